@@ -1,0 +1,194 @@
+#include "engine/core/application.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include "engine/core/component.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/messaging.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace eng {
+namespace {
+GuiEvent g_guiEvent;
+std::vector<std::string> g_openedUrls;
+}  // namespace
+
+const GuiEvent& GuiEvent::current() { return g_guiEvent; }
+
+float Screen::dpi = 0;
+int Screen::width() {
+    auto* b = Application::get().backend();
+    return b ? static_cast<int>(b->screenSize().x) : 1080;
+}
+int Screen::height() {
+    auto* b = Application::get().backend();
+    return b ? static_cast<int>(b->screenSize().y) : 1920;
+}
+bool Screen::portrait() { return height() >= width(); }
+
+Application& Application::get() {
+    static Application app;
+    return app;
+}
+
+void Application::setBackend(Backend* backend) { backend_ = backend; }
+
+void Application::addSystem(EngineSystem* s) {
+    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+}
+void Application::removeSystem(EngineSystem* s) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+}
+
+void Application::addResetHook(const std::string& name, std::function<void()> reset) {
+    for (auto& r : resets_)
+        if (r.first == name) {
+            r.second = std::move(reset);
+            return;
+        }
+    resets_.emplace_back(name, std::move(reset));
+}
+
+void Application::resetRun() {
+    Scene::current().clear();
+    Routines::reset();
+    Messaging::reset();
+    Time::reset();
+    Input::reset();
+    g_openedUrls.clear();
+    quitRequested_ = false;
+    quitDone_ = false;
+    for (auto& r : resets_) r.second();
+}
+
+void Application::runFrame() {
+    Scene& scene = Scene::current();
+    // 1. clocks
+    double dt = backend_ ? backend_->nextFrameSeconds() : 1.0 / 60.0;
+    if (dt < 0) dt = 0;
+    if (dt > 0.25) dt = 0.25;  // a stalled frame must not fire a burst of steps
+    Time::frameCount++;
+    Time::unscaledDeltaTime = static_cast<float>(dt);
+    Time::realtimeSinceStartup += dt;
+    Time::deltaTime = static_cast<float>(dt * Time::timeScale);
+    Time::time += Time::deltaTime;
+
+    // 2. input (the driver feeds its events before calling runFrame)
+    if (backend_) backend_->pumpEvents();
+    for (auto* s : systems_) s->beginFrame();
+
+    // 3. fixed steps
+    if (Time::fixedDeltaTime > 0) {
+        while (Time::fixedTime + Time::fixedDeltaTime <= Time::time + 1e-9) {
+            Time::fixedTime += Time::fixedDeltaTime;
+            Time::inFixedStep = true;
+            for (auto* s : systems_) s->fixedStep(Time::fixedDeltaTime);
+            for (auto* c : scene.activeComponents())
+                if (c->isActiveAndEnabled()) c->fixedUpdate();
+            Time::inFixedStep = false;
+        }
+    }
+
+    // 4. starts and updates
+    scene.runStarts();
+    for (auto* c : scene.activeComponents())
+        if (c->isActiveAndEnabled()) c->update();
+
+    // 5. delayed messages and routines
+    Messaging::runDue();
+    Routines::resumeDue();
+
+    // 6. systems after update
+    for (auto* s : systems_) s->afterUpdate();
+
+    // 7. GUI passes
+    for (auto* s : systems_) s->guiBegin();
+    auto runPass = [&](GuiPass pass, int index) {
+        g_guiEvent.pass = pass;
+        g_guiEvent.eventIndex = index;
+        for (auto* s : systems_) s->guiPassBegin(pass);
+        std::vector<Component*> cs = scene.activeComponents();
+        std::stable_sort(cs.begin(), cs.end(), [](Component* a, Component* b) { return a->guiDepth > b->guiDepth; });
+        for (auto* c : cs)
+            if (c->isActiveAndEnabled()) c->onGUI();
+        for (auto* s : systems_) s->guiPassEnd(pass);
+    };
+    runPass(GuiPass::Layout, -1);
+    const auto& events = Input::frameEvents();
+    for (size_t i = 0; i < events.size(); ++i) {
+        GuiPass p = GuiPass::None;
+        switch (events[i].type) {
+            case InputEvent::Type::PointerDown: p = GuiPass::PointerDown; break;
+            case InputEvent::Type::PointerUp: p = GuiPass::PointerUp; break;
+            case InputEvent::Type::PointerMove: p = GuiPass::PointerMove; break;
+            case InputEvent::Type::KeyDown: p = GuiPass::KeyDown; break;
+            case InputEvent::Type::KeyUp: p = GuiPass::KeyUp; break;
+            case InputEvent::Type::Text: p = GuiPass::Text; break;
+        }
+        runPass(p, static_cast<int>(i));
+    }
+    runPass(GuiPass::Repaint, -1);
+    g_guiEvent = GuiEvent{};
+    for (auto* s : systems_) s->guiEnd();
+
+    // 8. render
+    for (auto* s : systems_) s->render();
+    if (backend_) backend_->presentFrame();
+
+    // 9. end of frame
+    for (auto* s : systems_) s->endFrame();
+    scene.flushDestroyed();
+    Input::beginFrame();
+}
+
+void Application::runFrames(int n) {
+    for (int i = 0; i < n; ++i) runFrame();
+}
+
+void Application::sendPause(bool paused) {
+    for (auto* c : Scene::current().activeComponents()) c->onApplicationPause(paused);
+}
+
+void Application::quit() {
+    quitRequested_ = true;
+    if (quitDone_) return;
+    quitDone_ = true;
+    for (auto* c : Scene::current().activeComponents()) c->onApplicationQuit();
+    for (auto* s : systems_) s->shutdown();
+}
+
+bool openURL(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!(starts("http://") || starts("https://"))) {
+        Log::warning("Refused to open an address that is not http or https: " + url);
+        return false;
+    }
+    g_openedUrls.push_back(url);
+    if (Application::get().headless()) {
+        Log::info("Open address: " + url);
+        return true;
+    }
+    // No shell: the address is passed as one argument to xdg-open.
+    pid_t pid = fork();
+    if (pid == 0) {
+        pid_t inner = fork();
+        if (inner == 0) {
+            execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        _exit(0);
+    }
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    Log::info("Open address: " + url);
+    return pid > 0;
+}
+
+const std::vector<std::string>& openedURLs() { return g_openedUrls; }
+
+}  // namespace eng

@@ -1,0 +1,90 @@
+#pragma once
+// Components: behaviour attached to a scene object.
+//
+// Lifecycle, called by the frame loop (see application.h for the order):
+//   awake()        once, when the component is attached
+//   start()        once, before its first update (only while enabled and active)
+//   update()       every frame, while enabled and the object is active
+//   fixedUpdate()  every fixed step (Time::fixedDeltaTime), same condition
+//   onGUI()        every GUI pass of a frame (layout, one per input event, repaint)
+//   onApplicationPause(paused), onApplicationQuit()
+//   onDestroy()    when the component or its object is destroyed
+//
+// Methods that other components may call by name are registered with
+// bind(); see messaging.h for the sending side.
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/routine.h"
+#include "engine/core/value.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Params;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onGUI() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationQuit() {}
+    virtual void onDestroy() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    // Editor-set values from the scene data, given before awake().
+    virtual void configure(const Params& /*values*/) {}
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    // Removes this component at the end of the frame (single-instance rule).
+    void destroySelf();
+    bool destroyed() const { return destroyed_; }
+
+    // --- messaging by name
+    using Method = std::function<void(const Value&)>;
+    void bind(const std::string& name, Method m) { methods_[name] = std::move(m); }
+    void bind(const std::string& name, std::function<void()> m) {
+        methods_[name] = [m = std::move(m)](const Value&) { m(); };
+    }
+    // Runs a registered method; false when this component has none of that name.
+    bool receive(const std::string& name, const Value& arg);
+    bool hasMethod(const std::string& name) const { return methods_.count(name) > 0; }
+
+    // Calls a registered method of this component after `delay` game seconds.
+    void invoke(const std::string& method, float delay, Value arg = {});
+    void cancelInvoke(const std::string& method = "");
+
+    // --- routines (see routine.h)
+    RoutineId startRoutine(Routine r);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Draw order of this component's immediate-mode GUI: lower is on top.
+    int guiDepth = 0;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool destroyed_ = false;
+    std::unordered_map<std::string, Method> methods_;
+};
+
+}  // namespace eng

@@ -1,0 +1,44 @@
+#pragma once
+// Resources loaded by path from the assets folder ("GUI/logo", "Flags/EN",
+// "Sound/click"...). Paths may omit the file extension. A missing resource
+// gives an empty handle and one log line; callers keep working with it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+// Pictures are read and written with stb (libstb, linked through the imgui package).
+// A picture in memory (RGBA8, rows top to bottom). The renderer uploads it
+// on first use and keeps its GPU handle in `gpuHandle`.
+struct Texture {
+    std::string path;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    unsigned gpuHandle = 0;
+    bool dirty = true;  // pixels changed since the last upload
+
+    bool valid() const { return width > 0 && height > 0; }
+    static std::shared_ptr<Texture> solid(Color c, int w = 1, int h = 1);
+    void fill(Color c);
+};
+using TextureRef = std::shared_ptr<Texture>;
+
+namespace Resources {
+// The assets folder (default: the source tree's assets/, or $LUDO_ASSETS).
+void setRoot(const std::string& assetsDir);
+const std::string& root();
+// Full path of an asset, trying the given extensions when the path has none;
+// empty when no file exists.
+std::string resolve(const std::string& path, const std::vector<std::string>& extensions);
+TextureRef loadTexture(const std::string& path);  // PNG (cached)
+bool readText(const std::string& path, std::string& out);
+bool writePng(const std::string& file, int w, int h, const std::uint8_t* rgba);
+void clearCache();
+}  // namespace Resources
+
+}  // namespace eng
