@@ -108,6 +108,17 @@ bool writePng(const std::string& file, int w, int h, const std::uint8_t* rgba) {
 }
 
 void clearCache() { g_textures.clear(); }
+
+namespace {
+std::function<unsigned(Texture&)> g_uploader;
+}
+void setUploader(std::function<unsigned(Texture&)> uploader) { g_uploader = std::move(uploader); }
+unsigned gpuHandle(Texture& t) {
+    if (!g_uploader || !t.valid()) return 0;
+    if (t.gpuHandle == 0 || t.dirty) t.gpuHandle = g_uploader(t);
+    t.dirty = false;
+    return t.gpuHandle;
+}
 }  // namespace Resources
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // "Sound/click"...). Paths may omit the file extension. A missing resource
 // gives an empty handle and one log line; callers keep working with it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ TextureRef loadTexture(const std::string& path);  // PNG (cached)
 bool readText(const std::string& path, std::string& out);
 bool writePng(const std::string& file, int w, int h, const std::uint8_t* rgba);
 void clearCache();
+
+// The renderer installs an uploader that turns a texture into a GPU handle
+// (desktop); headless there is none and gpuHandle() returns 0.
+void setUploader(std::function<unsigned(Texture&)> uploader);
+unsigned gpuHandle(Texture& texture);
 }  // namespace Resources
 
 }  // namespace eng
