@@ -80,7 +80,7 @@ void runDue() {
     // Take the due ones out first: a call may schedule new ones.
     std::vector<Delayed> due;
     auto it = std::stable_partition(g_delayed.begin(), g_delayed.end(),
-                                    [](const Delayed& d) { return d.due > Time::time; });
+                                    [](const Delayed& d) { return d.due > Time::time + 1e-6; });
     std::move(it, g_delayed.end(), std::back_inserter(due));
     g_delayed.erase(it, g_delayed.end());
     std::stable_sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) { return a.due < b.due; });

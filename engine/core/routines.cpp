@@ -29,8 +29,10 @@ bool due(const Entry& e) {
     switch (w.kind) {
         case RoutineWait::Kind::None: return true;
         case RoutineWait::Kind::NextFrame: return Time::frameCount > w.frame;
-        case RoutineWait::Kind::GameTime: return Time::time >= w.until;
-        case RoutineWait::Kind::RealTime: return Time::realtimeSinceStartup >= w.until;
+        // Frame lengths add up with rounding; a deadline met to within a
+        // microsecond counts as met.
+        case RoutineWait::Kind::GameTime: return Time::time + 1e-6 >= w.until;
+        case RoutineWait::Kind::RealTime: return Time::realtimeSinceStartup + 1e-6 >= w.until;
         case RoutineWait::Kind::Routine: return isDone(w.other);
     }
     return true;

@@ -1,0 +1,41 @@
+# The two commands of a fresh machine:
+#   make run   installs what is missing, builds, and starts the game in a window
+#   make test  installs what is missing, builds, and runs every test headless
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: run test build deps configure bench fuzz sanitize clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) > /dev/null
+
+build: configure
+	@ninja -C $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BUILD)/ludo
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Benchmarks: each program prints its own figures.
+bench: configure
+	@ninja -C $(BUILD) -j $(JOBS) benches
+	@scripts/run-benches $(BUILD)
+
+# The test suite once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_SANITIZE=ON > /dev/null
+	@ninja -C build-asan -j $(JOBS)
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# Bounded fuzzing of the parsers (FUZZ_SECONDS each).
+fuzz: build
+	@scripts/run-fuzz $(BUILD) $${FUZZ_SECONDS:-60}
+
+clean:
+	rm -rf $(BUILD) build-asan

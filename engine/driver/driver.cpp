@@ -1,0 +1,457 @@
+#include "engine/driver/driver.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/application.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/messaging.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/driver/state_fields_json.h"
+
+namespace eng {
+namespace {
+
+Json ok() {
+    Json j;
+    j["ok"] = true;
+    return j;
+}
+std::string fail(const std::string& why) {
+    Json j;
+    j["ok"] = false;
+    j["error"] = why;
+    return j.dump();
+}
+Json vec3(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json rectJson(const Rect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
+
+void frameInfo(Json& j) {
+    j["frame"] = Time::frameCount;
+    j["time"] = Time::realtimeSinceStartup;
+}
+
+// Splits off the first word; `rest` keeps everything after one separating space.
+std::string firstWord(const std::string& s, std::string& rest) {
+    size_t sp = s.find(' ');
+    if (sp == std::string::npos) {
+        rest.clear();
+        return s;
+    }
+    rest = s.substr(sp + 1);
+    return s.substr(0, sp);
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    std::istringstream in(s);
+    in >> out;
+    return !in.fail() && in.eof() && std::isfinite(out);
+}
+
+bool parseInt(const std::string& s, long& out) {
+    double d;
+    if (!parseNumber(s, d) || d != std::floor(d)) return false;
+    out = static_cast<long>(d);
+    return true;
+}
+
+void frame() { Application::get().runFrame(); }
+
+// Inserts `value` into `root` at a dotted path, creating objects on the way.
+void insertAt(Json& root, const std::string& path, Json value) {
+    Json* node = &root;
+    size_t start = 0;
+    while (true) {
+        size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (dot == std::string::npos) {
+            (*node)[part] = std::move(value);
+            return;
+        }
+        Json& next = (*node)[part];
+        if (!next.is_object()) next = Json::object();
+        node = &next;
+        start = dot + 1;
+    }
+}
+
+// Looks up a dotted path, indexing arrays by number.
+const Json* lookup(const Json& root, const std::string& path) {
+    const Json* node = &root;
+    size_t start = 0;
+    while (node) {
+        size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (node->is_object()) {
+            auto it = node->find(part);
+            node = it == node->end() ? nullptr : &*it;
+        } else if (node->is_array()) {
+            long idx;
+            if (!parseInt(part, idx) || idx < 0 || idx >= static_cast<long>(node->size())) return nullptr;
+            node = &(*node)[static_cast<size_t>(idx)];
+        } else {
+            return nullptr;
+        }
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return node;
+}
+
+}  // namespace
+
+Driver& Driver::get() {
+    static Driver d;
+    return d;
+}
+
+void Driver::reset() {
+    quit_ = false;
+    commands_.clear();
+}
+
+void Driver::addCommand(const std::string& name, std::function<std::string(const std::string&)> handler) {
+    for (auto& c : commands_)
+        if (c.first == name) {
+            c.second = std::move(handler);
+            return;
+        }
+    commands_.emplace_back(name, std::move(handler));
+}
+
+namespace {
+
+Json buildState(const DriverHooks& hooks, bool drain) {
+    Json s = Json::object();
+    for (const auto& f : StateFields::all()) insertAt(s, f.path, f.get());
+    Json buttons = Json::array();
+    if (hooks.buttons)
+        for (const auto& b : hooks.buttons()) {
+            Json e;
+            e["text"] = b.text;
+            e["style"] = b.style;
+            if (!b.image.empty()) e["image"] = b.image;
+            e["rect"] = rectJson(b.rect);
+            e["enabled"] = b.enabled;
+            buttons.push_back(std::move(e));
+        }
+    s["buttons"] = std::move(buttons);
+    Json labels = Json::array();
+    if (hooks.labels)
+        for (const auto& l : hooks.labels()) {
+            Json e;
+            e["text"] = l.text;
+            e["style"] = l.style;
+            e["rect"] = rectJson(l.rect);
+            labels.push_back(std::move(e));
+        }
+    s["labels"] = std::move(labels);
+    if (drain) {
+        Json sounds = Json::array();
+        if (hooks.drainSounds)
+            for (int id : hooks.drainSounds()) sounds.push_back(id);
+        s["sounds"] = std::move(sounds);
+    }
+    if (hooks.music)
+        if (auto m = hooks.music()) {
+            Json mj;
+            mj["playing"] = m->playing;
+            mj["song"] = m->song;
+            mj["volume"] = m->volume;
+            s["music"] = std::move(mj);
+        }
+    if (drain) {
+        Json log = Json::array();
+        for (const auto& e : Log::drain()) log.push_back(Json::array({logLevelName(e.level), e.text}));
+        s["log"] = std::move(log);
+    }
+    s["frame"] = Time::frameCount;
+    s["time"] = Time::realtimeSinceStartup;
+    s["gameTime"] = Time::time;
+    return s;
+}
+
+bool setField(const std::string& path, const Json& value, std::string& error) {
+    for (const auto& f : StateFields::all()) {
+        if (f.path == path) {
+            if (!f.set) {
+                error = "field is read-only: " + path;
+                return false;
+            }
+            if (!f.set(value)) {
+                error = "value does not fit field " + path;
+                return false;
+            }
+            return true;
+        }
+        if (path.rfind(f.path + ".", 0) == 0 && f.length >= 0) {
+            long idx;
+            if (!parseInt(path.substr(f.path.size() + 1), idx)) break;
+            if (!f.setAt) {
+                error = "field is read-only: " + f.path;
+                return false;
+            }
+            if (!f.setAt(static_cast<int>(idx), value)) {
+                error = "index or value does not fit field " + path;
+                return false;
+            }
+            return true;
+        }
+    }
+    error = "no such field: " + path;
+    return false;
+}
+
+}  // namespace
+
+std::string Driver::handle(const std::string& rawLine) {
+    std::string line = rawLine;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    std::string rest;
+    std::string cmd = firstWord(line, rest);
+    Application& app = Application::get();
+
+    if (cmd == "frames") {
+        long n;
+        if (!parseInt(rest, n) || n < 0 || n > 10000000) return fail("usage: frames N");
+        for (long i = 0; i < n; ++i) frame();
+        Json j = ok();
+        frameInfo(j);
+        return j.dump();
+    }
+    if (cmd == "wait") {
+        double secs;
+        if (!parseNumber(rest, secs) || secs < 0 || secs > 1e6) return fail("usage: wait S");
+        double until = Time::realtimeSinceStartup + secs;
+        while (Time::realtimeSinceStartup + 1e-9 < until) frame();
+        Json j = ok();
+        frameInfo(j);
+        return j.dump();
+    }
+    if (cmd == "until") {
+        std::istringstream in(rest);
+        std::string path, op, value, timeout, extra;
+        in >> path >> op >> value >> timeout;
+        if (path.empty() || (op != "==" && op != "!=") || value.empty() || timeout.empty() || (in >> extra))
+            return fail("usage: until PATH OP VALUE TIMEOUT");
+        double secs;
+        if (!parseNumber(timeout, secs) || secs < 0) return fail("bad TIMEOUT");
+        Json want = Json::parse(value, nullptr, false);
+        if (want.is_discarded()) return fail("VALUE is not a JSON literal");
+        double deadline = Time::realtimeSinceStartup + secs;
+        auto holds = [&] {
+            Json s = buildState(hooks, false);
+            const Json* v = lookup(s, path);
+            bool eq = v && *v == want;
+            return op == "==" ? eq : !eq;
+        };
+        bool met = holds();
+        while (!met && Time::realtimeSinceStartup + 1e-9 < deadline) {
+            frame();
+            met = holds();
+        }
+        Json j = ok();
+        j["met"] = met;
+        frameInfo(j);
+        return j.dump();
+    }
+    if (cmd == "press") {
+        if (rest.empty()) return fail("usage: press LABEL");
+        int nth = 1;
+        std::string label = rest;
+        if (rest[0] == '#') {
+            std::string after;
+            std::string num = firstWord(rest.substr(1), after);
+            long n;
+            if (!parseInt(num, n) || n < 1 || after.empty()) return fail("usage: press #N LABEL");
+            nth = static_cast<int>(n);
+            label = after;
+        }
+        if (!hooks.buttons) return fail("no GUI");
+        int seen = 0;
+        for (const auto& b : hooks.buttons()) {
+            if (!b.enabled) continue;
+            bool match = b.text == label || (b.text.empty() && (b.style == label || b.image == label));
+            if (!match || ++seen < nth) continue;
+            Vec2 c = b.rect.center();
+            Input::feedPointerMove(c);
+            Input::feedPointerDown(c);
+            frame();
+            Input::feedPointerUp(c);
+            frame();
+            Json j = ok();
+            Json bj;
+            bj["text"] = b.text;
+            bj["style"] = b.style;
+            bj["rect"] = rectJson(b.rect);
+            j["button"] = bj;
+            return j.dump();
+        }
+        return fail("no enabled button: " + label);
+    }
+    if (cmd == "tap" || cmd == "down" || cmd == "move") {
+        std::istringstream in(rest);
+        std::string xs, ys, extra;
+        in >> xs >> ys;
+        double x, y;
+        if (!parseNumber(xs, x) || !parseNumber(ys, y) || (in >> extra)) return fail("usage: " + cmd + " X Y");
+        Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+        if (cmd == "move") {
+            Input::feedPointerMove(p);
+            frame();
+        } else {
+            Input::feedPointerMove(p);
+            Input::feedPointerDown(p);
+            frame();
+            if (cmd == "tap") {
+                Input::feedPointerUp(p);
+                frame();
+            }
+        }
+        return ok().dump();
+    }
+    if (cmd == "up") {
+        if (!rest.empty()) return fail("usage: up");
+        Input::feedPointerUp(Input::mousePosition());
+        frame();
+        return ok().dump();
+    }
+    if (cmd == "touch") {
+        GameObject* o = Scene::current().find(rest);
+        if (!o) return fail("no active object: " + rest);
+        Vec2 p;
+        if (!hooks.locate || !hooks.locate(o, p)) return fail("object is not on screen: " + rest);
+        Input::feedPointerMove(p);
+        Input::feedPointerDown(p);
+        frame();
+        Input::feedPointerUp(p);
+        frame();
+        Json j = ok();
+        j["x"] = p.x;
+        j["y"] = p.y;
+        return j.dump();
+    }
+    if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
+        Key k = keyFromName(rest);
+        if (k == Key::None) return fail("unknown key: " + rest);
+        if (cmd != "keyup") {
+            Input::feedKeyDown(k);
+            frame();
+        }
+        if (cmd != "keydown") {
+            Input::feedKeyUp(k);
+            frame();
+        }
+        return ok().dump();
+    }
+    if (cmd == "type") {
+        Input::feedText(rest);
+        frame();
+        return ok().dump();
+    }
+    if (cmd == "state") {
+        if (!rest.empty()) return fail("usage: state");
+        Json j = ok();
+        j["state"] = buildState(hooks, true);
+        return j.dump();
+    }
+    if (cmd == "object") {
+        GameObject* o = Scene::current().find(rest);
+        if (!o) o = Scene::current().findAny(rest);
+        if (!o) return fail("no object: " + rest);
+        Json j = ok();
+        j["active"] = o->activeInHierarchy();
+        j["position"] = vec3(o->transform().position());
+        j["localPosition"] = vec3(o->transform().localPosition());
+        j["localScale"] = vec3(o->transform().localScale());
+        j["localEulerAngles"] = vec3(o->transform().localEulerAngles());
+        Color c;
+        if (hooks.color && hooks.color(o, c)) j["color"] = Json::array({c.r, c.g, c.b, c.a});
+        return j.dump();
+    }
+    if (cmd == "prefs") {
+        if (!rest.empty()) return fail("usage: prefs");
+        Json p = Json::object();
+        if (hooks.prefs)
+            for (const auto& e : hooks.prefs()) {
+                Json v;
+                v["type"] = e.type;
+                if (e.type == "int") v["value"] = e.i;
+                else if (e.type == "float") v["value"] = e.f;
+                else v["value"] = e.s;
+                p[e.key] = v;
+            }
+        Json j = ok();
+        j["prefs"] = p;
+        return j.dump();
+    }
+    if (cmd == "call") {
+        std::string afterObj;
+        std::string obj = firstWord(rest, afterObj);
+        std::string argText;
+        std::string method = firstWord(afterObj, argText);
+        if (obj.empty() || method.empty()) return fail("usage: call OBJECT METHOD [ARG]");
+        Value arg;
+        if (!argText.empty()) {
+            Json a = Json::parse(argText, nullptr, false);
+            if (a.is_discarded()) return fail("ARG is not a JSON literal");
+            if (a.is_boolean()) arg = Value(a.get<bool>());
+            else if (a.is_number_integer()) arg = Value(a.get<int>());
+            else if (a.is_number()) arg = Value(a.get<float>());
+            else if (a.is_string()) arg = Value(a.get<std::string>());
+            else if (a.is_object() && a.contains("Go") && a.contains("Func") && a["Go"].is_string() &&
+                     a["Func"].is_string())
+                arg = Value(MessageTable{a["Go"].get<std::string>(), a["Func"].get<std::string>()});
+            else return fail("ARG must be true/false, a number, a text or {\"Go\":..,\"Func\":..}");
+        }
+        GameObject* o = Scene::current().find(obj);
+        if (!o) o = Scene::current().findAny(obj);
+        bool received = o ? Messaging::sendTo(o, method, arg) : Messaging::send(obj, method, arg);
+        Json j = ok();
+        j["received"] = received;
+        return j.dump();
+    }
+    if (cmd == "set") {
+        std::string valueText;
+        std::string path = firstWord(rest, valueText);
+        static const char* kReadOnly[] = {"buttons", "labels", "sounds", "log", "time", "frame", "gameTime", "music"};
+        std::string head = path.substr(0, path.find('.'));
+        for (const char* r : kReadOnly)
+            if (head == r) return fail("field cannot be set: " + head);
+        Json v = Json::parse(valueText, nullptr, false);
+        if (path.empty() || v.is_discarded()) return fail("usage: set PATH VALUE");
+        std::string error;
+        if (!setField(path, v, error)) return fail(error);
+        return ok().dump();
+    }
+    if (cmd == "screenshot") {
+        if (rest.empty()) return fail("usage: screenshot PATH");
+        if (!app.backend()) return fail("no backend");
+        std::string error;
+        if (!app.backend()->screenshot(rest, error)) return fail(error);
+        return ok().dump();
+    }
+    if (cmd == "pause" || cmd == "resume") {
+        if (!rest.empty()) return fail("usage: " + cmd);
+        app.sendPause(cmd == "pause");
+        return ok().dump();
+    }
+    if (cmd == "quit") {
+        quit_ = true;
+        return ok().dump();
+    }
+    for (auto& c : commands_) {
+        if (c.first != cmd) continue;
+        std::string error = c.second(rest);
+        if (!error.empty()) return fail(error);
+        return ok().dump();
+    }
+    if (cmd.empty()) return fail("empty command");
+    return fail("unknown command: " + cmd);
+}
+
+}  // namespace eng

@@ -1,0 +1,125 @@
+#include "engine/core/scene.h"
+
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+#include "fixture.h"
+
+using namespace eng;
+
+namespace {
+struct Counter : Component {
+    static std::vector<std::string>* events;
+    std::string tag;
+    int updates = 0, fixed = 0, guiPasses = 0;
+    bool selfRemoving = false;
+    void configure(const Params& p) override { tag = p.getString("tag", "none"); }
+    void awake() override { events->push_back("awake " + tag); }
+    void start() override { events->push_back("start " + tag); }
+    void update() override { ++updates; }
+    void fixedUpdate() override { ++fixed; }
+    void onGUI() override { ++guiPasses; }
+    void onDestroy() override { events->push_back("destroy " + tag); }
+};
+std::vector<std::string>* Counter::events = nullptr;
+}  // namespace
+
+class Scene_ : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Counter::events = &events;
+        ComponentFactory::add<Counter>("Counter");
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(Scene_, LifecycleOrderAndFixedSteps) {
+    auto* c = scene().create("A")->addComponent<Counter>();
+    EXPECT_EQ(events, (std::vector<std::string>{"awake "}));
+    frames(1);
+    EXPECT_EQ(events.back(), "start ");
+    frames(9);  // 10 frames of 0.02 s = 10 fixed steps of 0.02
+    EXPECT_EQ(c->updates, 10);
+    EXPECT_EQ(c->fixed, 10);
+    EXPECT_EQ(c->guiPasses, 20);  // layout + repaint, no input
+    Input::feedPointerDown({1, 1});
+    frames(1);
+    EXPECT_EQ(c->guiPasses, 23);  // plus one pass for the event
+    Time::timeScale = 0;
+    frames(5);
+    EXPECT_EQ(c->fixed, 11);
+    EXPECT_EQ(c->updates, 16);
+}
+
+TEST_F(Scene_, InactiveObjectsAndDisabledComponentsDoNotRun) {
+    GameObject* parent = scene().create("P");
+    GameObject* child = scene().create("C", parent);
+    auto* c = child->addComponent<Counter>();
+    parent->setActive(false);
+    frames(3);
+    EXPECT_EQ(c->updates, 0);
+    EXPECT_EQ(scene().find("C"), nullptr);
+    EXPECT_EQ(scene().findAny("C"), child);
+    parent->setActive(true);
+    c->setEnabled(false);
+    frames(3);
+    EXPECT_EQ(c->updates, 0);
+}
+
+TEST_F(Scene_, LoadsDataWithParentsValuesAndKeepsSurvivors) {
+    scene().create("Keeper")->dontDestroyOnLoad = true;
+    scene().create("Gone");
+    const char* data = R"({"objects":[
+        {"name":"Board","position":[1,2,3],"rotation":[0,90,0],
+         "components":[{"type":"Counter","values":{"tag":"board"}}]},
+        {"name":"Chip","parent":"Board","position":[1,0,0],"active":false},
+        {"name":"Odd","components":[{"type":"NoSuchType"}]}]})";
+    ASSERT_TRUE(scene().loadText(data));
+    EXPECT_NE(scene().find("Keeper"), nullptr);
+    EXPECT_EQ(scene().findAny("Gone"), nullptr);
+    GameObject* chip = scene().findAny("Chip");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_FALSE(chip->activeSelf());
+    Vec3 w = chip->transform().position();  // (1,0,0) turned 90 about Y, moved by (1,2,3)
+    EXPECT_NEAR(w.x, 1, 1e-4);
+    EXPECT_NEAR(w.y, 2, 1e-4);
+    EXPECT_NEAR(w.z, 2, 1e-4);
+    EXPECT_EQ(events, (std::vector<std::string>{"awake board"}));
+    EXPECT_TRUE(logged("NoSuchType"));
+    EXPECT_FALSE(scene().loadText("{not json"));
+}
+
+TEST_F(Scene_, DestroyIsDeferredToTheEndOfTheFrame) {
+    GameObject* p = scene().create("P");
+    scene().create("Child", p)->addComponent<Counter>()->tag = "child";
+    scene().destroy(p);
+    EXPECT_EQ(scene().find("P"), nullptr);
+    frames(1);
+    EXPECT_EQ(events.back(), "destroy child");
+    EXPECT_TRUE(scene().objects().empty());
+}
+
+TEST_F(Scene_, WorldPositionRoundTripsThroughParents) {
+    GameObject* a = scene().create("A");
+    a->transform().setLocalPosition({0, 0, 6.199f});
+    a->transform().setLocalScale({2, 2, 2});
+    GameObject* b = scene().create("B", a);
+    b->transform().setPosition({2.305f, 0.1f, -1.92f});
+    Vec3 back = b->transform().position();
+    EXPECT_NEAR(back.x, 2.305f, 1e-4);
+    EXPECT_NEAR(back.z, -1.92f, 1e-4);
+    EXPECT_NEAR(b->transform().localPosition().z, (-1.92f - 6.199f) / 2, 1e-4);
+}
+
+TEST_F(Scene_, FreshRunResetsClocksAndRegisteredState) {
+    static int classWide = 0;
+    Application::get().addResetHook("test.classWide", [] { classWide = 0; });
+    classWide = 7;
+    scene().create("X");
+    frames(5);
+    Application::get().resetRun();
+    EXPECT_EQ(classWide, 0);
+    EXPECT_EQ(Time::frameCount, 0);
+    EXPECT_EQ(Time::time, 0);
+    EXPECT_TRUE(scene().objects().empty());
+}
