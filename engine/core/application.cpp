@@ -77,7 +77,7 @@ void Application::runFrame() {
     Time::unscaledDeltaTime = static_cast<float>(dt);
     Time::realtimeSinceStartup += dt;
     Time::deltaTime = static_cast<float>(dt * Time::timeScale);
-    Time::time += Time::deltaTime;
+    Time::time += dt * Time::timeScale;
 
     // 2. input (the driver feeds its events before calling runFrame)
     if (backend_) backend_->pumpEvents();

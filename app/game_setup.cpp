@@ -1,0 +1,29 @@
+#include "app/game_setup.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/res/resources.h"
+
+namespace ludo {
+
+void registerGameComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+}
+
+bool setUpGame() { return setUpGame("scenes/main.json"); }
+
+bool setUpGame(const char* scenePath) {
+    registerGameComponents();
+    std::string file = eng::Resources::resolve(scenePath, {".json"});
+    if (file.empty()) {
+        eng::Log::error(std::string("Scene not found: ") + scenePath);
+        return false;
+    }
+    return eng::Scene::current().loadFile(file);
+}
+
+}  // namespace ludo

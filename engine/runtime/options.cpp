@@ -1,0 +1,100 @@
+#include "engine/runtime/options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace eng {
+namespace {
+bool toInt(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+}  // namespace
+
+const char* optionsUsage() {
+    return "usage: ludo [--headless | --driver] [--data-dir DIR] [--seed N] [--screen WxH] [--lang CODE]\n"
+           "            [--relay HOST:PORT] [--frame-ms MS]";
+}
+
+std::string defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ludo";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ludo";
+    return "./ludo-data";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--driver") o.driver = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) { error = "--data-dir needs a folder"; return std::nullopt; }
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            long long n;
+            if (!toInt(v, n) || n < 0) { error = "--seed needs a non-negative integer"; return std::nullopt; }
+            o.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--screen") {
+            if (!value(v)) return std::nullopt;
+            size_t x = v.find('x');
+            long long w, h;
+            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 16384 || h > 16384) {
+                error = "--screen needs WxH, for example 1080x1920";
+                return std::nullopt;
+            }
+            o.screenW = static_cast<int>(w);
+            o.screenH = static_cast<int>(h);
+        } else if (a == "--lang") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) { error = "--lang needs a language code"; return std::nullopt; }
+            o.lang = v;
+        } else if (a == "--relay") {
+            if (!value(v)) return std::nullopt;
+            size_t c = v.rfind(':');
+            long long port;
+            if (c == std::string::npos || c == 0 || !toInt(v.substr(c + 1), port) || port < 1 || port > 65535) {
+                error = "--relay needs HOST:PORT";
+                return std::nullopt;
+            }
+            o.relayHost = v.substr(0, c);
+            o.relayPort = static_cast<int>(port);
+        } else if (a == "--frame-ms") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            double ms = std::strtod(v.c_str(), &end);
+            if (!end || *end != '\0' || !std::isfinite(ms) || ms <= 0 || ms > 1000) {
+                error = "--frame-ms needs a number of milliseconds above 0";
+                return std::nullopt;
+            }
+            o.frameMs = ms;
+        } else {
+            error = "unknown option: " + a;
+            return std::nullopt;
+        }
+    }
+    if (o.headless && o.driver) {
+        error = "--headless and --driver exclude each other";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace eng
