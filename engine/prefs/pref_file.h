@@ -1,0 +1,60 @@
+#pragma once
+// The SQLite file behind Preferences (internal to the prefs module).
+//
+// One table `prefs(key, type, value)`; the file is marked with an application
+// id and a schema version so that a foreign database is recognised instead of
+// being written into. WAL journal with synchronous=FULL: a commit is durable
+// once it returns, and a killed process leaves the last committed state.
+#include <map>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng::prefs_detail {
+
+// Alternative index follows PrefType (0 int, 1 float, 2 string).
+using PrefValue = std::variant<int, float, std::string>;
+using PrefMap = std::map<std::string, PrefValue>;
+
+class PrefFile {
+public:
+    enum class OpenResult {
+        Ok,        // open, schema checked, rows loaded
+        Damaged,   // the file exists but cannot be used as our store
+        Unusable,  // the file cannot be created or written (folder, disk)
+    };
+
+    PrefFile() = default;
+    PrefFile(const PrefFile&) = delete;
+    PrefFile& operator=(const PrefFile&) = delete;
+    ~PrefFile() { close(); }
+
+    // Opens or creates the store at `path` and reads every row into `loaded`.
+    // On failure the file is closed again and `reason` says why.
+    OpenResult open(const std::string& path, PrefMap& loaded, std::string& reason);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Turns the stored rows from `saved` into `current` in one transaction.
+    // On failure nothing changes on disk and `reason` says why.
+    bool write(const PrefMap& saved, const PrefMap& current, std::string& reason);
+
+private:
+    OpenResult checkAndLoad(PrefMap& loaded, std::string& reason);
+    bool exec(const char* sql, std::string& reason);
+    bool prepareWriters(std::string& reason);
+    void finalizeWriters();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+};
+
+// Renames the store file at `path` and its journal companions to the first
+// free "<path>.damaged-<n>". Returns the new path, or "" (with `reason`) when
+// the file could not be moved.
+std::string setAside(const std::string& path, std::string& reason);
+
+}  // namespace eng::prefs_detail

@@ -1,0 +1,258 @@
+// Store files that cannot be used are set aside; a folder that cannot be
+// written leaves the store in memory. The game always starts.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "tests/engine/prefs/prefs_test_util.h"
+
+using eng::Preferences;
+
+namespace prefs_test {
+namespace {
+
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+    EXPECT_EQ(rc, SQLITE_OK) << (msg ? msg : "");
+    sqlite3_free(msg);
+    sqlite3_close(db);
+}
+
+// Writes a valid store with `count` long string values, then closes it.
+void writeValidStore(const std::string& dir, int count) {
+    ASSERT_TRUE(Preferences::open(dir));
+    for (int i = 0; i < count; ++i)
+        Preferences::setString("key" + std::to_string(i), std::string(500, 'a' + i % 26));
+    ASSERT_TRUE(Preferences::save());
+    Preferences::close();
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& dir, const std::string& path)> make;
+};
+
+class DamagedStoreTest : public PrefsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStoreTest, IsSetAsideAndAnEmptyStoreIsUsed) {
+    fs::create_directories(dir_);
+    GetParam().make(dir_, storePath());
+    const bool wasFile = fs::is_regular_file(storePath());
+    const std::string original = wasFile ? readFile(storePath()) : "";
+    eng::Log::clear();
+
+    EXPECT_TRUE(Preferences::open(dir_));
+    EXPECT_TRUE(Preferences::isPersistent());
+    EXPECT_TRUE(Preferences::keys().empty());
+    EXPECT_TRUE(logHasError("set aside")) << "no error logged";
+
+    const std::string aside = storePath() + ".damaged-1";
+    ASSERT_TRUE(fs::exists(aside));
+    if (wasFile) {
+        EXPECT_TRUE(readFile(aside) == original) << "the set-aside file was changed";
+    }
+
+    // The new store works and survives a restart.
+    Preferences::setInt("launchCount", 1);
+    ASSERT_TRUE(Preferences::save());
+    eng::Log::clear();
+    reopen();
+    EXPECT_EQ(Preferences::getInt("launchCount"), 1);
+    EXPECT_FALSE(logHasError("Preferences"));
+}
+
+const DamageCase kDamageCases[] = {
+    {"Garbage",
+     [](const std::string&, const std::string& path) {
+         std::string bytes;
+         for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7919) % 251);
+         writeFile(path, bytes);
+     }},
+    {"TextFile",
+     [](const std::string&, const std::string& path) {
+         writeFile(path, "launchCount=3\nMusicLevel=0.5\n");
+     }},
+    {"ForeignDatabase",
+     [](const std::string&, const std::string& path) {
+         runSql(path, "CREATE TABLE scores(name TEXT, points INTEGER);"
+                      "INSERT INTO scores VALUES('a', 1);");
+     }},
+    {"OurMarkWithoutTheTable",
+     [](const std::string&, const std::string& path) {
+         runSql(path, "PRAGMA application_id = 1282761839; PRAGMA user_version = 1;"
+                      "CREATE TABLE other(x);");
+     }},
+    {"TableWithoutAUniqueKey",
+     [](const std::string&, const std::string& path) {
+         runSql(path, "PRAGMA application_id = 1282761839; PRAGMA user_version = 1;"
+                      "CREATE TABLE prefs(key TEXT, type TEXT, value);");
+     }},
+    {"NewerSchemaVersion",
+     [](const std::string& dir, const std::string& path) {
+         writeValidStore(dir, 1);
+         runSql(path, "PRAGMA user_version = 7;");
+     }},
+    {"RowOfUnknownType",
+     [](const std::string& dir, const std::string& path) {
+         writeValidStore(dir, 1);
+         runSql(path, "INSERT INTO prefs VALUES('odd', 'blob', x'00ff');");
+     }},
+    {"IntRowHoldingText",
+     [](const std::string& dir, const std::string& path) {
+         writeValidStore(dir, 1);
+         runSql(path, "INSERT INTO prefs VALUES('odd', 'int', 'seven');");
+     }},
+    {"Truncated",
+     [](const std::string& dir, const std::string& path) {
+         writeValidStore(dir, 200);
+         auto size = fs::file_size(path);
+         ASSERT_GT(size, 16384u);
+         fs::resize_file(path, size / 2);
+     }},
+    {"HeaderOverwritten",
+     [](const std::string& dir, const std::string& path) {
+         writeValidStore(dir, 20);
+         std::string bytes = readFile(path);
+         for (size_t i = 0; i < 100; ++i) bytes[i] = 'X';
+         writeFile(path, bytes);
+     }},
+    {"DirectoryInItsPlace",
+     [](const std::string&, const std::string& path) { fs::create_directories(path + "/x"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prefs, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, EachDamagedFileKeepsItsOwnAsideName) {
+    fs::create_directories(dir_);
+    writeFile(storePath(), "first garbage");
+    ASSERT_TRUE(Preferences::open(dir_));
+    Preferences::close();
+    writeFile(storePath(), "second garbage");
+    ASSERT_TRUE(Preferences::open(dir_));
+    EXPECT_EQ(readFile(storePath() + ".damaged-1"), "first garbage");
+    EXPECT_EQ(readFile(storePath() + ".damaged-2"), "second garbage");
+}
+
+TEST_F(PrefsTest, AnEmptyFileIsANewStoreNotDamage) {
+    fs::create_directories(dir_);
+    writeFile(storePath(), "");
+    ASSERT_TRUE(Preferences::open(dir_));
+    EXPECT_FALSE(logHasError("Preferences"));
+    EXPECT_FALSE(fs::exists(storePath() + ".damaged-1"));
+    Preferences::setInt("a", 1);
+    ASSERT_TRUE(Preferences::save());
+    reopen();
+    EXPECT_EQ(Preferences::getInt("a"), 1);
+}
+
+TEST_F(PrefsTest, JournalLeftWithoutItsStoreIsNotReplayed) {
+    // A store whose write-ahead log still holds its rows ...
+    fs::create_directories(dir_);
+    const std::string other = (root_ / "other.sqlite").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    runSql(other, "PRAGMA journal_mode=WAL;");
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA wal_autocheckpoint=0;"
+                           "CREATE TABLE t(x); INSERT INTO t VALUES(1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(fs::exists(other + "-wal"));
+    // ... whose log is found beside a missing store file.
+    fs::copy_file(other + "-wal", storePath() + "-wal");
+    sqlite3_close(db);
+
+    ASSERT_TRUE(Preferences::open(dir_));
+    EXPECT_TRUE(Preferences::keys().empty());
+    EXPECT_FALSE(logHasError("Preferences"));
+    Preferences::setInt("a", 1);
+    ASSERT_TRUE(Preferences::save());
+    reopen();
+    EXPECT_EQ(Preferences::getInt("a"), 1);
+}
+
+TEST_F(PrefsTest, StoreLockedByAnotherProgramIsSetAside) {
+    writeValidStore(dir_, 3);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                           "INSERT INTO prefs VALUES('held', 'int', 1); COMMIT;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    EXPECT_TRUE(Preferences::open(dir_));
+    EXPECT_TRUE(logHasError("set aside"));
+    EXPECT_TRUE(Preferences::keys().empty());
+    EXPECT_TRUE(fs::exists(storePath() + ".damaged-1"));
+    sqlite3_close(holder);
+
+    Preferences::setInt("a", 1);
+    ASSERT_TRUE(Preferences::save());
+    reopen();
+    EXPECT_EQ(Preferences::getInt("a"), 1);
+}
+
+TEST_F(PrefsTest, UnwritableDataFolderKeepsWorkingInMemory) {
+    // A regular file where a parent folder should be: cannot be created,
+    // whatever the permissions of the user running the tests.
+    writeFile((root_ / "blocker").string(), "x");
+    dir_ = (root_ / "blocker" / "data").string();
+
+    EXPECT_FALSE(Preferences::open(dir_));
+    EXPECT_FALSE(Preferences::isPersistent());
+    EXPECT_TRUE(logHasError("memory only"));
+
+    Preferences::setInt("launchCount", 1);
+    Preferences::setString("News", "hello");
+    EXPECT_EQ(Preferences::getInt("launchCount"), 1);
+    EXPECT_EQ(Preferences::getString("News"), "hello");
+    EXPECT_FALSE(Preferences::save());  // not reported as stored
+    EXPECT_EQ(Preferences::keys().size(), 2u);
+}
+
+TEST_F(PrefsTest, FailedSaveIsReportedAndTriedAgain) {
+    writeValidStore(dir_, 1);
+    // In a child process: a file size limit makes the next write fail, as a
+    // full disk would.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        eng::Log::clear();
+        if (!Preferences::open(dir_)) _exit(10);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit tight = limit;
+        tight.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &tight);
+        Preferences::setString("big", std::string(256 * 1024, 'b'));
+        Preferences::setInt("small", 7);
+        if (Preferences::save()) _exit(11);  // must not claim success
+        if (!logHasError("saving")) _exit(12);
+        if (Preferences::getInt("small") != 7) _exit(13);  // still in memory
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (!Preferences::save()) _exit(14);  // the pending changes go out now
+        Preferences::close();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "step that failed: " << WEXITSTATUS(status);
+    ASSERT_TRUE(Preferences::open(dir_));
+    EXPECT_EQ(Preferences::getInt("small"), 7);
+    EXPECT_EQ(Preferences::getString("big").size(), 256u * 1024);
+    EXPECT_FALSE(logHasError("Preferences"));
+}
+
+}  // namespace
+}  // namespace prefs_test
