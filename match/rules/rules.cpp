@@ -1,0 +1,256 @@
+#include "match/rules/rules.h"
+
+#include <cstdint>
+
+namespace ludo {
+namespace {
+
+bool ownChipAt(const Positions& brikkePos, int colour, int position) {
+    for (int k = 0; k < kChipsPerColour; ++k)
+        if (brikkePos[chipIndex(colour, k)] == position) return true;
+    return false;
+}
+
+// Global square of the chip's current place, 0 when it is off the track.
+int squareOf(const Positions& brikkePos, int chip) {
+    return globalSquare(colourOf(chip), brikkePos[chip]);
+}
+
+ChipCheck refused(Refusal why) {
+    ChipCheck r;
+    r.verdict = ChipCheck::Verdict::Refused;
+    r.refusal = why;
+    return r;
+}
+
+}  // namespace
+
+int moveTarget(int position, int value) { return position == kYard ? kStartSquare : position + value; }
+
+CanMove movableChips(const Positions& brikkePos, int playerTurn, int value) {
+    CanMove canMove{kCannotMove, kCannotMove, kCannotMove, kCannotMove};
+    if (!isColour(playerTurn) || !isThrow(value)) return canMove;
+    // Track squares held by a chip standing on its own start square.
+    std::uint64_t guarded = 0;
+    for (int j = 0; j < kChips; ++j)
+        if (brikkePos[j] == kStartSquare) guarded |= std::uint64_t{1} << squareOf(brikkePos, j);
+    for (int k = 0; k < kChipsPerColour; ++k) {
+        int chip = chipIndex(playerTurn, k);
+        int position = brikkePos[chip];
+        if (!isPosition(position)) continue;
+        if (position == kYard && value != 6) continue;
+        if (position != kYard && position + value > kGoal) continue;
+        int target = moveTarget(position, value);
+        if (target != kGoal && ownChipAt(brikkePos, playerTurn, target)) continue;
+        if (onTrack(target) && (guarded >> globalSquare(playerTurn, target)) & 1u) continue;
+        canMove[k] = chip;
+    }
+    return canMove;
+}
+
+bool anyMovable(const CanMove& canMove) {
+    for (int entry : canMove)
+        if (entry != kCannotMove) return true;
+    return false;
+}
+
+bool isMovable(const CanMove& canMove, int chip) {
+    if (!isChipIndex(chip)) return false;
+    for (int entry : canMove)
+        if (entry == chip) return true;
+    return false;
+}
+
+int chipToCapture(const Positions& brikkePos, int chip, int value) {
+    if (!isChipIndex(chip)) return kNoChip;
+    int colour = colourOf(chip);
+    int square = globalSquare(colour, moveTarget(brikkePos[chip], value));
+    if (square == 0) return kNoChip;
+    for (int j = 0; j < kChips; ++j)
+        if (colourOf(j) != colour && squareOf(brikkePos, j) == square) return j;
+    return kNoChip;
+}
+
+std::string_view refusalKey(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::AlreadyHome: return "ALREADYHOME";
+        case Refusal::ExactMoves: return "EXACTMOVES";
+        case Refusal::MustHave6: return "MUSTHAVE6";
+        case Refusal::ChipAlready: return "CHIPALREADY";
+        case Refusal::SafePos: return "SAFEPOS";
+        case Refusal::None: break;
+    }
+    return "";
+}
+
+ChipCheck checkTouchedChip(const Positions& brikkePos, int playerTurn, int chip, int value) {
+    ChipCheck result;  // Ignored, takeChip none
+    if (!isChipIndex(chip) || colourOf(chip) != playerTurn || !isThrow(value)) return result;
+    int position = brikkePos[chip];
+    if (!isPosition(position)) return result;
+
+    if (position + value > kGoal)
+        return refused(position == kGoal ? Refusal::AlreadyHome : Refusal::ExactMoves);
+    if (position == kYard && value != 6) return refused(Refusal::MustHave6);
+    int target = moveTarget(position, value);
+
+    if (onTrack(target)) {
+        // Every chip on the track is looked at: an own chip or a guarded one
+        // anywhere on the square refuses, whatever else stands there.
+        int square = globalSquare(playerTurn, target);
+        for (int j = 0; j < kChips; ++j) {
+            if (squareOf(brikkePos, j) != square) continue;
+            if (colourOf(j) == playerTurn) return refused(Refusal::ChipAlready);
+            if (brikkePos[j] == kStartSquare) return refused(Refusal::SafePos);
+            if (result.takeChip == kNoChip) result.takeChip = j;
+        }
+    } else if (inHomeColumn(target) && ownChipAt(brikkePos, playerTurn, target)) {
+        return refused(Refusal::ChipAlready);
+    }
+    result.verdict = ChipCheck::Verdict::Allowed;
+    result.target = target;
+    return result;
+}
+
+MoveValidation validateMove(const Positions& brikkePos, int playerTurn, int chip, int value,
+                            int takeChip) {
+    MoveValidation v;
+    if (!isThrow(value)) v.fault = MoveFault::NotAThrow;
+    else if (!isChipIndex(chip)) v.fault = MoveFault::NoSuchChip;
+    else if (colourOf(chip) != playerTurn) v.fault = MoveFault::NotInTurn;
+    if (!v.ok()) return v;
+    v.check = checkTouchedChip(brikkePos, playerTurn, chip, value);
+    if (!v.check.allowed()) v.fault = MoveFault::Refused;
+    else if (v.check.takeChip != takeChip) v.fault = MoveFault::WrongCapture;
+    return v;
+}
+
+bool canMoveChips(MatchState& state, int value) {
+    state.canMove = movableChips(state.brikkePos, state.playerTurn, value);
+    return anyMovable(state.canMove);
+}
+
+bool noMoveEndsOnlineTurn(const MatchState& state, int value) {
+    if (value == 6 || !isColour(state.playerTurn)) return false;
+    int inYard = 0;
+    for (int k = 0; k < kChipsPerColour; ++k)
+        if (state.brikkePos[chipIndex(state.playerTurn, k)] == kYard) ++inYard;
+    return inYard < kChipsPerColour || state.playerThrows > 1;
+}
+
+AppliedMove applyMove(MatchState& state, int value) {
+    AppliedMove move;
+    int chip = state.brikkeSelected;
+    int take = state.takeChip;
+    state.brikkeSelected = kNoChip;
+    state.takeChip = kNoChip;
+    if (!isChipIndex(chip) || !isThrow(value)) return move;
+    int from = state.brikkePos[chip];
+    int to = moveTarget(from, value);
+    if (!isPosition(from) || to > kGoal || to < kStartSquare) return move;
+
+    state.brikkePos[chip] = to;
+    move.applied = true;
+    move.chip = chip;
+    move.from = from;
+    move.to = to;
+    if (to == kGoal) {
+        state.playerThrows = 2;
+        move.reachedGoal = true;
+    }
+    if (isChipIndex(take)) {
+        state.brikkePos[take] = kYard;
+        move.captured = take;
+    }
+    return move;
+}
+
+Finisher checkWinner(MatchState& state, bool gameIsPlaying) {
+    Finisher f;
+    int c = state.playerTurn;
+    if (!isColour(c) || chipsInGoal(state.brikkePos, c) < kChipsPerColour) return f;
+    // A colour is ranked once, however often its turn is looked at again.
+    if (state.GCPlayerStatus[c] == kFinished) return f;
+    state.GCPlayerStatus[c] = kFinished;
+    ++state.playersCompleted;
+    f.colour = c;
+    f.place = state.playersCompleted;
+    // ">=": a match of one colour also ends when that colour is home.
+    if (state.playersCompleted + 1 >= state.players && gameIsPlaying) {
+        state.gameOver = true;
+        f.endsMatch = true;
+    }
+    return f;
+}
+
+TurnPass nextPlayer(MatchState& state, int value, bool passTurnLocally, bool gameIsPlaying) {
+    TurnPass pass;
+    pass.colour = state.playerTurn;
+    if (state.gameOver || !isColour(state.playerTurn)) return pass;
+    pass.finisher = checkWinner(state, gameIsPlaying);
+    if (state.gameOver) return pass;
+
+    int c = state.playerTurn;
+    bool playing = state.GCPlayerStatus[c] == kPlaying;
+    if (chipsInYardOrGoal(state.brikkePos, c) == kChipsPerColour && state.playerThrows <= 1 &&
+        value != 0 && playing) {
+        ++state.playerThrows;
+        pass.outcome = TurnOutcome::TryAgain;
+        return pass;
+    }
+    if (value != 6 || !playing) {
+        if (passTurnLocally) state.playerTurn = nextPlayingColour(state.GCPlayerStatus, c);
+        pass.outcome = TurnOutcome::Passed;
+    } else {
+        pass.outcome = TurnOutcome::SixAgain;
+    }
+    state.playerThrows = 0;
+    return pass;
+}
+
+int nextPlayingColour(const std::array<int, kColours>& GCPlayerStatus, int colour) {
+    int next = (colour + 1) % kColours;
+    return firstPlayingColour(GCPlayerStatus, next);
+}
+
+int firstPlayingColour(const std::array<int, kColours>& GCPlayerStatus, int colour) {
+    if (!isColour(colour)) colour = kRed;
+    int c = colour;
+    for (int step = 0; step < kColours; ++step) {
+        if (GCPlayerStatus[c] == kPlaying) return c;
+        c = (c + 1) % kColours;
+    }
+    return colour;
+}
+
+int chipsInGoal(const Positions& brikkePos, int colour) {
+    int n = 0;
+    for (int k = 0; k < kChipsPerColour; ++k)
+        if (brikkePos[chipIndex(colour, k)] == kGoal) ++n;
+    return n;
+}
+
+int chipsInYardOrGoal(const Positions& brikkePos, int colour) {
+    int n = 0;
+    for (int k = 0; k < kChipsPerColour; ++k) {
+        int p = brikkePos[chipIndex(colour, k)];
+        if (p == kYard || p == kGoal) ++n;
+    }
+    return n;
+}
+
+void countChipsHome(MatchState& state) {
+    for (int c = 0; c < kColours; ++c) state.chipsHome[c] = chipsInGoal(state.brikkePos, c);
+}
+
+std::array<int, kColours> seatsAgainstComputer(int players, int myColorId) {
+    std::array<int, kColours> status{};
+    if (players < 1 || !isColour(myColorId)) return status;
+    if (players > kColours) players = kColours;
+    int start = myColorId + 1 - players;
+    if (start < 0) start = 0;
+    for (int c = start; c < start + players; ++c) status[c] = kPlaying;
+    return status;
+}
+
+}  // namespace ludo

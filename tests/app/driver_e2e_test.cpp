@@ -1,0 +1,89 @@
+// The automation driver through the real program, headless.
+#include <gtest/gtest.h>
+
+#include "tests/support/driver_process.h"
+
+using ludotest::DriverProcess;
+
+TEST(DriverHeadless, AnswersEveryCommandWithOneJsonLine) {
+    DriverProcess p({"--headless", "--seed", "7"});
+    auto r = p.ok("frames 30");
+    EXPECT_EQ(r["frame"], 30);
+    EXPECT_NEAR(r["time"].get<double>(), 0.5, 1e-6);
+
+    r = p.ok("wait 1.0");
+    EXPECT_NEAR(r["time"].get<double>(), 1.5, 0.02);
+
+    auto s = p.state();
+    for (const char* k : {"buttons", "labels", "sounds", "log", "frame", "time", "gameTime"})
+        EXPECT_TRUE(s.contains(k)) << k;
+
+    // until: met at once, and a time-out that is not met.
+    r = p.ok("until frame != 0 5");
+    EXPECT_EQ(r["met"], true);
+    r = p.ok("until frame == -1 0.5");
+    EXPECT_EQ(r["met"], false);
+    EXPECT_GE(r["time"].get<double>(), 2.0 - 0.02);
+
+    EXPECT_EQ(p.ok("call NoSuchObject anything 3")["received"], false);
+    EXPECT_TRUE(p.ok("prefs")["prefs"].is_object());
+    p.ok("pause");
+    p.ok("resume");
+    p.ok("key Escape");
+    p.ok("tap 10 10");
+    p.ok("down 5 5");
+    p.ok("move 6 6");
+    p.ok("up");
+    p.ok("type hello");
+    EXPECT_TRUE(p.strayOutput().empty());
+}
+
+TEST(DriverHeadless, RefusesMalformedCommandsWithoutChangingAnything) {
+    DriverProcess p({"--headless", "--seed", "7"});
+    const char* bad[] = {
+        "",  "nonsense", "frames", "frames x", "frames -1", "wait", "until frame", "until frame <= 1 1",
+        "until frame == {bad 1", "press", "press #0 PLAY", "tap 1", "tap a b", "key NoSuchKey", "object NoSuchThing",
+        "set buttons []", "set log 1", "set no.such.field 1", "call", "call X", "screenshot /tmp/x.png",
+        "state extra", "touch NoSuchObject", "press NO SUCH BUTTON",
+    };
+    for (const char* cmd : bad) {
+        auto r = p.send(cmd);
+        ASSERT_TRUE(r.is_object()) << cmd;
+        EXPECT_EQ(r["ok"], false) << cmd;
+        EXPECT_TRUE(r["error"].is_string()) << cmd;
+    }
+    // Nothing above ran a frame.
+    EXPECT_EQ(p.ok("frames 0")["frame"], 0);
+}
+
+TEST(DriverHeadless, SameSeedAndCommandsGiveTheSameRun) {
+    auto run = [] {
+        DriverProcess p({"--headless", "--seed", "42"});
+        p.ok("frames 120");
+        auto s = p.state();
+        s.erase("log");
+        return s.dump();
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST(DriverHeadless, EndOfInputQuitsWithStatusZero) {
+    DriverProcess p({"--headless"});
+    p.ok("frames 2");
+    EXPECT_EQ(p.finish(), 0);
+}
+
+TEST(DriverHeadless, QuitRepliesThenExits) {
+    DriverProcess p({"--headless"});
+    EXPECT_EQ(p.ok("quit")["ok"], true);
+    EXPECT_EQ(p.finish(), 0);
+}
+
+TEST(DriverHeadless, BadOptionsAreRefusedWithUsage) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--screen", "10x10"}, {"--relay", "host"},
+             {"--frame-ms", "0"}, {"--headless", "--driver"}}) {
+        DriverProcess p(args);
+        EXPECT_EQ(p.finish(), 2) << args[0];
+    }
+}
