@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/physics/rigidbody_component.h"
+#include "engine/tween/tween.h"
 #include "engine/driver/driver.h"
 #include "engine/prefs/preferences.h"
 #include "engine/web/web_request.h"
@@ -21,6 +24,11 @@ std::vector<std::unique_ptr<EngineSystem>> g_systems;
 
 void installDriverHooks() {
     DriverHooks& h = Driver::get().hooks;
+    h.music = []() -> std::optional<DriverMusic> {
+        auto m = audio::currentMusic();
+        if (!m) return std::nullopt;
+        return DriverMusic{m->playing, m->clip, m->volume};
+    };
     h.prefs = [] {
         std::vector<DriverPref> out;
         for (const auto& e : Preferences::keys()) {
@@ -48,8 +56,11 @@ std::unique_ptr<Backend> makeBackend(const Options& o, std::string& error) {
     return nullptr;
 }
 
-void startAll(const Options&, Backend*) {
+void startAll(const Options& o, Backend*) {
     Application& app = Application::get();
+    Physics::install();
+    audio::init(o.headless);
+    tween::init();
     g_systems.push_back(std::make_unique<WebSystem>());
     for (auto& s : g_systems) app.addSystem(s.get());
     installDriverHooks();
@@ -59,6 +70,8 @@ void stopAll() {
     Application& app = Application::get();
     for (auto& s : g_systems) app.removeSystem(s.get());
     g_systems.clear();
+    audio::shutdown();
+    Physics::uninstall();
 }
 
 }  // namespace Systems

@@ -1,0 +1,119 @@
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace eng {
+namespace {
+
+constexpr size_t kMaxRecords = 1000;
+
+struct AudioState {
+    std::unique_ptr<AudioDevice> device = makeSilentDevice();
+    std::vector<AudioSource*> sources;
+    std::deque<PlayRecord> played;
+    AudioSystem system;
+    bool hooked = false;
+};
+
+// Never destroyed: sources unregister from destructors that may run at exit.
+AudioState& state() {
+    static auto* s = new AudioState();
+    return *s;
+}
+
+}  // namespace
+
+void AudioSystem::afterUpdate() { audio::update(); }
+void AudioSystem::shutdown() { audio::shutdown(); }
+
+namespace audio {
+
+void init(bool headless) {
+    AudioState& s = state();
+    registerComponents();
+    // Sounds of the old device cannot move to the new one.
+    for (auto* src : s.sources) src->stop();
+    s.device->close();
+    s.device = nullptr;
+    if (!headless) s.device = openMixerDevice();  // logs its own warning on failure
+    if (!s.device) s.device = makeSilentDevice();
+    if (!s.hooked) {
+        Application::get().addSystem(&s.system);
+        Application::get().addResetHook("engine.audio", [] { reset(); });
+        s.hooked = true;
+    }
+}
+
+void shutdown() {
+    AudioState& s = state();
+    for (auto* src : s.sources) src->stop();
+    s.device->close();
+    s.device = makeSilentDevice();
+}
+
+void reset() {
+    AudioState& s = state();
+    for (auto* src : s.sources) src->stop();
+    s.played.clear();
+    AudioClip::clearCache();
+}
+
+AudioDevice& device() { return *state().device; }
+std::string deviceName() { return state().device->name(); }
+
+std::vector<PlayRecord> playedSince() {
+    AudioState& s = state();
+    std::vector<PlayRecord> out(s.played.begin(), s.played.end());
+    s.played.clear();
+    return out;
+}
+
+std::vector<PlayRecord> peekPlayed() {
+    const AudioState& s = state();
+    return {s.played.begin(), s.played.end()};
+}
+
+std::optional<MusicState> currentMusic() {
+    const AudioSource* best = nullptr;
+    for (const auto* src : state().sources) {
+        if (src->destroyed() || !src->loop() || !src->clip() || src->lastPlaySerial() == 0) continue;
+        // A playing source beats a stopped one; then the one started last.
+        auto rank = [](const AudioSource* a) { return std::make_pair(a->isPlaying(), a->lastPlaySerial()); };
+        if (!best || rank(src) > rank(best)) best = src;
+    }
+    if (!best) return std::nullopt;
+    MusicState m;
+    m.playing = best->isPlaying();
+    m.clip = best->clip()->path;
+    m.object = best->gameObject() ? best->gameObject()->name() : "";
+    m.volume = best->volume();
+    return m;
+}
+
+void update() {
+    // refresh() runs no game code, so the list cannot change under it.
+    for (auto* src : state().sources) src->refresh();
+}
+
+void registerSource(AudioSource* src) { state().sources.push_back(src); }
+void unregisterSource(AudioSource* src) { std::erase(state().sources, src); }
+
+void recordPlay(PlayRecord r) {
+    AudioState& s = state();
+    s.played.push_back(std::move(r));
+    while (s.played.size() > kMaxRecords) s.played.pop_front();
+}
+
+void registerComponents() {
+    if (!ComponentFactory::has("AudioSource")) ComponentFactory::add<AudioSource>("AudioSource");
+}
+
+}  // namespace audio
+}  // namespace eng
