@@ -1,5 +1,7 @@
 #include "app/game_setup.h"
 
+#include "app/registration.h"
+
 #include <string>
 
 #include "engine/core/log.h"
@@ -12,6 +14,10 @@ void registerGameComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    registerSceneComponents();
+    registerMatchComponents();
+    registerShellComponents();
+    registerOnlineComponents();
 }
 
 bool setUpGame() { return setUpGame("scenes/main.json"); }

@@ -1,22 +1,209 @@
 #pragma once
 // The shell component `_init` on the scene object "_init": start-up, GUI
-// scale and skin, settings, menus, popups. Its class-wide fields are in
+// scale and skin, the stored settings, the menus, the popup window, the user
+// dialogue and the settings screen. Its class-wide fields are in
 // init_state.h and are shared by every component that includes this header.
+//
+// Start-up (awake), in order: seat tables; the debug warning; screen
+// metrics; the main camera's height from the screen shape; the GUI scale;
+// launch counting; skin and pause picture for the scale; levels and switches
+// restored (defaults stored on a first start); the rating panel hidden; the
+// platform identity; the dimmed background; the instruction text; the
+// language list with its flags. start() then reads the player names.
+//
+// Every frame: screen metrics and scale, the user dialogue when asked for
+// and no popup is open, and the one-switch-at-a-time rule.
+//
+// The GUI pass (every pass): main menu, players menu, pause button and Menu
+// key, debug button, then the slide transition, the popup window, the
+// settings screen or language selector, instructions, share box and chat.
+//
+// Scene values: "AppName", "AndroidID", "universalID", "DebugMode",
+// "appVersion", "matrixAngle", "OnOffSwitch2Enable", "max1SwitchATimeEnable",
+// "singlePlayerEnable", "maxNameSize", "bgTransparency", "frameColor",
+// "showShare", "pauseButtonShowLeftSide", "pauseButtonShowLower",
+// "ratingPanelObject" and "KavrenBanner" (object names), and picture paths
+// "frame", "shareButton", "chatTexRed", "chatTexBlue", "chatTexGreen",
+// "chatTexYellow", "ludoBoards" (one per board index).
+//
+// By name on "_init": getStoredPlayerNames, saveSettings,
+// buildInstructionText, showBG, setShowPanelUI (flag), showExitGameScreen,
+// returnFromExitScreen, showHideExternalGui (flag), screenToPortrait,
+// screenToLandscapeLeft, LudoSaveGame, LudoLoadGame, hideItem, userDialogue,
+// AndroidRating, iOS_Rating, MacRating, receiveFBUserId (text),
+// initGameCenter, playerAuthenticated, playerFailedToAuthenticate,
+// playerLoggedOut, playerDataLoaded, loadPlayerDataFailed.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/res/resources.h"
 #include "shell/init_state.h"
+#include "shell/slide_effect.h"
+
+namespace eng {
+class GameObject;
+namespace gui {
+class Skin;
+}
+}  // namespace eng
 
 namespace ludo {
 
+// A GUI matrix of the orientation operations: translation, rotation about
+// the view axis (degrees), scale.
+struct OrientationMatrix {
+    eng::Vec3 translation;
+    float angle = 0;
+    eng::Vec3 scale{1, 1, 1};
+    bool operator==(const OrientationMatrix&) const = default;
+};
+
+// What the user dialogue does on its n-th run.
+enum class DialogueStep { RateInStore, OpenShare, MaybeShare };
+DialogueStep dialogueStepFor(int count);
+
 class _init : public eng::Component, public InitState {
 public:
+    // ---- class-wide (beyond InitState)
+    static inline std::shared_ptr<eng::gui::Skin> mySkin;
+    static _init* instance();
+
+    // ---- editor-set values
+    std::string AppName;
+    float appVersion = 1;
+    std::string AndroidID;
+    std::string universalID;
+    eng::GameObject* ratingPanelObject = nullptr;
+    eng::GameObject* KavrenBanner = nullptr;
+    float matrixAngle = 0;
+    bool OnOffSwitch2Enable = false;
+    bool max1SwitchATimeEnable = false;
+    bool singlePlayerEnable = true;
+    int maxNameSize = 12;
+    bool pauseButtonShowLeftSide = true;
+    bool pauseButtonShowLower = false;
+
+    // ---- pictures
+    eng::TextureRef frame;
+    eng::Color frameColor{0.1f, 0.1f, 0.1f, 1};
+    float bgTransparency = 0.95f;
+    eng::TextureRef pauseButtonImg;
+    eng::TextureRef shareButton;
+    eng::TextureRef chatTexRed, chatTexBlue, chatTexGreen, chatTexYellow;
+    std::vector<eng::TextureRef> ludoBoards;
+    std::vector<eng::TextureRef> langTex;
+
+    // ---- settings screen state
+    float tmpmusicSlider = 0.5f;
+    int musicSliderUpdateCounter = 0;
+    float onOffSlider = 0;
+    float onOffSlider2 = 1;
+    int lastSwitchOn = 1;
+    eng::Vec2 scrollView;
+
+    // ---- screens of this instance
+    bool showInstructions = false;
+    bool showShare = false;
+    SlideEffect slide;
+    float pauseButX = 0, pauseButY = 0;
+    eng::Rect tempRect;
+
+    // ---- texts and languages
+    std::string instructionText, iText;
+    int numLangs = 0;
+    int curLanguage = 0;
+    int itmp = 0;
+
+    // ---- orientation
+    OrientationMatrix matrix, overlayMatrix;
+    float prevMatrixAngle = 0;
+    int prevScreenWidth = 0;
+
+    // ---- lifecycle
+    void configure(const eng::Params& values) override;
     void awake() override;
     void start() override;
     void update() override;
     void onGUI() override;
-    void onApplicationQuit() override;
+    void onDestroy() override;
 
-    // Registers the class-wide fields with the driver's state object.
+    // ---- operations (Part of the shell's interface to other components)
+    void getStoredPlayerNames();
+    void saveSettings();
+    void buildInstructionText();
+    static std::string langISOtoText(const std::string& iso);
+    void showBG();
+    void setShowPanelUI(bool state) { showPanelUI = state; }
+    void showExitGameScreen();
+    void returnFromExitScreen() { showExternalGUI = false; }
+    void showHideExternalGui(bool show) { showExternalGUI = show; }
+    void screenToPortrait();
+    void screenToLandscapeLeft();
+    void LudoSaveGame();
+    void LudoLoadGame();
+    void hideItem();
+
+    // ---- popups, user dialogue, platform hooks
+    void DoPopup();
+    void userDialogue();
+    void AndroidRating();
+    void iOS_Rating() {}
+    void MacRating();
+    void receiveFBUserId(const std::string& uid);
+    void initGameCenter() {}
+    void playerAuthenticated() {}
+    void playerFailedToAuthenticate(const std::string&) {}
+    void playerLoggedOut();
+    void playerDataLoaded();
+    void loadPlayerDataFailed();
+
+    // The share box's message with the store links.
+    std::string shareMessage() const;
+    // Registers the class-wide and instance fields with the driver's state.
     static void registerState();
+    static void resetClassState();
+
+private:
+    // GUI pass pieces (init_menus.cpp, init_settings.cpp)
+    void drawMainMenu();
+    void drawPlayersMenu();
+    void drawPauseButton();
+    void drawPopupWindow();
+    void drawSettings();
+    void drawLanguageSelector();
+    void drawInstructions();
+    void drawShareBox();
+    void drawChat();
+    void pause();
+
+    void startUp();
+    void applyScreenMetrics(bool scale);
+    void restoreLevelsAndSwitches();
+    void loadLanguages();
+    void oneSwitchAtATime();
+    eng::Routine orientationRoutine();
+    void showBanner(bool show);
+    void followMatchWithMusic();
+    void bindOperations();
+
+    std::string ratingPanelName_ = "StarRating";
+    std::string bannerName_ = "KavrenBanner";
+    bool configured_ = false;
+
+    // Layout of the pass: s, W, H and the slide offset.
+    struct Frame {
+        float s = 1, W = 0, H = 0, ox = 0, oy = 0;
+        float cx() const { return W / 2 + ox; }
+        float cy() const { return H / 2 + oy; }
+        float left() const { return ox; }
+        float top() const { return oy; }
+        float right() const { return W + ox; }
+        float bottom() const { return H + oy; }
+    };
+    Frame layout(bool withOffset) const;
 };
 
 }  // namespace ludo

@@ -41,6 +41,7 @@ void install() {
         Application::get().addSystem(g_system.get());
     }
     Application::get().addResetHook("physics", [] {
+        for (auto& [id, rb] : g_bodies) rb->detachBody();
         g_bodies.clear();
         if (g_world) g_world->reset();
         g_nextId = 1;
@@ -50,6 +51,7 @@ void install() {
 void uninstall() {
     if (g_system) Application::get().removeSystem(g_system.get());
     g_system.reset();
+    for (auto& [id, rb] : g_bodies) rb->detachBody();
     g_bodies.clear();
     g_world.reset();
 }

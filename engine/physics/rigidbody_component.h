@@ -49,6 +49,8 @@ public:
     void wakeUp();
 
     // Frame loop side (PhysicsSystem).
+    // Forgets the body when its world goes away first (fresh runs, exit).
+    void detachBody() { body_ = nullptr; }
     void pushTransformIfMoved();
     void pullTransform();
 

@@ -13,6 +13,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/driver/driver.h"
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
@@ -88,6 +89,8 @@ bool start(const Options& o) {
 }
 
 void stop() {
+    // Components go before the systems they use.
+    Scene::current().clear();
     Systems::stopAll();
     Preferences::close();
     Application::get().setBackend(nullptr);

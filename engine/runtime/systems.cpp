@@ -4,6 +4,14 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/desktop/desktop_backend.h"
+#include "engine/gui/gui_system.h"
+#include "engine/gui/recording.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_element.h"
 #include "engine/physics/rigidbody_component.h"
 #include "engine/tween/tween.h"
 #include "engine/driver/driver.h"
@@ -22,12 +30,45 @@ struct WebSystem : EngineSystem {
 
 std::vector<std::unique_ptr<EngineSystem>> g_systems;
 
+// Where an object's centre shows on screen: through the camera that draws
+// it, the one drawn last (on top) that sees the point inside its viewport.
+bool locateObject(GameObject* o, Vec2& out) {
+    auto cams = Camera::allInDrawOrder();
+    for (auto it = cams.rbegin(); it != cams.rend(); ++it) {
+        Camera* cam = *it;
+        Vec3 p = cam->worldToScreenPoint(o->transform().position());
+        if (p.z <= cam->nearClip) continue;
+        Vec2 px{p.x, p.y};
+        if (!cam->pixelInViewport(px)) continue;
+        out = px;
+        return true;
+    }
+    return false;
+}
+
 void installDriverHooks() {
     DriverHooks& h = Driver::get().hooks;
     h.music = []() -> std::optional<DriverMusic> {
         auto m = audio::currentMusic();
         if (!m) return std::nullopt;
         return DriverMusic{m->playing, m->clip, m->volume};
+    };
+    h.buttons = [] {
+        std::vector<DriverButton> out;
+        for (const auto& b : gui::lastFrameButtons()) out.push_back({b.text, b.style, b.image, b.rect, b.enabled});
+        return out;
+    };
+    h.labels = [] {
+        std::vector<DriverLabel> out;
+        for (const auto& l : gui::lastFrameLabels()) out.push_back({l.text, l.style, l.rect});
+        return out;
+    };
+    h.locate = locateObject;
+    h.color = [](GameObject* o, Color& c) {
+        auto* mr = o->getComponent<MeshRenderer>();
+        if (!mr) return false;
+        c = mr->material().color;
+        return true;
     };
     h.prefs = [] {
         std::vector<DriverPref> out;
@@ -52,8 +93,11 @@ std::unique_ptr<Backend> makeBackend(const Options& o, std::string& error) {
                     o.screenH ? static_cast<float>(o.screenH) : 1920.0f};
         return std::make_unique<HeadlessBackend>(screen, o.frameMs / 1000.0);
     }
-    error = "cannot open a window (the desktop backend is not available in this build)";
-    return nullptr;
+    auto desktop = std::make_unique<DesktopBackend>();
+    int w = o.screenW ? o.screenW : 540;
+    int h = o.screenH ? o.screenH : 960;
+    if (!desktop->open(w, h, "Ludo", &error)) return nullptr;
+    return desktop;
 }
 
 void startAll(const Options& o, Backend*) {
@@ -61,6 +105,9 @@ void startAll(const Options& o, Backend*) {
     Physics::install();
     audio::init(o.headless);
     tween::init();
+    if (!gui::init()) Log::error("GUI fonts could not be loaded; texts are not drawn");
+    ui::registerTypes();
+    g_systems.push_back(std::make_unique<Renderer>());
     g_systems.push_back(std::make_unique<WebSystem>());
     for (auto& s : g_systems) app.addSystem(s.get());
     installDriverHooks();
@@ -71,6 +118,7 @@ void stopAll() {
     for (auto& s : g_systems) app.removeSystem(s.get());
     g_systems.clear();
     audio::shutdown();
+    gui::shutdown();
     Physics::uninstall();
 }
 

@@ -29,7 +29,7 @@ TEST(DriverHeadless, AnswersEveryCommandWithOneJsonLine) {
     EXPECT_TRUE(p.ok("prefs")["prefs"].is_object());
     p.ok("pause");
     p.ok("resume");
-    p.ok("key Escape");
+    p.ok("key Return");
     p.ok("tap 10 10");
     p.ok("down 5 5");
     p.ok("move 6 6");
@@ -76,6 +76,14 @@ TEST(DriverHeadless, EndOfInputQuitsWithStatusZero) {
 TEST(DriverHeadless, QuitRepliesThenExits) {
     DriverProcess p({"--headless"});
     EXPECT_EQ(p.ok("quit")["ok"], true);
+    EXPECT_EQ(p.finish(), 0);
+}
+
+TEST(DriverHeadless, BackKeyInTheMainMenuQuitsTheGame) {
+    DriverProcess p({"--headless"});
+    p.ok("frames 5");
+    p.ok("key Escape");
+    EXPECT_TRUE(p.send("frames 1").is_null()) << "the game should have quit";
     EXPECT_EQ(p.finish(), 0);
 }
 

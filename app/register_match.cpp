@@ -1,0 +1,161 @@
+// Registers the match engine's components, their fresh-run reset, the
+// driver's state fields and the `die` command.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/scene.h"
+#include "engine/driver/driver.h"
+#include "engine/driver/state_fields.h"
+#include "match/board_control.h"
+#include "match/brikke_logic.h"
+#include "match/dice_control.h"
+#include "match/ludo_game_logic.h"
+#include "match/match_components.h"
+#include "shell/init_state.h"
+
+namespace ludo {
+namespace {
+using eng::StateFields::addBool;
+using eng::StateFields::addInt;
+using eng::StateFields::addIntArray;
+using eng::StateFields::bindBool;
+using eng::StateFields::bindFloat;
+using eng::StateFields::bindInt;
+using eng::StateFields::bindIntArray;
+using eng::StateFields::bindString;
+using eng::StateFields::bindStringArray;
+using G = LudoGameLogic;
+using S = InitState;
+
+// An instance field of the match engine: reads 0 (and ignores writes)
+// while no match engine is in the scene.
+void instanceInt(const std::string& path, int G::*field) {
+    addInt(
+        path, [field] { return G::instance() ? G::instance()->*field : 0; },
+        [field](int v) {
+            if (G::instance()) G::instance()->*field = v;
+        });
+}
+void instanceBool(const std::string& path, bool G::*field) {
+    addBool(
+        path, [field] { return G::instance() && G::instance()->*field; },
+        [field](bool v) {
+            if (G::instance()) G::instance()->*field = v;
+        });
+}
+
+void registerMatchFields() {
+    bindInt("gameStatus", &G::gameStatus);
+    bindInt("playMode", &G::playMode);
+    bindInt("playerTurn", &G::playerTurn);
+    bindInt("myColorId", &G::myColorId);
+    bindIntArray("brikkePos", G::brikkePos, kChips);
+    bindIntArray("canMove", G::canMove, kChipsPerColour);
+    bindInt("brikkeSelected", &G::brikkeSelected);
+    bindInt("playersCompleted", &G::playersCompleted);
+    bindBool("noswitchBlink", &G::noswitchBlink);
+    instanceInt("takeChip", &G::takeChip);
+    instanceInt("playerThrows", &G::playerThrows);
+    instanceBool("gameOver", &G::gameOver);
+    addIntArray(
+        "chipsHome", kColours, [](int c) { return G::instance() ? G::instance()->chipsHome[c] : 0; },
+        [](int c, int v) {
+            if (G::instance()) G::instance()->chipsHome[c] = v;
+        });
+    instanceInt("AIDifficulty", &G::AIDifficulty);
+    instanceInt("lastDice", &G::lastDice);
+    instanceInt("selectColorPlayerNum", &G::selectColorPlayerNum);
+    instanceInt("playerTurnCounter", &G::playerTurnCounter);
+    instanceBool("doMultiplayerMove", &G::doMultiplayerMove);
+
+    addIntArray(
+        "diceNum", 1, [](int k) { return diceControl::diceNum[k]; },
+        [](int k, int v) { diceControl::diceNum[k] = v; });
+    bindBool("diceBusy", &diceControl::diceBusy);
+    bindInt("startRollDice", &diceControl::startRollDice);
+    bindInt("activeBoard", &BoardControl::activeBoard);
+}
+
+void registerShellFields() {
+    bindBool("showMainMenu", &S::showMainMenu);
+    bindBool("gameIsPlaying", &S::gameIsPlaying);
+    bindBool("selectPlayers", &S::selectPlayers);
+    bindInt("playerMenuStep", &S::playerMenuStep);
+    bindInt("playerMenuStepCount", &S::playerMenuStepCount);
+    bindInt("players", &S::players);
+    bindStringArray("playerName", S::playerName, 5);
+    bindIntArray("GCPlayerStatus", S::GCPlayerStatus, 4);
+    bindStringArray("GCPlayerAlias", S::GCPlayerAlias, 4);
+    bindStringArray("GCPlayerIds", S::GCPlayerIds, 4);
+    bindString("GCMyAlias", &S::GCMyAlias);
+    bindInt("GCcurPlayer", &S::GCcurPlayer);
+    bindBool("showSettings", &S::showSettings);
+    bindBool("showLanguageSelector", &S::showLanguageSelector);
+    bindBool("showPanelUI", &S::showPanelUI);
+    bindBool("showExternalGUI", &S::showExternalGUI);
+    bindBool("showUserDialogue", &S::showUserDialogue);
+    bindBool("masterGUITrigger", &S::masterGUITrigger);
+    bindBool("chatEnable", &S::chatEnable);
+    bindInt("showChatMessage", &S::showChatMessage);
+    bindString("chatMessage", &S::chatMessage);
+    bindBool("showInputChat", &S::showInputChat);
+    bindBool("onOffSwitch", &S::onOffSwitch);
+    bindBool("onOffSwitch2", &S::onOffSwitch2);
+    bindFloat("musicSlider", &S::musicSlider);
+    bindFloat("soundSlider", &S::soundSlider);
+    bindFloat("myScale", &S::myScale);
+    bindFloat("scaleFactor", &S::scaleFactor);
+    bindFloat("screenW", &S::screenW);
+    bindFloat("screenH", &S::screenH);
+    bindBool("isPortrait", &S::isPortrait);
+    bindInt("launchCount", &S::launchCount);
+    bindBool("DebugMode", &S::DebugMode);
+    bindBool("popup.open", &S::showPopupWindow);
+    bindString("popup.text", &S::popupText);
+    bindString("popup.yesRoutine", &S::popupYesRoutine);
+}
+
+// `die N [N ...]`: the next throws come to rest on these faces.
+std::string rigDie(const std::string& args) {
+    std::istringstream in(args);
+    std::vector<int> faces;
+    std::string word;
+    while (in >> word) {
+        try {
+            size_t used = 0;
+            int f = std::stoi(word, &used);
+            if (used != word.size()) return "usage: die N [N ...] (faces 1 to 6)";
+            faces.push_back(f);
+        } catch (...) {
+            return "usage: die N [N ...] (faces 1 to 6)";
+        }
+    }
+    if (faces.empty() || !diceControl::rig(faces)) return "usage: die N [N ...] (faces 1 to 6)";
+    return "";
+}
+}  // namespace
+
+void resetMatchState() {
+    LudoGameLogic::resetClassState();
+    diceControl::resetClassState();
+    BoardControl::activeBoard = 0;
+}
+
+void registerMatchComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::ComponentFactory::add<LudoGameLogic>("LudoGameLogic");
+    eng::ComponentFactory::add<BrikkeLogic>("BrikkeLogic");
+    eng::ComponentFactory::add<diceControl>("diceControl");
+    eng::ComponentFactory::add<BoardControl>("BoardControl");
+    eng::ComponentFactory::add<BoardChooser>("BoardChooser");
+    eng::Application::get().addResetHook("match", resetMatchState);
+    registerMatchFields();
+    registerShellFields();
+    eng::Driver::get().addCommand("die", rigDie);
+}
+
+}  // namespace ludo

@@ -1,0 +1,48 @@
+// Registers the shell's and the audio controllers' components, their
+// fresh-run reset, the driver's state fields and its `sounds` and `music`.
+#include "audio/audio_controller.h"
+#include "audio/music_controller.h"
+#include "engine/core/application.h"
+#include "engine/core/scene.h"
+#include "engine/driver/driver.h"
+#include "match/match_screen.h"
+#include "shell/init.h"
+#include "shell/nocta_gui.h"
+#include "shell/register_shell.h"
+
+namespace ludo {
+
+void resetShellState() {
+    _init::resetClassState();
+    AudioController::resetClassState();
+    MusicController::resetClassState();
+    MatchScreen::resetState();
+}
+
+void installShellDriverHooks() {
+    eng::DriverHooks& h = eng::Driver::get().hooks;
+    h.drainSounds = [] { return AudioController::drainPlayed(); };
+    h.music = []() -> std::optional<eng::DriverMusic> {
+        MusicController* m = MusicController::inst;
+        if (!m) return std::nullopt;
+        return eng::DriverMusic{m->playing(), m->currentSong(), m->volume()};
+    };
+}
+
+void registerShellComponents() {
+    static bool done = false;
+    if (!done) {
+        done = true;
+        eng::ComponentFactory::add<_init>("_init");
+        eng::ComponentFactory::add<NoctaGUI>("NoctaGUI");
+        eng::ComponentFactory::add<AudioController>("AudioController");
+        eng::ComponentFactory::add<MusicController>("MusicController");
+        eng::Application::get().addResetHook("shell", resetShellState);
+    }
+    // The driver's fields and hooks may have been cleared by a fresh run.
+    _init::registerState();
+    installShellDriverHooks();
+    MatchScreen::install();
+}
+
+}  // namespace ludo

@@ -1,0 +1,62 @@
+#pragma once
+// Camera helpers of the main scene.
+//
+// `BoardCameraFit` ("BoardCameraFit", on the board camera): the shell sets the
+// camera's height from the screen's shape (8.6 x height / width); this widens
+// or narrows the camera's vertical field of view every frame so that the
+// square of half size "halfExtent" (default: the board and a margin) around
+// the point below the camera fills the view in portrait and landscape alike.
+// Scene values: "halfExtent", "minFov", "maxFov", and "distance" for a camera
+// that does not look down at the board (the distance to what it frames; 0:
+// the camera's height above the board).
+//
+// `DiceCloseUp` ("DiceCloseUp", on the die's close-up camera): keeps the
+// camera "height" above the die "target" (default "d6-0"), looking down, and
+// keeps its viewport a square of "size" times the screen's shorter side in
+// the top-right corner ("margin", "top": fractions of the screen). The match
+// switches the camera's object on while a throw rolls.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng {
+class Camera;
+class GameObject;
+}  // namespace eng
+
+namespace ludo {
+
+// The vertical field of view (degrees) that shows a square of half size
+// `halfExtent` at `distance` below a camera looking straight down, for a
+// viewport of `aspect` (width / height).
+float fitFieldOfView(float halfExtent, float distance, float aspect);
+
+class BoardCameraFit : public eng::Component {
+public:
+    float halfExtent = 5.25f;
+    float minFov = 20, maxFov = 110;
+    float distance = 0;
+    void configure(const eng::Params& values) override;
+    void start() override { fit(); }
+    void update() override { fit(); }
+    void fit();
+};
+
+class DiceCloseUp : public eng::Component {
+public:
+    float height = 2.1f;
+    float size = 0.34f;
+    float margin = 0.03f;
+    float top = 0.09f;
+    void configure(const eng::Params& values) override;
+    void start() override { follow(); }
+    void update() override { follow(); }
+    void follow();
+
+private:
+    std::string targetName_ = "d6-0";
+    eng::GameObject* target_ = nullptr;
+};
+
+}  // namespace ludo

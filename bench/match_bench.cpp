@@ -1,0 +1,60 @@
+// Speed of the match engine headless: whole matches per second through the
+// real turn cycle (against the computer, quick roll, seeded; the human seat
+// played by the same decision code through touches), and the cost of one
+// frame of a running match.
+#include <benchmark/benchmark.h>
+
+#include "tests/match/headless_match.h"
+
+namespace {
+
+void BM_FullMatchAgainstComputer(benchmark::State& state) {
+    std::uint64_t seed = 1;
+    long frames = 0;
+    for (auto _ : state) {
+        matchtest::HeadlessMatch m;
+        if (!m.open(seed++)) {
+            state.SkipWithError("scene missing");
+            return;
+        }
+        ludo::InitState::onOffSwitch2 = true;
+        m.startAgainstComputer(static_cast<int>(state.range(0)), 0, ludo::kMedium);
+        if (!m.playToEnd()) state.SkipWithError("match did not end");
+        frames += m.frameCount;
+        m.close();
+    }
+    state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/match"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FullMatchAgainstComputer)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// One frame of a four-colour match in progress (chips spread over the board,
+// the computer in turn, quick roll).
+void BM_MatchFrame(benchmark::State& state) {
+    matchtest::HeadlessMatch m;
+    if (!m.open(3)) {
+        state.SkipWithError("scene missing");
+        return;
+    }
+    ludo::InitState::onOffSwitch2 = true;
+    m.startAgainstComputer(4, 0, ludo::kHard);
+    ludo::LudoGameLogic::myColorId = 0;
+    for (auto _ : state) {
+        if (m.game->gameOver || ludo::LudoGameLogic::playerTurn == 0) {
+            state.PauseTiming();
+            // Keep the match running with the computer in turn.
+            m.game->gameOver = false;
+            ludo::LudoGameLogic::playerTurn = 1;
+            ludo::LudoGameLogic::gameStatus = 101;
+            for (int& s : ludo::InitState::GCPlayerStatus) s = 1;
+            state.ResumeTiming();
+        }
+        m.step();
+    }
+    m.close();
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

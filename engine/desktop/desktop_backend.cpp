@@ -1,0 +1,271 @@
+#include "engine/desktop/desktop_backend.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "backends/imgui_impl_opengl3.h"
+#include "backends/imgui_impl_sdl.h"
+#include "imgui.h"
+
+#include "engine/core/log.h"
+#include "engine/desktop/sdl_input.h"
+#include "engine/res/resources.h"
+
+namespace eng {
+
+struct DesktopBackend::Impl {
+    std::deque<SDL_Event> pending;  // events not yet fed (a deferred release and what follows it)
+    SdlInputFeeder feeder;
+};
+
+namespace {
+double nowSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
+}  // namespace
+
+DesktopBackend::DesktopBackend() : impl_(std::make_unique<Impl>()) {}
+
+DesktopBackend::~DesktopBackend() { close(); }
+
+bool DesktopBackend::open(int width, int height, const std::string& title, std::string* error) {
+    WindowOptions o;
+    o.width = width;
+    o.height = height;
+    o.title = title;
+    return open(o, error);
+}
+
+bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (window_) return fail("the window is already open");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL cannot start video: ") + SDL_GetError());
+    sdlStarted_ = true;
+
+    struct Attempt { bool gles; int samples; };
+    std::vector<Attempt> attempts;
+    for (bool gles : {false, true}) {
+        if (o.msaaSamples > 0) attempts.push_back({gles, o.msaaSamples});
+        attempts.push_back({gles, 0});
+    }
+    std::string lastError;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    for (const auto& a : attempts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.gles ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
+        SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                         o.height, flags);
+        if (!w) {
+            lastError = std::string("no window: ") + SDL_GetError();
+            continue;
+        }
+        SDL_GLContext c = SDL_GL_CreateContext(w);
+        if (!c) {
+            lastError = std::string("no OpenGL context: ") + SDL_GetError();
+            SDL_DestroyWindow(w);
+            continue;
+        }
+        window_ = w;
+        context_ = c;
+        gles_ = a.gles;
+        break;
+    }
+    if (!window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdlStarted_ = false;
+        return fail(lastError.empty() ? "no OpenGL 3.3 or OpenGL ES 3 context" : lastError);
+    }
+    SDL_GL_MakeCurrent(win(window_), context_);
+    if (o.vsync) SDL_GL_SetSwapInterval(1);  // may be ignored; the pacer caps anyway
+    samples_ = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    glVersion_ = v ? v : "";
+    if (gles_) Log::warning("Desktop: no OpenGL 3.3 core context; running on OpenGL ES 3");
+    Log::info("Desktop: " + glVersion_ + " on video driver " + videoDriver() + ", MSAA " + std::to_string(samples_));
+    pacer_.setMaxFps(o.maxFps);
+    pacer_.reset();
+    lastFrameStart_ = -1;
+    quit_ = false;
+    paused_ = false;
+    impl_->pending.clear();
+    SDL_StartTextInput();
+    updateSize();
+    return true;
+}
+
+void DesktopBackend::close() {
+    if (!window_) return;
+    SDL_GL_MakeCurrent(win(window_), context_);
+    if (guiContext_ && ImGui::GetCurrentContext() == guiContext_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+    }
+    guiContext_ = nullptr;
+    Resources::setUploader(nullptr);  // its textures die with the context
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    SDL_DestroyWindow(win(window_));
+    window_ = nullptr;
+    context_ = nullptr;
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdlStarted_ = false;
+}
+
+std::string DesktopBackend::videoDriver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+void DesktopBackend::updateSize() {
+    if (!window_) return;
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(win(window_), &dw, &dh);
+    SDL_GetWindowSize(win(window_), &ww, &wh);
+    if (dw <= 0 || dh <= 0) {
+        dw = ww;
+        dh = wh;
+    }
+    size_ = {static_cast<float>(dw), static_cast<float>(dh)};
+    impl_->feeder.setPixelScale({ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f,
+                                 wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f});
+}
+
+void DesktopBackend::setWindowSize(int width, int height) {
+    if (window_) SDL_SetWindowSize(win(window_), width, height);
+}
+
+Vec2 DesktopBackend::screenSize() const { return size_; }
+
+void DesktopBackend::setUpGui() {
+    ImGuiContext* ctx = ImGui::GetCurrentContext();
+    if (!ctx || ctx == guiContext_) return;
+    // A new ImGui context (the first, or one made after a reset): set its backends up.
+    ImGui_ImplSDL2_InitForOpenGL(win(window_), context_);
+    ImGui_ImplOpenGL3_Init(gles_ ? "#version 300 es" : "#version 330");
+    guiContext_ = ctx;
+}
+
+void DesktopBackend::refreshGuiFonts() {
+    if (!window_ || !guiContext_ || ImGui::GetCurrentContext() != guiContext_) return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+void DesktopBackend::pumpEvents() {
+    if (!window_) return;
+    SDL_GL_MakeCurrent(win(window_), context_);
+    updateSize();
+    auto& pending = impl_->pending;
+    impl_->feeder.beginFrame();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) pending.push_back(e);
+    while (!pending.empty()) {
+        const SDL_Event& ev = pending.front();
+        if (ev.type == SDL_QUIT) {
+            quit_ = true;
+        } else if (ev.type == SDL_WINDOWEVENT) {
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!paused_) {
+                        paused_ = true;
+                        Application::get().sendPause(true);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (paused_) {
+                        paused_ = false;
+                        Application::get().sendPause(false);
+                    }
+                    break;
+                default: break;
+            }
+        } else {
+            bool nextIsMotion = ev.type == SDL_MOUSEMOTION && pending.size() > 1 && pending[1].type == SDL_MOUSEMOTION;
+            if (impl_->feeder.feed(ev, nextIsMotion) == SdlInputFeeder::Result::Defer) break;
+        }
+        pending.pop_front();
+    }
+    updateSize();
+    setUpGui();
+    if (guiContext_ && ImGui::GetCurrentContext() == guiContext_) ImGui_ImplOpenGL3_NewFrame();
+}
+
+double DesktopBackend::nextFrameSeconds() {
+    double now = nowSeconds();
+    double dt = lastFrameStart_ < 0 ? 1.0 / 60.0 : now - lastFrameStart_;
+    lastFrameStart_ = now;
+    return dt;
+}
+
+void DesktopBackend::presentFrame() {
+    if (!window_) return;
+    SDL_GL_SwapWindow(win(window_));
+    double wait = pacer_.waitAfterFrame(nowSeconds());
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+bool DesktopBackend::readFrame(int& w, int& h, std::vector<std::uint8_t>& rgba, std::string* error) {
+    if (!window_) {
+        if (error) *error = "no window";
+        return false;
+    }
+    SDL_GL_MakeCurrent(win(window_), context_);
+    w = static_cast<int>(size_.x);
+    h = static_cast<int>(size_.y);
+    if (w <= 0 || h <= 0) {
+        if (error) *error = "the window has no size";
+        return false;
+    }
+    // Mesa (Xvfb, the offscreen driver) keeps the back buffer's contents after a swap,
+    // so it still holds the frame just presented.
+    std::vector<std::uint8_t> raw(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) {
+        if (error) *error = "the frame cannot be read back";
+        return false;
+    }
+    // GL rows run bottom to top; pictures top to bottom.
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy(raw.begin() + static_cast<std::ptrdiff_t>(row * (h - 1 - y)),
+                  raw.begin() + static_cast<std::ptrdiff_t>(row * (h - y)),
+                  rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
+    return true;
+}
+
+bool DesktopBackend::screenshot(const std::string& path, std::string& error) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    if (!readFrame(w, h, px, &error)) return false;
+    if (!Resources::writePng(path, w, h, px.data())) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

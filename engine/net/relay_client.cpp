@@ -1,0 +1,131 @@
+#include "engine/net/relay_client.h"
+
+#include <enet/enet.h>
+
+
+#include "engine/core/log.h"
+#include "engine/net/enet_init.h"
+
+namespace eng {
+
+namespace {
+// Bounds the work of one poll() when a burst arrives; the rest waits a frame.
+constexpr int kMaxEventsPerPoll = 4096;
+}  // namespace
+
+RelayClient::RelayClient() { ensureEnetInitialized(); }
+
+RelayClient::~RelayClient() { close(); }
+
+bool RelayClient::connect(const std::string& host, std::uint16_t port, const std::string& version,
+                          const std::string& displayName) {
+    if (state() != RelayState::Disconnected || host_ != nullptr) return false;
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, host.c_str()) != 0 &&
+        enet_address_set_host(&address, host.c_str()) != 0) {
+        Log::warning("Relay: cannot resolve " + host);
+        return false;
+    }
+    address.port = port;
+    host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    if (host_ == nullptr) {
+        Log::warning("Relay: cannot create a client socket");
+        return false;
+    }
+    peer_ = enet_host_connect(host_, &address, 1, 0);
+    if (peer_ == nullptr) {
+        close();
+        return false;
+    }
+    enet_peer_timeout(peer_, 0, connectTimeoutMs_, connectTimeoutMs_);
+    linkUp_ = false;
+    beginConnecting(version, displayName);
+    discardEvents();
+    return true;
+}
+
+void RelayClient::disconnect() {
+    if (host_ == nullptr && state() == RelayState::Disconnected) return;
+    close();
+    discardEvents();
+    endSession(RelayDisconnectCause::Local, 0, false);
+}
+
+void RelayClient::close() {
+    if (peer_ != nullptr && linkUp_) {
+        enet_peer_disconnect_now(peer_, 0);  // tells the server at once, no waiting
+    } else if (peer_ != nullptr) {
+        enet_peer_reset(peer_);
+    }
+    peer_ = nullptr;
+    linkUp_ = false;
+    if (host_ != nullptr) {
+        enet_host_flush(host_);
+        enet_host_destroy(host_);
+        host_ = nullptr;
+    }
+}
+
+bool RelayClient::transmit(std::vector<std::uint8_t> bytes) {
+    if (peer_ == nullptr || !linkUp_) return false;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet == nullptr) return false;
+    if (enet_peer_send(peer_, 0, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    lastSent_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+void RelayClient::heartbeat() {
+    if (heartbeatMs() == 0 || !linkUp_) return;
+    auto quiet = std::chrono::steady_clock::now() - lastSent_;
+    if (quiet >= std::chrono::milliseconds(heartbeatMs())) send(wire::Heartbeat{});
+}
+
+void RelayClient::poll() {
+    if (host_ != nullptr) {
+        ENetEvent event;
+        for (int n = 0; n < kMaxEventsPerPoll && host_ != nullptr; ++n) {
+            int got = enet_host_service(host_, &event, 0);
+            if (got <= 0) {
+                if (got < 0) Log::warning("Relay: socket error");
+                break;
+            }
+            switch (event.type) {
+                case ENET_EVENT_TYPE_CONNECT:
+                    linkUp_ = true;
+                    enet_peer_timeout(peer_, 0, 0, 0);  // ENet's defaults once connected
+                    transmit(wire::encode(wire::ClientMessage{hello()}));
+                    break;
+                case ENET_EVENT_TYPE_RECEIVE:
+                    receive(event.packet->data, event.packet->dataLength);
+                    enet_packet_destroy(event.packet);
+                    break;
+                case ENET_EVENT_TYPE_DISCONNECT: {
+                    bool wasUp = linkUp_;
+                    std::uint32_t code = event.data;
+                    peer_ = nullptr;
+                    linkUp_ = false;
+                    enet_host_destroy(host_);
+                    host_ = nullptr;
+                    if (!wasUp)
+                        endSession(RelayDisconnectCause::ConnectFailed, 0, true);
+                    else if (code != 0)
+                        endSession(RelayDisconnectCause::Server, code, false);
+                    else
+                        endSession(RelayDisconnectCause::Lost, 0, false);
+                    break;
+                }
+                case ENET_EVENT_TYPE_NONE: break;
+            }
+        }
+        heartbeat();
+    }
+    deliver();
+    // Requests made by the handlers leave now rather than next frame.
+    if (host_ != nullptr) enet_host_flush(host_);
+}
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+// Relay client over ENet (UDP): one connection to a relay server, one
+// reliable ordered channel. connect() starts the handshake without waiting;
+// poll() services the socket without blocking, sends a heartbeat when the
+// client has been quiet for the interval the server asked for, and hands out
+// the events on the calling thread.
+//
+// Host names other than numeric addresses are resolved in connect(), which
+// may then wait for the system resolver; poll() never waits.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "engine/net/relay_session.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace eng {
+
+class RelayClient : public RelaySession {
+public:
+    RelayClient();
+    ~RelayClient() override;
+    RelayClient(const RelayClient&) = delete;
+    RelayClient& operator=(const RelayClient&) = delete;
+
+    bool connect(const std::string& host, std::uint16_t port, const std::string& version,
+                 const std::string& displayName) override;
+    void disconnect() override;
+    void poll() override;
+
+    // How long a connection attempt may take before ConnectFailed (default 5 s).
+    void setConnectTimeout(std::uint32_t ms) { connectTimeoutMs_ = ms; }
+
+private:
+    bool transmit(std::vector<std::uint8_t> bytes) override;
+    void close();
+    void heartbeat();
+
+    _ENetHost* host_ = nullptr;
+    _ENetPeer* peer_ = nullptr;
+    bool linkUp_ = false;  // the ENet connection is established
+    std::uint32_t connectTimeoutMs_ = 5000;
+    std::chrono::steady_clock::time_point lastSent_;
+};
+
+}  // namespace eng

@@ -1,0 +1,618 @@
+#include "engine/render/renderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <unordered_map>
+
+#include "backends/imgui_impl_opengl3.h"
+#include "imgui.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/text_font.h"
+#include "engine/render/text_mesh.h"
+
+namespace eng {
+
+void registerRenderComponents() {
+    ComponentFactory::add<Camera>("Camera");
+    ComponentFactory::add<MeshRenderer>("MeshRenderer");
+    ComponentFactory::add<Light>("Light");
+    ComponentFactory::add<ParticleEmitter>("ParticleEmitter");
+    ComponentFactory::add<TextMesh>("TextMesh");
+}
+
+namespace {
+
+constexpr int kStride = 12;  // floats per vertex: position 3, normal 3, uv 2, colour 4
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    std::uint64_t revision = 0;
+    std::weak_ptr<MeshData> owner;
+};
+
+void setVertexLayout() {
+    const GLsizei stride = kStride * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+}
+
+void pushVertex(std::vector<float>& v, Vec3 p, Vec2 uv, Color c) {
+    v.insert(v.end(), {p.x, p.y, p.z, 0, 0, 1, uv.x, uv.y, c.r, c.g, c.b, c.a});
+}
+
+unsigned uploadTexture(Texture& t) {
+    GLuint id = t.gpuHandle;
+    if (!id) glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+// Planes of a GL view-projection, in world space (a x + b y + c z + d >= 0 inside).
+struct Frustum {
+    float p[6][4];
+    explicit Frustum(const Mat4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int s = 0; s < 2; ++s) {
+                float* q = p[i * 2 + s];
+                float sign = s ? -1.0f : 1.0f;
+                for (int c = 0; c < 4; ++c) q[c] = m.at(3, c) + sign * m.at(i, c);
+            }
+    }
+    bool sees(const Bounds& b) const {
+        Vec3 c = b.center();
+        float r = b.extents().length();
+        for (const auto& q : p) {
+            float l = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+            if (l <= 0) continue;
+            if ((q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3]) / l < -r) return false;
+        }
+        return true;
+    }
+};
+
+void normalMatrix(const Mat4& model, float out[9]) {
+    Mat4 n = model.inverse().transposed();
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.at(r, c);
+}
+
+void growBounds(Bounds& b, bool& empty, Vec3 p) {
+    if (empty) {
+        b.min = b.max = p;
+        empty = false;
+        return;
+    }
+    b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+    b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+}
+
+Vec3 corner(const Bounds& b, int i) {
+    return {(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
+}
+
+}  // namespace
+
+struct Renderer::Gl {
+    void* context = nullptr;
+    bool gles = false;
+    std::string description;
+    GlProgram lit, depth, particle, text;
+    std::unordered_map<const MeshData*, GpuMesh> meshes;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    GLuint dynVao = 0, dynVbo = 0;
+    GLuint fontTex = 0;
+    std::vector<float> verts;
+    std::vector<GlyphQuad> glyphs;
+    Mat4 lightVP;
+    bool shadowValid = false;
+
+    GpuMesh* mesh(const MeshRef& m);
+    void destroy();
+    bool ensureShadowMap(int size);
+};
+
+GpuMesh* Renderer::Gl::mesh(const MeshRef& m) {
+    if (!m || m->vertices.empty() || m->indices.empty()) return nullptr;
+    GpuMesh& g = meshes[m.get()];
+    if (g.vao && g.revision == m->revision && !g.owner.expired()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    std::vector<float> data;
+    data.reserve(m->vertices.size() * kStride);
+    for (size_t i = 0; i < m->vertices.size(); ++i) {
+        Vec3 p = m->vertices[i];
+        Vec3 n = i < m->normals.size() ? m->normals[i] : Vec3{0, 1, 0};
+        Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2{};
+        Color c = i < m->colors.size() ? m->colors[i] : Color::white();
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    }
+    // Indices pointing past the vertices would read outside the buffer: drop those triangles.
+    std::vector<std::uint32_t> idx;
+    idx.reserve(m->indices.size());
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+        auto n = m->vertices.size();
+        if (m->indices[i] < n && m->indices[i + 1] < n && m->indices[i + 2] < n)
+            idx.insert(idx.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    setVertexLayout();
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(idx.size());
+    g.revision = m->revision;
+    g.owner = m;
+    return &g;
+}
+
+bool Renderer::Gl::ensureShadowMap(int size) {
+    if (shadowTex && shadowSize == size) return true;
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) Log::warning("Renderer: no shadow map framebuffer; drawing without shadows");
+    shadowSize = size;
+    return ok;
+}
+
+void Renderer::Gl::destroy() {
+    for (auto& [k, g] : meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    meshes.clear();
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (fontTex) glDeleteTextures(1, &fontTex);
+    if (dynVbo) glDeleteBuffers(1, &dynVbo);
+    if (dynVao) glDeleteVertexArrays(1, &dynVao);
+    lit.destroy();
+    depth.destroy();
+    particle.destroy();
+    text.destroy();
+}
+
+Renderer::Renderer() { registerRenderComponents(); }
+
+Renderer::~Renderer() {
+    if (gl_ && SDL_GL_GetCurrentContext() == gl_->context) {
+        gl_->destroy();
+        Resources::setUploader(nullptr);
+    }
+}
+
+bool Renderer::glReady() const { return gl_ != nullptr; }
+std::string Renderer::glDescription() const { return gl_ ? gl_->description : std::string(); }
+
+void Renderer::addOverlay(const std::string& name, std::function<void()> draw) {
+    for (auto& o : overlays_)
+        if (o.first == name) {
+            o.second = std::move(draw);
+            return;
+        }
+    overlays_.emplace_back(name, std::move(draw));
+}
+
+void Renderer::removeOverlay(const std::string& name) {
+    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [&](auto& o) { return o.first == name; }),
+                    overlays_.end());
+}
+
+bool Renderer::ensureGl() {
+    void* ctx = SDL_GL_GetCurrentContext();
+    if (!ctx) return false;
+    if (gl_ && gl_->context == ctx) return true;
+    if (gl_) {
+        // The context the objects lived in is gone: its objects went with it.
+        gl_.reset();
+        glFailed_ = false;
+    }
+    if (glFailed_) return false;
+    auto g = std::make_unique<Gl>();
+    g->context = ctx;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string v = version ? version : "";
+    g->gles = v.rfind("OpenGL ES", 0) == 0;
+    g->description = v + " | " + (rendererName ? rendererName : "");
+    bool ok = g->lit.build("lit", Shaders::litVertex, Shaders::litFragment, g->gles) &&
+              g->depth.build("depth", Shaders::depthVertex, Shaders::depthFragment, g->gles) &&
+              g->particle.build("particle", Shaders::particleVertex, Shaders::particleFragment, g->gles) &&
+              g->text.build("text", Shaders::textVertex, Shaders::textFragment, g->gles);
+    if (!ok) {
+        g->destroy();
+        glFailed_ = true;
+        Log::error("Renderer: shaders failed; the scene will not be drawn");
+        return false;
+    }
+    glGenVertexArrays(1, &g->dynVao);
+    glGenBuffers(1, &g->dynVbo);
+    glBindVertexArray(g->dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->dynVbo);
+    setVertexLayout();
+    glBindVertexArray(0);
+    Resources::setUploader(uploadTexture);
+    Log::info("Renderer: " + g->description);
+    gl_ = std::move(g);
+    return true;
+}
+
+void Renderer::beginFrame() {
+    // Early, so GUI code of this frame can already turn textures into GL handles.
+    ensureGl();
+}
+
+void Renderer::shutdown() {
+    if (gl_ && SDL_GL_GetCurrentContext() == gl_->context) {
+        gl_->destroy();
+        Resources::setUploader(nullptr);
+    }
+    gl_.reset();
+}
+
+void Renderer::render() {
+    if (!ensureGl()) return;
+    Gl& g = *gl_;
+    stats_ = {};
+    const int W = Screen::width(), H = Screen::height();
+    if (W <= 0 || H <= 0) return;
+
+    std::vector<Camera*> cameras = Camera::allInDrawOrder();
+    std::vector<MeshRenderer*> renderers;
+    for (auto* r : Scene::current().findAll<MeshRenderer>())
+        if (r->mesh() && !r->mesh()->indices.empty()) renderers.push_back(r);
+    std::vector<Bounds> bounds(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i) bounds[i] = renderers[i]->worldBounds();
+    Lighting lighting = Lighting::fromScene();
+
+    // Which renderers some camera sees (also bounds the shadow map).
+    std::vector<std::vector<char>> seen(cameras.size(), std::vector<char>(renderers.size(), 0));
+    std::vector<Mat4> viewProj(cameras.size());
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        viewProj[c] = cameras[c]->viewProjectionGL();
+        Frustum f(viewProj[c]);
+        for (size_t i = 0; i < renderers.size(); ++i)
+            seen[c][i] = cameras[c]->drawsLayer(renderers[i]->layer) && f.sees(bounds[i]);
+    }
+
+    // --- shadow map from the shadowing directional light
+    g.shadowValid = false;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (shadowsEnabled && lighting.shadowLight >= 0 && g.ensureShadowMap(shadowMapSize)) {
+        Vec3 f = lighting.direction[lighting.shadowLight];
+        Vec3 up = std::fabs(f.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+        Vec3 r = cross(up, f).normalized();
+        Vec3 u = cross(f, r);
+        Mat4 lightView;
+        for (int c = 0; c < 3; ++c) {
+            float rc = c == 0 ? r.x : (c == 1 ? r.y : r.z);
+            float uc = c == 0 ? u.x : (c == 1 ? u.y : u.z);
+            float fc = c == 0 ? f.x : (c == 1 ? f.y : f.z);
+            lightView.at(0, c) = rc;
+            lightView.at(1, c) = uc;
+            lightView.at(2, c) = fc;
+        }
+        // x and y fit the casters (nothing outside them can be shadowed); depth
+        // also covers the receivers so that they compare inside the map's range.
+        Bounds casters, all;
+        bool noCasters = true, noneAll = true;
+        for (size_t i = 0; i < renderers.size(); ++i) {
+            bool visible = false;
+            for (size_t c = 0; c < cameras.size(); ++c) visible = visible || seen[c][i];
+            if (!visible || renderers[i]->material().unlit) continue;
+            for (int k = 0; k < 8; ++k) {
+                Vec3 p = lightView.transformPoint(corner(bounds[i], k));
+                if (renderers[i]->castShadows) growBounds(casters, noCasters, p);
+                growBounds(all, noneAll, p);
+            }
+        }
+        if (!noCasters) {
+            float pad = 0.05f * std::max(casters.max.x - casters.min.x, casters.max.y - casters.min.y) + 0.01f;
+            Mat4 proj = Mat4::orthoGL(casters.min.x - pad, casters.max.x + pad, casters.min.y - pad,
+                                      casters.max.y + pad, std::min(all.min.z, casters.min.z) - 1.0f,
+                                      std::max(all.max.z, casters.max.z) + 1.0f);
+            g.lightVP = proj * Mat4::mirrorZ() * lightView;
+            // The map must not stay bound for sampling while it is drawn into.
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+            glViewport(0, 0, g.shadowSize, g.shadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 3.0f);
+            g.depth.use();
+            glUniformMatrix4fv(g.depth.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
+            for (size_t i = 0; i < renderers.size(); ++i) {
+                MeshRenderer* mr = renderers[i];
+                if (!mr->castShadows || mr->material().unlit || mr->material().blends()) continue;
+                GpuMesh* gm = g.mesh(mr->mesh());
+                if (!gm) continue;
+                Mat4 model = mr->localToWorld();
+                glUniformMatrix4fv(g.depth.uniform("uModel"), 1, GL_FALSE, model.m);
+                glBindVertexArray(gm->vao);
+                glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+                stats_.drawCalls++;
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            g.shadowValid = true;
+            stats_.shadowPass = true;
+        }
+    }
+
+    // The screen itself, cleared once the shadow map (its own framebuffer) is done.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, W, H);
+    glClearColor(screenClear[0], screenClear[1], screenClear[2], screenClear[3]);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // --- cameras
+    for (size_t ci = 0; ci < cameras.size(); ++ci) {
+        Camera* cam = cameras[ci];
+        Rect pr = cam->pixelRect();
+        int vx = static_cast<int>(std::lround(pr.x));
+        int vw = static_cast<int>(std::lround(pr.x + pr.width)) - vx;
+        int vyTop = static_cast<int>(std::lround(pr.y));
+        int vh = static_cast<int>(std::lround(pr.y + pr.height)) - vyTop;
+        if (vw <= 0 || vh <= 0) continue;
+        int vy = H - (vyTop + vh);  // GL counts rows from the bottom
+        stats_.cameras++;
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glDepthMask(GL_TRUE);
+        if (cam->clear == ClearMode::Color) {
+            Color bg = cam->backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam->clear == ClearMode::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        const Mat4& vp = viewProj[ci];
+        Vec3 camPos = cam->transform().position();
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+
+        g.lit.use();
+        GlProgram& p = g.lit;
+        glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, vp.m);
+        glUniformMatrix4fv(p.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
+        glUniform3f(p.uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform1i(p.uniform("uLightCount"), lighting.directionalCount);
+        float dirs[6] = {0}, cols[6] = {0};
+        for (int i = 0; i < lighting.directionalCount; ++i) {
+            dirs[i * 3] = lighting.direction[i].x;
+            dirs[i * 3 + 1] = lighting.direction[i].y;
+            dirs[i * 3 + 2] = lighting.direction[i].z;
+            cols[i * 3] = lighting.color[i].r;
+            cols[i * 3 + 1] = lighting.color[i].g;
+            cols[i * 3 + 2] = lighting.color[i].b;
+        }
+        glUniform3fv(p.uniform("uLightDir"), 2, dirs);
+        glUniform3fv(p.uniform("uLightColor"), 2, cols);
+        glUniform3f(p.uniform("uSky"), lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
+        glUniform3f(p.uniform("uGround"), lighting.ambientGround.r, lighting.ambientGround.g,
+                    lighting.ambientGround.b);
+        glUniform1i(p.uniform("uShadowLight"), g.shadowValid ? lighting.shadowLight : -1);
+        glUniform1f(p.uniform("uShadowStrength"), lighting.shadowStrength);
+        glUniform1i(p.uniform("uTex"), 0);
+        glUniform1i(p.uniform("uShadowMap"), 1);
+        glUniform2f(p.uniform("uShadowTexel"), 1.0f / static_cast<float>(std::max(1, g.shadowSize)),
+                    1.0f / static_cast<float>(std::max(1, g.shadowSize)));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+
+        auto drawOne = [&](MeshRenderer* mr) {
+            GpuMesh* gm = g.mesh(mr->mesh());
+            if (!gm) return;
+            const Material& m = mr->material();
+            Mat4 model = mr->localToWorld();
+            float nm[9];
+            normalMatrix(model, nm);
+            glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, model.m);
+            glUniformMatrix3fv(p.uniform("uNormalMat"), 1, GL_FALSE, nm);
+            glUniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform3f(p.uniform("uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b);
+            glUniform1i(p.uniform("uUnlit"), m.unlit ? 1 : 0);
+            glUniform1f(p.uniform("uSpecular"), m.specular);
+            glUniform1f(p.uniform("uShininess"), std::max(1.0f, m.shininess));
+            glUniform1i(p.uniform("uReceiveShadow"), mr->receiveShadows ? 1 : 0);
+            unsigned tex = m.texture ? Resources::gpuHandle(*m.texture) : 0;
+            glUniform1i(p.uniform("uUseTex"), tex ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            if (m.doubleSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            glBindVertexArray(gm->vao);
+            glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+            stats_.drawCalls++;
+            stats_.triangles += gm->count / 3;
+        };
+
+        // Opaque first, then blended surfaces from far to near.
+        glDisable(GL_BLEND);
+        std::vector<std::pair<float, MeshRenderer*>> blended;
+        for (size_t i = 0; i < renderers.size(); ++i) {
+            if (!seen[ci][i]) continue;
+            if (renderers[i]->material().blends()) {
+                blended.emplace_back(distance(bounds[i].center(), camPos), renderers[i]);
+                continue;
+            }
+            drawOne(renderers[i]);
+        }
+        std::stable_sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (auto& [d, mr] : blended) drawOne(mr);
+        glDisable(GL_CULL_FACE);
+
+        // 3D text
+        auto texts = Scene::current().findAll<TextMesh>();
+        TextFont* font = texts.empty() ? nullptr : &TextFont::get();
+        if (font && font->ready()) {
+            if (!g.fontTex) {
+                glGenTextures(1, &g.fontTex);
+                glBindTexture(GL_TEXTURE_2D, g.fontTex);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->atlasWidth(), font->atlasHeight(), 0, GL_RED,
+                             GL_UNSIGNED_BYTE, font->atlasPixels());
+                glGenerateMipmap(GL_TEXTURE_2D);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            }
+            g.text.use();
+            glUniformMatrix4fv(g.text.uniform("uViewProj"), 1, GL_FALSE, vp.m);
+            glUniform1i(g.text.uniform("uTex"), 0);
+            glBindTexture(GL_TEXTURE_2D, g.fontTex);
+            glBindVertexArray(g.dynVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+            for (TextMesh* t : texts) {
+                if (t->text.empty() || !cam->drawsLayer(t->layer)) continue;
+                font->layout(t->text, t->characterSize, t->anchor, g.glyphs);
+                if (g.glyphs.empty()) continue;
+                g.verts.clear();
+                for (const auto& q : g.glyphs) {
+                    Vec3 a{q.x0, q.y0, 0}, b{q.x1, q.y0, 0}, c{q.x1, q.y1, 0}, d{q.x0, q.y1, 0};
+                    Color w = Color::white();
+                    pushVertex(g.verts, a, {q.u0, q.v0}, w);
+                    pushVertex(g.verts, b, {q.u1, q.v0}, w);
+                    pushVertex(g.verts, c, {q.u1, q.v1}, w);
+                    pushVertex(g.verts, a, {q.u0, q.v0}, w);
+                    pushVertex(g.verts, c, {q.u1, q.v1}, w);
+                    pushVertex(g.verts, d, {q.u0, q.v1}, w);
+                }
+                Mat4 model = worldMatrix(t->transform());
+                glUniformMatrix4fv(g.text.uniform("uModel"), 1, GL_FALSE, model.m);
+                glUniform4f(g.text.uniform("uColor"), t->color.r, t->color.g, t->color.b, t->color.a);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(float)),
+                             g.verts.data(), GL_STREAM_DRAW);
+                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size() / kStride));
+                stats_.drawCalls++;
+            }
+        }
+
+        // Particles: camera-facing quads built here in world space.
+        Quat cq = cam->transform().rotation();
+        Vec3 right = cq.rotate({1, 0, 0}), upv = cq.rotate({0, 1, 0});
+        g.particle.use();
+        glUniformMatrix4fv(g.particle.uniform("uViewProj"), 1, GL_FALSE, vp.m);
+        glBindVertexArray(g.dynVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+        for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>()) {
+            if (e->particles().empty() || !cam->drawsLayer(e->layer)) continue;
+            g.verts.clear();
+            for (const Particle& pt : e->particles()) {
+                float s = e->sizeAt(pt) * 0.5f;
+                Color c = e->colorAt(pt);
+                Vec3 rx = right * s, uy = upv * s;
+                Vec3 a = pt.position - rx - uy, b = pt.position + rx - uy, c2 = pt.position + rx + uy,
+                     d = pt.position - rx + uy;
+                pushVertex(g.verts, a, {0, 0}, c);
+                pushVertex(g.verts, b, {1, 0}, c);
+                pushVertex(g.verts, c2, {1, 1}, c);
+                pushVertex(g.verts, a, {0, 0}, c);
+                pushVertex(g.verts, c2, {1, 1}, c);
+                pushVertex(g.verts, d, {0, 1}, c);
+            }
+            stats_.particles += e->aliveCount();
+            glUniform1i(g.particle.uniform("uAdditive"), e->additive ? 1 : 0);
+            if (e->additive) glBlendFunc(GL_ONE, GL_ONE);
+            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(float)), g.verts.data(),
+                         GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size() / kStride));
+            stats_.drawCalls++;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+    }
+
+    // --- GUI on top of every camera
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, W, H);
+    if (ImGui::GetCurrentContext() && ImGui::GetIO().BackendRendererUserData) {
+        ImDrawData* dd = ImGui::GetDrawData();
+        if (dd && dd->Valid) ImGui_ImplOpenGL3_RenderDrawData(dd);
+    }
+    for (auto& o : overlays_) o.second();
+
+    // Meshes that no longer exist give back their buffers.
+    for (auto it = g.meshes.begin(); it != g.meshes.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = g.meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// The scene renderer: an engine system that draws, in render(), every enabled
+// camera in depth order, each with its viewport, clear and culling mask:
+// opaque meshes, then blended meshes far to near, 3D text, particles. Then the
+// immediate-mode GUI (when the GUI module has built draw data this frame and
+// the desktop backend has set up ImGui's GL backend), then any overlays.
+//
+// It uses OpenGL 3.3 core (or GLES 3) only while a GL context is current on
+// the calling thread; headless every hook returns at once. On the first frame
+// with a context it installs the texture uploader of resources.h (RGBA8,
+// mipmaps, linear filtering).
+//
+// The game's space is left-handed; the renderer mirrors z between view space
+// and GL eye space (Camera::viewProjectionGL), which keeps the clockwise
+// winding of meshes front-facing on screen.
+//
+// Usage (main):  eng::Renderer renderer;  Application::get().addSystem(&renderer);
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+
+namespace eng {
+
+// Makes "Camera", "MeshRenderer", "Light", "ParticleEmitter" and "TextMesh"
+// known to the ComponentFactory (scene data). Safe to call more than once;
+// Renderer's constructor calls it.
+void registerRenderComponents();
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    long triangles = 0;
+    int particles = 0;
+    bool shadowPass = false;
+};
+
+class Renderer : public EngineSystem {
+public:
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void beginFrame() override;
+    void render() override;
+    void shutdown() override;
+
+    // Something drawn after the scene and the GUI each frame (retained UI).
+    void addOverlay(const std::string& name, std::function<void()> draw);
+    void removeOverlay(const std::string& name);
+
+    int shadowMapSize = 1024;
+    bool shadowsEnabled = true;
+    // Colour the screen is cleared to before the first camera (areas no camera covers).
+    float screenClear[4] = {0, 0, 0, 1};
+
+    // True once GL objects exist (a context was current at some frame).
+    bool glReady() const;
+    const RenderStats& lastFrameStats() const { return stats_; }
+    // GL version and renderer strings, empty before glReady().
+    std::string glDescription() const;
+
+    struct Gl;  // GL objects (renderer_gl.cpp)
+
+private:
+    bool ensureGl();
+    std::unique_ptr<Gl> gl_;
+    RenderStats stats_;
+    std::vector<std::pair<std::string, std::function<void()>>> overlays_;
+    bool glFailed_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,113 @@
+#include "engine/render/text_font.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+constexpr float kBakeSize = 64.0f;
+}  // namespace
+
+struct TextFont::Impl {
+    ImFontAtlas atlas;  // independent of any ImGui context
+    ImFont* font = nullptr;
+};
+
+TextFont& TextFont::get() {
+    static TextFont font;
+    return font;
+}
+
+TextFont::TextFont() : impl_(std::make_unique<Impl>()) {
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    cfg.OversampleV = 2;
+    for (const char* f : kFontFiles) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(f, ec)) continue;
+        impl_->font = impl_->atlas.AddFontFromFileTTF(f, kBakeSize, &cfg);
+        if (impl_->font) break;
+    }
+    if (!impl_->font) {
+        Log::warning("3D text: DejaVu Sans not found, using the small built-in font");
+        ImFontConfig def;
+        def.SizePixels = 26.0f;
+        impl_->font = impl_->atlas.AddFontDefault(&def);
+    }
+    unsigned char* px = nullptr;
+    if (impl_->font && impl_->atlas.Build()) {
+        impl_->atlas.GetTexDataAsAlpha8(&px, &width_, &height_);
+        pixels_ = px;
+        ready_ = px != nullptr;
+    }
+    if (!ready_) Log::error("3D text: the font atlas cannot be built");
+}
+
+TextFont::~TextFont() = default;
+
+Vec2 TextFont::layout(const std::string& text, float lineHeight, TextAnchor anchor,
+                      std::vector<GlyphQuad>& out) const {
+    out.clear();
+    if (!ready_ || text.empty()) return {};
+    ImFont* font = impl_->font;
+    const float fontLine = font->FontSize;
+    // Split into lines of code points, measuring each.
+    struct Line { std::vector<unsigned> chars; float width = 0; };
+    std::vector<Line> lines(1);
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end) {
+        unsigned c = 0;
+        int n = ImTextCharFromUtf8(&c, p, end);
+        if (n <= 0) break;
+        p += n;
+        if (c == '\n') {
+            lines.emplace_back();
+            continue;
+        }
+        if (c == '\r') continue;
+        const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
+        if (!g) continue;
+        lines.back().chars.push_back(c);
+        lines.back().width += g->AdvanceX;
+    }
+    float w = 0;
+    for (const auto& l : lines) w = std::max(w, l.width);
+    float h = fontLine * static_cast<float>(lines.size());
+    int a = static_cast<int>(anchor);
+    float fx = (a % 3) * 0.5f, fy = 1.0f - (a / 3) * 0.5f;
+    float s = lineHeight / fontLine;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float x = fx * (w - lines[i].width);  // each line aligned like the anchor
+        float top = h - fontLine * static_cast<float>(i);
+        for (unsigned c : lines[i].chars) {
+            const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
+            if (g->Visible) {
+                GlyphQuad q;
+                q.x0 = (x + g->X0 - fx * w) * s;
+                q.x1 = (x + g->X1 - fx * w) * s;
+                q.y0 = (top - g->Y1 - fy * h) * s;
+                q.y1 = (top - g->Y0 - fy * h) * s;
+                q.u0 = g->U0;
+                q.u1 = g->U1;
+                q.v0 = g->V1;  // v0 belongs to the bottom edge (y0)
+                q.v1 = g->V0;
+                out.push_back(q);
+            }
+            x += g->AdvanceX;
+        }
+    }
+    return {w * s, h * s};
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+// The font of 3D text: an alpha atlas baked once (no GL needed) and the
+// layout of a text into glyph quads. Used by the renderer; public so the
+// layout can be checked without a window.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/text_mesh.h"
+
+namespace eng {
+
+struct GlyphQuad {
+    float x0, y0, x1, y1;  // local units, y up
+    float u0, v0, u1, v1;  // atlas
+};
+
+class TextFont {
+public:
+    // The process-wide font, baked on first use.
+    static TextFont& get();
+
+    bool ready() const { return ready_; }
+    int atlasWidth() const { return width_; }
+    int atlasHeight() const { return height_; }
+    const std::uint8_t* atlasPixels() const { return pixels_; }  // one byte (alpha) per texel
+
+    // Quads of `text` (lines split at '\n') for a line height of `lineHeight`,
+    // placed so that the anchor lies at the origin. Returns the text's size.
+    Vec2 layout(const std::string& text, float lineHeight, TextAnchor anchor, std::vector<GlyphQuad>& out) const;
+
+    ~TextFont();
+
+private:
+    TextFont();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool ready_ = false;
+    int width_ = 0, height_ = 0;
+    const std::uint8_t* pixels_ = nullptr;
+};
+
+}  // namespace eng

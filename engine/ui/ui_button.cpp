@@ -1,0 +1,116 @@
+#include "engine/ui/ui_button.h"
+
+#include "engine/core/object.h"
+#include "engine/core/params.h"
+#include "engine/gui/internal.h"
+#include "engine/ui/ui_label.h"
+#include "engine/ui/ui_panel.h"
+
+namespace eng::ui {
+namespace {
+std::string childLabelText(const GameObject* obj) {
+    for (auto* ch : obj->transform().children())
+        if (auto* l = ch->gameObject()->getComponentInChildren<UILabel>()) return l->plainText();
+    return {};
+}
+
+gui::Style recordStyle(const GameObject* obj) {
+    gui::Style s;
+    s.name = obj->name();
+    return s;
+}
+}  // namespace
+
+void UIButton::configure(const Params& v) {
+    UIElement::configure(v);
+    text = v.getString("text", text);
+    image = detail::picture(v, "image");
+    border = detail::edges(v, "border");
+    background = v.getColor("background", background);
+    pressedColor = v.getColor("pressedColor", pressedColor);
+    disabledColor = v.getColor("disabledColor", disabledColor);
+    textColor = v.getColor("textColor", textColor);
+    fontSize = v.getFloat("fontSize", fontSize);
+    interactable = v.getBool("interactable", interactable);
+    onClick.configure(v, "onClick", true);
+}
+
+std::string UIButton::displayText() const { return text.empty() ? childLabelText(gameObject()) : text; }
+
+void UIButton::click() {
+    if (onClicked) onClicked();
+    onClick.invoke();
+}
+
+void UIButton::onGUI() {
+    gui::detail::OverlayScope scope;
+    Rect r = screenRect();
+    gui::enabled = interactable;
+    auto press = gui::detail::pressControl(r, gui::detail::Kind::Button);
+    if (gui::detail::ctx().pass == GuiPass::Repaint) {
+        Color tint = !interactable ? gui::detail::mul(color, disabledColor)
+                     : press.held  ? gui::detail::mul(color, pressedColor)
+                                   : color;
+        Color base = image && image->valid() ? tint : gui::detail::mul(background, tint);
+        float scale = pixelScale().y;
+        detail::drawBackground(r, base, image, border, scale, 8 * scale);
+        if (!text.empty())
+            gui::detail::textPhys(r, text, fontSize * scale, true, gui::Anchor::MiddleCenter, true,
+                                  interactable ? textColor : gui::detail::dim(textColor));
+        gui::Content content(displayText(), text.empty() ? image : nullptr);
+        gui::detail::recordButton(content, recordStyle(gameObject()), r, interactable);
+    }
+    if (press.clicked) click();
+}
+
+void UIToggle::configure(const Params& v) {
+    UIElement::configure(v);
+    text = v.getString("text", text);
+    isOn = v.getBool("isOn", isOn);
+    interactable = v.getBool("interactable", interactable);
+    textColor = v.getColor("textColor", textColor);
+    fontSize = v.getFloat("fontSize", fontSize);
+    onValueChanged.configure(v, "onValueChanged", true);
+}
+
+std::string UIToggle::displayText() const { return text.empty() ? childLabelText(gameObject()) : text; }
+
+void UIToggle::setIsOn(bool on) {
+    if (on == isOn) return;
+    isOn = on;
+    if (onChanged) onChanged(on);
+    onValueChanged.invoke(Value(on));
+}
+
+void UIToggle::onGUI() {
+    gui::detail::OverlayScope scope;
+    Rect r = screenRect();
+    gui::enabled = interactable;
+    auto press = gui::detail::pressControl(r, gui::detail::Kind::Toggle);
+    if (gui::detail::ctx().pass == GuiPass::Repaint) {
+        float scale = pixelScale().y;
+        float box = std::min(r.height, r.width);
+        Rect check{r.x, r.y + (r.height - box) / 2, box, box};
+        Color edge = gui::detail::mul(color, {0.45f, 0.48f, 0.53f, 1});
+        Color face = isOn ? gui::detail::mul(color, {0.26f, 0.63f, 0.28f, 1}) : color;
+        if (!interactable) {
+            edge = gui::detail::dim(edge);
+            face = gui::detail::dim(face);
+        }
+        float b = std::max(1.0f, 2 * scale);
+        gui::detail::fillPhys(check, edge, 5 * scale);
+        gui::detail::fillPhys({check.x + b, check.y + b, check.width - 2 * b, check.height - 2 * b}, face, 4 * scale);
+        if (isOn) {
+            float k = check.width * 0.3f;
+            gui::detail::fillPhys({check.x + k, check.y + k, check.width - 2 * k, check.height - 2 * k},
+                                  Color::white(), 2 * scale);
+        }
+        if (!text.empty())
+            gui::detail::textPhys({r.x + box + 8 * scale, r.y, r.width - box - 8 * scale, r.height}, text,
+                                  fontSize * scale, false, gui::Anchor::MiddleLeft, true, textColor);
+        gui::detail::recordButton(gui::Content(displayText()), recordStyle(gameObject()), r, interactable);
+    }
+    if (press.clicked) setIsOn(!isOn);
+}
+
+}  // namespace eng::ui

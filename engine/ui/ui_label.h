@@ -1,0 +1,34 @@
+#pragma once
+// A text of the retained-mode UI. Scene values: "text", "fontSize"
+// (reference pixels), "color" (the text colour), "alignment" (UpperLeft ..
+// LowerRight), "wrap", "bold", "font" (a font name, kept for the dialogs'
+// font switch; the bold DejaVu face is used when it names a bold font).
+// Rich-text tags such as <color=#RRGGBBAA>..</color> and <b>..</b> are
+// taken out of what is drawn and recorded.
+#include <string>
+
+#include "engine/gui/style.h"
+#include "engine/ui/ui_element.h"
+
+namespace eng::ui {
+
+class UILabel : public UIElement {
+public:
+    UILabel() { color = Color::black(); }
+    std::string text;
+    float fontSize = 14;
+    gui::Anchor alignment = gui::Anchor::MiddleCenter;
+    bool wrap = true;
+    bool bold = false;
+    std::string font;
+
+    void configure(const Params& values) override;
+    void onGUI() override;
+    // The text without rich-text tags.
+    std::string plainText() const;
+};
+
+std::string stripRichText(const std::string& text);
+gui::Anchor anchorFromName(const std::string& name, gui::Anchor def);
+
+}  // namespace eng::ui

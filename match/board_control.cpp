@@ -1,0 +1,82 @@
+#include "match/board_control.h"
+
+#include "engine/core/log.h"
+#include "engine/core/messaging.h"
+#include "engine/core/object.h"
+#include "engine/core/params.h"
+#include "engine/core/scene.h"
+#include "engine/prefs/preferences.h"
+#include "shell/init_state.h"
+
+namespace ludo {
+
+void BoardControl::configure(const eng::Params& v) { boardNames_ = v.getStrings("boards"); }
+
+void BoardControl::awake() {
+    bind("changeBoard", [this](const eng::Value& v) { changeBoard(v.asInt()); });
+}
+
+void BoardControl::start() {
+    boards.clear();
+    for (const auto& n : boardNames_) {
+        if (eng::GameObject* b = eng::Scene::current().findAny(n)) boards.push_back(b);
+        else eng::Log::error("BoardControl: no board named " + n);
+    }
+    if (!eng::Preferences::hasKey(kActiveBoardKey)) return;
+    int stored = eng::Preferences::getInt(kActiveBoardKey);
+    bool valid = stored >= 0 && (boards.empty() || stored < static_cast<int>(boards.size()));
+    if (!valid) {
+        eng::Log::warning("Stored ActiveBoard " + std::to_string(stored) + " is not a board; showing board 0");
+        stored = 0;
+    }
+    changeBoard(stored);
+}
+
+void BoardControl::changeBoard(int id) {
+    if (id < 0 || (!boards.empty() && id >= static_cast<int>(boards.size()))) {
+        eng::Log::warning("changeBoard: no board " + std::to_string(id));
+        return;
+    }
+    activeBoard = id;
+    eng::Preferences::setInt(kActiveBoardKey, activeBoard);
+    eng::Preferences::save();
+    if (boards.empty()) return;
+    for (auto* b : boards) b->setActive(false);
+    boards[activeBoard]->setActive(true);
+}
+
+void BoardChooser::configure(const eng::Params& v) {
+    controlName_ = v.getString("boardControl", controlName_);
+    panelName_ = v.getString("boardChooser");
+}
+
+void BoardChooser::awake() {
+    bind("OpenBoardChooser", [this] { OpenBoardChooser(); });
+    bind("CloseBoardChooser", [this] { CloseBoardChooser(); });
+    bind("ChangeBoard", [this](const eng::Value& v) { ChangeBoard(v.asInt()); });
+    bind("setBoard0", [this] { setBoard0(); });
+    bind("setBoard1", [this] { setBoard1(); });
+    bind("setBoard2", [this] { setBoard2(); });
+}
+
+void BoardChooser::start() {
+    boardControl = eng::Scene::current().findAny(controlName_);
+    boardChooser = panelName_.empty() ? nullptr : eng::Scene::current().findAny(panelName_);
+}
+
+void BoardChooser::OpenBoardChooser() {
+    if (boardChooser) boardChooser->setActive(true);
+    InitState::showPanelUI = true;
+}
+
+void BoardChooser::CloseBoardChooser() {
+    if (boardChooser) boardChooser->setActive(false);
+    InitState::showPanelUI = false;
+}
+
+void BoardChooser::ChangeBoard(int id) {
+    if (id != BoardControl::activeBoard && boardControl) eng::Messaging::sendTo(boardControl, "changeBoard", id);
+    CloseBoardChooser();
+}
+
+}  // namespace ludo

@@ -1,0 +1,100 @@
+#include "match/brikke_logic.h"
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "match/dice_control.h"
+#include "match/ludo_game_logic.h"
+#include "match/rules/board.h"
+
+namespace ludo {
+
+void BrikkeLogic::awake() {
+    startPos = transform().localPosition();
+    myName = gameObject()->name();
+    myId = chipIndexFromName(myName);
+    startGame();
+}
+
+void BrikkeLogic::startGame() {
+    curPos = 0;
+    tempPos = 0;
+    switchBlink = false;
+}
+
+void BrikkeLogic::setXZScale(float s) {
+    eng::Vec3 sc = transform().localScale();
+    transform().setLocalScale({s, sc.y, s});
+}
+
+void BrikkeLogic::update() {
+    if (!isChipIndex(myId)) return;
+    eng::Transform& t = transform();
+    eng::Vec3 p = t.localPosition();
+    if (LudoGameLogic::brikkeSelected == myId) {
+        t.setLocalPosition({p.x, startPos.y + 0.01f, p.z});
+        tempPos = curPos == kYard ? kStartSquare : curPos + diceControl::diceNum[0];
+        double now = eng::Time::realtimeSinceStartup;
+        if (!LudoGameLogic::noswitchBlink && now - blinkTime > 0.5) {
+            blinkTime = now;
+            bool wasAtTarget = switchBlink;
+            switchBlink = !switchBlink;
+            moveBrikke(wasAtTarget ? curPos : tempPos);
+        }
+    } else {
+        t.setLocalPosition({p.x, startPos.y, p.z});
+        if (switchBlink) {
+            switchBlink = false;
+            moveBrikke(curPos);
+        }
+        int pos = LudoGameLogic::brikkePos[myId];
+        if (curPos != pos) {
+            moveBrikke(pos);
+            curPos = pos;
+        }
+    }
+
+    bool movable = false;
+    for (int c : LudoGameLogic::canMove) movable = movable || c == myId;
+    if (movable && !icanmove) {
+        setXZScale(0.8f);
+        icanmoveScale = 1.0f;
+        icanmoveCount = 0;
+        scaledir = false;
+        icanmove = true;
+    } else if (!movable && icanmove) {
+        icanmove = false;
+        float s = chipScale(curPos);
+        t.setLocalScale({s, kChipHeightScale, s});
+    }
+}
+
+void BrikkeLogic::fixedUpdate() {
+    if (++icanmoveCount < 2) return;
+    icanmoveCount = 0;
+    if (!icanmove) return;
+    float step = scaledir ? -0.01f : 0.01f;
+    if (icanmoveScale < 0.8f) scaledir = false;
+    if (icanmoveScale > 1.0f) scaledir = true;
+    icanmoveScale += step;
+    transform().setLocalScale({icanmoveScale, kChipHeightScale, icanmoveScale});
+}
+
+void BrikkeLogic::moveBrikke(int position) {
+    eng::Transform& t = transform();
+    eng::Vec3 p = t.localPosition();
+    if (position == kYard) {
+        xpos = startPos.x;
+        zpos = startPos.z;
+    } else {
+        int colour = colourOf(myId);
+        if (onTrack(position)) globalPos = globalSquare(colour, position);
+        auto xz = chipLocalXZ(colour, position);
+        if (!xz) return;  // beyond the goal: nothing to draw
+        xpos = xz->x;
+        zpos = xz->z;
+    }
+    t.setLocalPosition({xpos, p.y, zpos});
+    setXZScale(chipScale(position));
+}
+
+}  // namespace ludo

@@ -1,0 +1,466 @@
+// The turn cycle of LudoGameLogic: the per-frame update, throws, moves,
+// turn passing, finishers and the end of a match.
+#include "match/ludo_game_logic.h"
+
+#include <cstdio>
+
+#include "engine/core/application.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/params.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/locale/localization.h"
+#include "engine/physics/rigidbody_component.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/text_mesh.h"
+#include "match/dice_control.h"
+#include "match/match_calls.h"
+#include "match/rules/computer.h"
+#include "match/rules/rules.h"
+#include "shell/init_state.h"
+
+namespace ludo {
+namespace {
+LudoGameLogic* g_instance = nullptr;
+using S = InitState;
+
+double now() { return eng::Time::realtimeSinceStartup; }
+int& thrown() { return diceControl::diceNum[0]; }
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+    return s;
+}
+}  // namespace
+
+std::string moveTextOf(int value, int chip, int capture) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d%02d%02d", value % 10, chip % 100, capture % 100);
+    return buf;
+}
+
+LudoGameLogic* LudoGameLogic::instance() { return g_instance; }
+
+std::string LudoGameLogic::text(const std::string& key) {
+    return eng::Localization::text(key, std::string(kMatchSheet));
+}
+
+void LudoGameLogic::resetClassState() {
+    for (int& p : brikkePos) p = kYard;
+    for (int& c : canMove) c = kCannotMove;
+    brikkeSelected = kNoChip;
+    playerTurn = 0;
+    myColorId = 0;
+    playMode = 0;
+    playersCompleted = 0;
+    gameStatus = 1;
+    colorCam = nullptr;
+    noswitchBlink = false;
+    i = 0;
+    chatMessageOut.clear();
+    g_instance = nullptr;
+}
+
+MatchState LudoGameLogic::rulesState() const {
+    MatchState s;
+    for (int k = 0; k < kChips; ++k) s.brikkePos[k] = brikkePos[k];
+    for (int k = 0; k < kChipsPerColour; ++k) s.canMove[k] = canMove[k];
+    for (int c = 0; c < kColours; ++c) {
+        s.GCPlayerStatus[c] = S::GCPlayerStatus[c];
+        s.chipsHome[c] = chipsHome[c];
+    }
+    s.playerTurn = playerTurn;
+    s.brikkeSelected = brikkeSelected;
+    s.takeChip = takeChip;
+    s.playerThrows = playerThrows;
+    s.playersCompleted = playersCompleted;
+    s.players = S::players;
+    s.gameOver = gameOver;
+    return s;
+}
+
+void LudoGameLogic::takeRulesState(const MatchState& s) {
+    for (int k = 0; k < kChips; ++k) brikkePos[k] = s.brikkePos[k];
+    for (int k = 0; k < kChipsPerColour; ++k) canMove[k] = s.canMove[k];
+    for (int c = 0; c < kColours; ++c) {
+        S::GCPlayerStatus[c] = s.GCPlayerStatus[c];
+        chipsHome[c] = s.chipsHome[c];
+    }
+    playerTurn = s.playerTurn;
+    brikkeSelected = s.brikkeSelected;
+    takeChip = s.takeChip;
+    playerThrows = s.playerThrows;
+    playersCompleted = s.playersCompleted;
+    gameOver = s.gameOver;
+}
+
+// ------------------------------------------------------------ lifecycle
+
+void LudoGameLogic::configure(const eng::Params& v) {
+    waitPlayerMove = v.getFloat("waitPlayerMove", waitPlayerMove);
+    displayAds = v.getBool("displayAds", displayAds);
+}
+
+void LudoGameLogic::awake() {
+    g_instance = this;
+    for (int& p : brikkePos) p = kYard;
+    for (int& c : canMove) c = kCannotMove;
+    for (int& c : chipsHome) c = 0;
+    for (auto& n : tempName) n.clear();
+    gameStatus = 1;
+    bind("saveGame", [] { saveGame(); });
+    bind("loadGame", [] { loadGame(); });
+    bind("startRollDice", [this] { startRollDice(); });
+    bind("endGame", [this] { endGame(); });
+    bind("chooseColor", [this](const eng::Value& v) { chooseColor(v.asInt()); });
+}
+
+void LudoGameLogic::start() {
+    auto& scene = eng::Scene::current();
+    colorCam = scene.findAny("ChooseColorCam");
+    diceCam = scene.findAny("diceCamera");
+    chipRed = scene.findAny("Red");
+    chipBlue = scene.findAny("Blue");
+    chipYellow = scene.findAny("Yellow");
+    chipGreen = scene.findAny("Green");
+    dice = scene.findAny("d6-0");
+    mainCamera = scene.findAny("MainCamera");
+    colorCamera = scene.findAny("ColorCamera");
+    if (!colorCamera) colorCamera = colorCam;
+    KavrenBanner = scene.findAny("KavrenBanner");
+    if (diceCam) diceCam->setActive(false);
+    if (colorCam) colorCam->setActive(false);
+    if (dice) dice->transform().setLocalRotation(eng::Quat::identity());
+    float sf = S::scaleFactor > 1 ? S::scaleFactor : 1;
+    screenW = static_cast<float>(static_cast<int>(eng::Screen::width() / sf));
+    screenH = static_cast<float>(static_cast<int>(eng::Screen::height() / sf));
+}
+
+void LudoGameLogic::onDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+eng::Camera* LudoGameLogic::camera(eng::GameObject* obj) const {
+    return obj ? obj->getComponentInChildren<eng::Camera>() : nullptr;
+}
+
+bool LudoGameLogic::computersTurn() const { return playMode == 1 && playerTurn != myColorId; }
+
+bool LudoGameLogic::localMayThrow() const {
+    if (playMode == 3 || playMode == 4) return online && online->localMayAct(*this);
+    return true;
+}
+
+void LudoGameLogic::update() {
+    // 1. banner
+    bannerActive = S::gameIsPlaying && gameStatus > 9;
+    if (bannerActive != lastChangeBannerActive) {
+        lastChangeBannerActive = bannerActive;
+        requestBanner(bannerActive);
+    }
+    if (online) online->afterBanner(*this);
+
+    // 2. reminder
+    reminder();
+    if (online) online->afterReminder(*this);
+
+    // 3. computer's throw
+    if (gameStatus == 101 && computersTurn() && !gameOver) startRollDice();
+
+    // 4. computer's move
+    if (gameStatus == 95 && computersTurn()) computerMove();
+
+    // 5. match entry
+    if (S::gameIsPlaying && gameStatus == 1) {
+        gameStatus = 2;
+        offerSavedMatch();
+    }
+
+    // 6. start
+    if (!S::selectPlayers && gameStatus == 10) {
+        startGame();
+        gameStatus = 101;
+    }
+
+    // 7. leaving
+    if (S::showMainMenu && playMode > 0) {
+        if (playMode == 4 && online) online->closeConnection();
+        endGame();
+    }
+
+    // 8. throw finished
+    if (gameStatus == 99 && !diceControl::diceBusy && diceControl::startRollDice == 0) {
+        lastDice = thrown();
+        gameStatus = 95;
+        if (S::onOffSwitch && diceCam && !computersTurn()) diceCam->setActive(false);
+        canMoveChips();
+    }
+
+    bool touchBegan = eng::Input::mouseButtonDown(0);
+    eng::Vec2 touchAt = eng::Input::mousePosition();
+
+    // 9. throw by touching the die
+    if (touchBegan && gameStatus > 99 && !gameOver) {
+        eng::Camera* cam = camera(mainCamera);
+        if (cam && dice) {
+            eng::Ray ray = cam->screenPointToRay(touchAt);
+            auto hit = eng::Physics::raycast(ray.origin, ray.direction);
+            if (hit && hit->object == dice) {
+                playSound(kSoundButton);
+                if (localMayThrow()) startRollDice();
+                touchBegan = false;  // this touch is used up
+            }
+        }
+    }
+
+    // 10. chip choice and the decided move, while no shell overlay is up
+    if (S::gameIsPlaying && !S::masterGUITrigger) {
+        if ((gameStatus == 95 || gameStatus == 96) && !computersTurn() && touchBegan) touchChip(touchAt);
+        if (gameStatus == 98 && brikkeSelected != kNoChip) applyDecidedMove();
+    }
+
+    // 11. goal counts
+    for (int c = 0; c < kColours; ++c) {
+        int n = 0;
+        for (int k = 0; k < kChipsPerColour; ++k) n += brikkePos[chipIndex(c, k)] == kGoal;
+        chipsHome[c] = n;
+    }
+}
+
+void LudoGameLogic::reminder() {
+    if (startWaitTimer <= 0 || now() < startWaitTimer) return;
+    startWaitTimer = 0;
+    if (gameStatus <= 99 || gameOver) return;
+    if (playMode == 2) {
+        std::string name = isColour(playerTurn) ? S::playerName[playerTurn + 1] : "";
+        // The text carries both markers: "{N}" breaks after the name, "{n}"
+        // inside the sentence. Leaving either in would show it literally.
+        S::showPopup(name + replaceAll(replaceAll(text("YOURTURN"), "{N}", "\n"), "{n}", "\n"), 0, "");
+        return;
+    }
+    bool local = playMode == 1 ? playerTurn == myColorId : localMayThrow();
+    if (playMode >= 1 && local)
+        S::showPopup(replaceAll(replaceAll(text("YOURTURN"), "{N}", ""), "{n}", "\n"), 0, "");
+}
+
+void LudoGameLogic::computerMove() {
+    if (startWaitTimerAI > 0) {
+        if (now() >= startWaitTimerAI) {
+            startWaitTimerAI = 0;
+            selectMove();
+        }
+        return;
+    }
+    MatchState s = rulesState();
+    CanMove cm = s.canMove;
+    ComputerChoice choice = chooseComputerMove(s.brikkePos, cm, playerTurn, thrown(), AIDifficulty);
+    if (!choice.hasMove()) {
+        gameStatus = 101;
+        nextPlayer();
+        return;
+    }
+    brikkeSelected = choice.brikkeSelected;
+    takeChip = choice.takeChip;
+    startWaitTimerAI = now() + 1.0;
+    if (S::onOffSwitch && diceCam) diceCam->setActive(false);
+}
+
+// ------------------------------------------------------------ operations
+
+void LudoGameLogic::startRollDice() {
+    diceControl::startRollDice = S::onOffSwitch2 ? 3 : 1;
+    gameStatus = 99;
+    if (S::onOffSwitch && diceCam) diceCam->setActive(true);
+    if (playMode == 1 && computersTurn() && S::onOffSwitch2 && lastDice == 6) diceControl::reRollOnDbl6 = true;
+}
+
+void LudoGameLogic::rollDicePressed() {
+    playSound(kSoundButton);
+    if (gameStatus == 101 && !gameOver && localMayThrow() && !computersTurn()) startRollDice();
+}
+
+void LudoGameLogic::canMoveChips() {
+    MatchState s = rulesState();
+    bool any = ludo::canMoveChips(s, thrown());
+    takeRulesState(s);
+    if (any) return;
+    if (playMode == 4 && noMoveEndsOnlineTurn(s, thrown())) multiplayerTurnOver();
+    gameStatus = 101;
+    nextPlayer();
+}
+
+void LudoGameLogic::selectMove() {
+    gameStatus = 98;
+    for (int& c : canMove) c = kCannotMove;
+    if ((playMode == 3 || playMode == 4) && online && !doMultiplayerMove)
+        online->handOverMove(*this, moveTextOf(thrown(), brikkeSelected, takeChip));
+}
+
+void LudoGameLogic::applyReceivedMove(int value, int chip, int capture, bool passWithZero) {
+    thrown() = value;
+    brikkeSelected = chip;
+    takeChip = capture;
+    doMultiplayerMove = passWithZero;
+    gameStatus = 98;
+}
+
+void LudoGameLogic::applyDecidedMove() {
+    MatchState s = rulesState();
+    applyMove(s, thrown());
+    takeRulesState(s);
+    gameStatus = 101;
+    if (doMultiplayerMove) {
+        doMultiplayerMove = false;
+        thrown() = 0;
+    }
+    nextPlayer();
+}
+
+void LudoGameLogic::multiplayerTurnOver() {
+    if (online) online->turnOver(*this);
+}
+
+void LudoGameLogic::nextPlayer() {
+    if (gameOver) return;
+    int c = playerTurn;
+    int value = thrown();
+    checkWinner();
+    if (gameOver) return;
+    MatchState s = rulesState();
+    TurnPass pass = ludo::nextPlayer(s, value, playMode != 4, S::gameIsPlaying);
+    takeRulesState(s);
+    if (pass.outcome == TurnOutcome::Passed && playMode == 4) {
+        if (online) online->passTurn(*this);
+        if (value != 0) multiplayerTurnOver();
+    }
+    bool computerAgain = playMode == 1 && c != myColorId && pass.throwsAgain();
+    if (diceCam && !computerAgain) diceCam->setActive(false);
+    startMoveTimer();
+    setFlashCircle();
+}
+
+void LudoGameLogic::checkWinner() {
+    keepDiceCam_ = false;
+    MatchState s = rulesState();
+    Finisher f = ludo::checkWinner(s, S::gameIsPlaying);
+    takeRulesState(s);
+    if (!f.finished()) return;
+    int c = f.colour;
+    bool isOnline = playMode == 3 || playMode == 4;
+    std::string name = isOnline ? S::GCPlayerAlias[c] : S::playerName[c + 1];
+    std::string message;
+    if (f.place == 1) {
+        winTxt.clear();
+        if (playMode == 1) {
+            if (c == myColorId) {
+                winTxt = text("CONGRAT");
+                startRoutine(showWinner());
+            } else {
+                playSound(kSoundOtherWon);
+            }
+        } else if (playMode == 2) {
+            winTxt = text("CONGRAT");
+            startRoutine(showWinner());
+        } else if (isOnline && online) {
+            online->firstFinisher(*this, c);
+        }
+        if (playMode == 1 && c == myColorId) message = text("CONGRAT") + text("YOUWON");
+        else message = winTxt + name + " " + text("WINS");
+    } else if (isOnline) {
+        message = name + " " + text("POSITION") + std::to_string(f.place);
+    } else {
+        message = name + ", " + text("POSITION") + std::to_string(f.place);
+    }
+    S::showPopup(message, 0, "");
+    if (f.endsMatch) startRoutine(interstitialAfterGameOver());
+}
+
+eng::Routine LudoGameLogic::interstitialAfterGameOver() {
+    co_await eng::WaitForSeconds{3.0f};
+    requestInterstitial();
+}
+
+eng::Routine LudoGameLogic::showWinner() {
+    eng::GameObject* stars = eng::Scene::current().findAny("StarEmitter");
+    auto* emitter = stars ? stars->getComponent<eng::ParticleEmitter>() : nullptr;
+    if (emitter) emitter->emit = true;
+    co_await eng::WaitForSeconds{1.0f};
+    if (emitter) emitter->emit = false;
+    playSound(kSoundWinnerStars);
+}
+
+void LudoGameLogic::startMoveTimer() {
+    if (playMode == 1 || playMode == 2) {
+        if (++playerTurnCounter > 20) {
+            playerTurnCounter = 0;
+            requestInterstitial();
+        }
+    }
+    if (playMode == 1 && playerTurn == myColorId) startWaitTimer = now() + waitPlayerMove;
+    else if ((playMode == 3 || playMode == 4) && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
+    else if (playMode == 2) startWaitTimer = now() + 1.5 * waitPlayerMove;
+}
+
+void LudoGameLogic::endGame() {
+    for (int c = 0; c < kColours; ++c) setFlash(c, false);
+    if (playMode <= 2) preSaveGame();
+    int coloursOnBoard = 0;
+    for (int c = 0; c < kColours; ++c) {
+        bool on = false;
+        for (int k = 0; k < kChipsPerColour; ++k) {
+            int p = brikkePos[chipIndex(c, k)];
+            if (p >= kStartSquare && p <= kLastHome) on = true;
+        }
+        if (on) ++coloursOnBoard;
+    }
+    if (coloursOnBoard > 1 && playMode <= 2) {
+        S::showPopup(text("SAVEGAME"), 2, "LudoSaveGame");
+        S::masterGUITrigger = true;
+    }
+    for (int& c : canMove) c = kCannotMove;
+    gameStatus = 1;
+    S::gameIsPlaying = false;
+    if (online) online->matchEnded(*this, playMode);
+    if (playMode == 4) S::chatEnable = false;
+    playMode = 0;
+    S::players = 0;
+    playersCompleted = 0;
+    startWaitTimer = 0;
+    startWaitTimerAI = 0;
+    brikkeSelected = kNoChip;
+    myColorId = 0;
+    setColorRig(false);
+    S::GCcurPlayer = 0;
+}
+
+void LudoGameLogic::disconnectAndExit() {
+    if (online) online->closeConnection();
+    checkWinner();
+    endGame();
+    S::showMainMenu = true;
+    S::showUserDialogue = true;
+}
+
+void LudoGameLogic::onGUI() {
+    const eng::GuiEvent& ev = eng::GuiEvent::current();
+    if (ev.pass == eng::GuiPass::PointerDown && S::gameIsPlaying &&
+        ((gameStatus == 3 || gameStatus == 4) ? !S::masterGUITrigger : gameStatus == 5)) {
+        const auto& events = eng::Input::frameEvents();
+        if (ev.eventIndex >= 0 && ev.eventIndex < static_cast<int>(events.size()))
+            touchColour(events[ev.eventIndex].position);
+    }
+    // Goal counters on the board.
+    if (ev.pass == eng::GuiPass::Repaint) {
+        for (int c = 0; c < kColours; ++c) {
+            if (chipsHome[c] <= 0) continue;
+            eng::GameObject* counter = eng::Scene::current().findAny("ChipsInGoal" + std::to_string(c));
+            if (auto* t = counter ? counter->getComponent<eng::TextMesh>() : nullptr) t->text = std::to_string(chipsHome[c]);
+        }
+    }
+    if (screenGUI) screenGUI(*this);
+}
+
+}  // namespace ludo

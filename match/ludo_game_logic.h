@@ -1,0 +1,185 @@
+#pragma once
+// The match engine `LudoGameLogic`, on the board's root object "GameLudo".
+//
+// Class-wide state (one copy shared by the chips, the dice roller, the shell
+// and online play) and the per-match state of the instance. The rules
+// themselves are plain functions in match/rules/; this component copies its
+// fields into a ludo::MatchState, calls them and copies the result back.
+//
+// Per-frame update, in this order:
+//    1  banner wanted (playing and state above 9) -> "showBanner" on change
+//       [online: MatchOnline::afterBanner]
+//    2  your-turn reminder when its deadline passes
+//       [online: MatchOnline::afterReminder]
+//    3  computer's throw (mode 1, state 101)
+//    4  computer's move (state 95): choose, then selectMove one second later
+//    5  match entry: state 1 -> 2 while the shell plays; saved match offered
+//    6  start: state 10 once the players menu is closed -> startGame, 101
+//    7  leaving: the shell's showMainMenu with a mode set -> endGame
+//    8  throw finished: state 99 and the dice idle -> lastDice, 95, canMoveChips
+//    9  a touch on the die "d6-0" in state 101 throws (sound 0)
+//   10  no shell overlay: chip touch in 95/96 (not the computer's turn);
+//       state 98 applies the decided move
+//   11  goal counts recounted
+//
+// Match states (`gameStatus`): 1 idle, 2 mode choice, 3 colour (against the
+// computer), 4 colours (local), 5 colours (matchmaker), 6 level, 7 and 8 room
+// set-up, 9 matchmaker start, 10 starting, 95 throw known, 96 chip chosen
+// once, 98 move decided, 99 die rolling, 101 waiting for the throw.
+//
+// Calls from outside:
+//   - the match screen (drawn later by its own module) draws through
+//     `screenGUI` in every GUI pass and calls the button operations below
+//     (playComputer, playLocal, chooseLevel, back, rollDicePressed);
+//   - the shell's yes-routines LudoSaveGame / LudoLoadGame call the
+//     class-wide saveGame() / loadGame() (also bound by name on "GameLudo":
+//     "saveGame", "loadGame");
+//   - online play installs a MatchOnline (match_online.h) in `online`.
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "match/match_online.h"
+#include "match/rules/match_state.h"
+
+namespace eng {
+class GameObject;
+class Camera;
+}  // namespace eng
+
+namespace ludo {
+
+class LudoGameLogic : public eng::Component {
+public:
+    // ---- class-wide state
+    static inline int brikkePos[kChips] = {};
+    static inline int canMove[kChipsPerColour] = {kCannotMove, kCannotMove, kCannotMove, kCannotMove};
+    static inline int brikkeSelected = kNoChip;
+    static inline int playerTurn = 0;
+    static inline int myColorId = 0;
+    static inline int playMode = 0;
+    static inline int playersCompleted = 0;
+    static inline int gameStatus = 1;
+    static inline eng::GameObject* colorCam = nullptr;  // "ChooseColorCam"
+    static inline bool noswitchBlink = false;
+    static inline int i = 0;
+    static inline std::string chatMessageOut;
+
+    // The installed online coupling (not owned); null: none.
+    static inline MatchOnline* online = nullptr;
+    // The match screen's drawing, called in every GUI pass (not owned by the
+    // engine; empty: nothing drawn).
+    static inline std::function<void(LudoGameLogic&)> screenGUI;
+    // The component in the scene, or null.
+    static LudoGameLogic* instance();
+
+    // ---- per-match state
+    int chipsHome[kColours] = {0, 0, 0, 0};
+    int takeChip = kNoChip;
+    int playerThrows = 0;
+    double startWaitTimer = 0;    // real-time deadline of the reminder, 0 = off
+    double startWaitTimerAI = 0;  // real-time deadline of the computer's move, 0 = off
+    float waitPlayerMove = 14;
+    int AIDifficulty = kEasy;
+    int lastDice = 0;
+    bool gameOver = false;
+    int playerTurnCounter = 0;
+    int selectColorPlayerNum = 0;
+    std::string tempName[kColours];
+    bool doMultiplayerMove = false;
+    std::string winTxt;
+    bool bannerActive = false;
+    bool lastChangeBannerActive = false;
+    float screenW = 0, screenH = 0;
+    bool displayAds = false;
+
+    // ---- scene references (found by name at start)
+    eng::GameObject* diceCam = nullptr;  // "diceCamera"
+    eng::GameObject* chipRed = nullptr;
+    eng::GameObject* chipBlue = nullptr;
+    eng::GameObject* chipYellow = nullptr;
+    eng::GameObject* chipGreen = nullptr;
+    eng::GameObject* dice = nullptr;  // "d6-0"
+    eng::GameObject* mainCamera = nullptr;
+    eng::GameObject* colorCamera = nullptr;
+    eng::GameObject* KavrenBanner = nullptr;
+    eng::GameObject* movestep = nullptr;
+
+    // ---- component lifecycle
+    void configure(const eng::Params& values) override;
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onGUI() override;
+    void onDestroy() override;
+    void onApplicationQuit() override;
+
+    // ---- turn cycle
+    void startRollDice();
+    void canMoveChips();
+    void selectMove();
+    void nextPlayer();
+    void startMoveTimer();
+    void setFlashCircle();
+    void checkWinner();  // the finisher check and its messages (runs at once)
+    eng::Routine showWinner();
+    void endGame();
+    void disconnectAndExit();
+    void multiplayerTurnOver();
+    // A move that arrived from another device: the value, the chip and the
+    // capture are set and the move is applied in state 98; with passWithZero
+    // the applied move passes the turn without a throw of its own.
+    void applyReceivedMove(int value, int chip, int capture, bool passWithZero);
+
+    // ---- chips and markers
+    // Handles one touch that began at a screen point, as in states 95/96.
+    void touchChip(eng::Vec2 screenPoint);
+    void moveStep(int position);
+    // Whether it is a computer's turn (mode 1, colour in turn not the human's).
+    bool computersTurn() const;
+    // Whether the local side may throw now (modes 1 and 2 always).
+    bool localMayThrow() const;
+
+    // ---- set-up
+    void chooseColor(int colour);
+    void startGame();
+    // A touch that began at a screen point during the colour choice.
+    void touchColour(eng::Vec2 screenPoint);
+    void setColorRig(bool on);
+    void showColourObjects();
+
+    // ---- match screen buttons (the screen itself is drawn through screenGUI)
+    void playComputer();           // "PLAYCOMPUTER": mode 1, level choice (6)
+    void playLocal();              // "PLAYLOCAL": mode 2, colour choice (4)
+    void chooseLevel(int level);   // "EASY" / "MEDIUM" / "HARD" -> 3
+    void back();                   // "BACK" or the back key on screens 2 to 6
+    void rollDicePressed();        // "ROLLDICE"
+
+    // ---- saved match (keys in saved_match.h)
+    static void preSaveGame();
+    static void saveGame();
+    // Restores the stored match and continues in state 101. A store whose
+    // values no match could have written is refused (error logged,
+    // "LudoSaveGame" cleared): false.
+    static bool loadGame();
+
+    // The rules' view of the current state, and back.
+    MatchState rulesState() const;
+    void takeRulesState(const MatchState& s);
+
+    static void resetClassState();
+
+private:
+    void offerSavedMatch();
+    void applyDecidedMove();
+    void computerMove();
+    void reminder();
+    eng::Routine interstitialAfterGameOver();
+    eng::Camera* camera(eng::GameObject* obj) const;
+    void setFlash(int colour, bool on);
+    void placeMarker(eng::GameObject* marker, int position);
+    static std::string text(const std::string& key);
+    bool keepDiceCam_ = false;
+};
+
+}  // namespace ludo

@@ -1,0 +1,190 @@
+// Setting up a match: the mode, level and colour choices and startGame.
+#include "engine/core/input.h"
+#include "engine/core/messaging.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/physics/rigidbody_component.h"
+#include "engine/render/camera.h"
+#include "engine/render/text_mesh.h"
+#include "match/ludo_game_logic.h"
+#include "match/match_calls.h"
+#include "match/rules/rules.h"
+#include "shell/init_state.h"
+
+namespace ludo {
+namespace {
+using S = InitState;
+
+int colourFromWord(const std::string& name) {
+    for (int c = 0; c < kColours; ++c)
+        if (name == colourWord(c)) return c;
+    return -1;
+}
+}  // namespace
+
+void LudoGameLogic::chooseColor(int colour) {
+    if (!isColour(colour)) return;
+    int seat = selectColorPlayerNum + 1;
+    tempName[colour] = (seat >= 1 && seat <= 4) ? S::playerName[seat] : std::string();
+    S::GCPlayerStatus[colour] = kPlaying;
+}
+
+void LudoGameLogic::setColorRig(bool on) {
+    if (colorCam) colorCam->setActive(on);
+}
+
+void LudoGameLogic::showColourObjects() {
+    for (eng::GameObject* o : {chipRed, chipBlue, chipYellow, chipGreen})
+        if (o) o->setActive(true);
+}
+
+void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
+    eng::Camera* cam = camera(colorCamera);
+    if (!cam || !cam->isActiveAndEnabled()) return;
+    eng::Ray ray = cam->screenPointToRay(screenPoint);
+    auto hit = eng::Physics::raycast(ray.origin, ray.direction);
+    if (!hit || !hit->object) return;
+    int c = colourFromWord(hit->object->name());
+    if (c < 0) return;
+    playSound(kSoundChipTouched);
+    if (gameStatus == 3) {
+        myColorId = c;
+        setColorRig(false);
+        gameStatus = 10;
+    } else if (gameStatus == 4) {
+        chooseColor(c);
+        hit->object->setActive(false);  // a colour is chosen once
+        if (++selectColorPlayerNum == S::players) {
+            for (int k = 0; k < kColours; ++k)
+                if (S::GCPlayerStatus[k] == kPlaying) S::playerName[k + 1] = tempName[k];
+            setColorRig(false);
+            gameStatus = 10;
+        }
+    } else if (gameStatus == 5) {
+        chooseColor(c);
+        hit->object->setActive(false);
+        if (++selectColorPlayerNum == 2) setColorRig(false);
+    }
+}
+
+void LudoGameLogic::startGame() {
+    gameOver = false;
+    // Left over from a match that was abandoned mid-turn, these would take
+    // tries from the first thrower or capture on the first move.
+    playerThrows = 0;
+    takeChip = kNoChip;
+    for (int c = 0; c < kColours; ++c) {
+        eng::GameObject* counter = eng::Scene::current().findAny("ChipsInGoal" + std::to_string(c));
+        if (auto* t = counter ? counter->getComponent<eng::TextMesh>() : nullptr) t->text.clear();
+    }
+    for (int& p : brikkePos) p = kYard;
+
+    if (playMode == 1) {
+        auto seats = seatsAgainstComputer(S::players, myColorId);
+        for (int c = 0; c < kColours; ++c) {
+            S::GCPlayerStatus[c] = seats[c];
+            if (seats[c] != kPlaying) continue;
+            if (c == myColorId) S::playerName[c + 1] = S::GCMyAlias.empty() ? text("YOU") : S::GCMyAlias;
+            else S::playerName[c + 1] = text(std::string(defaultNameKey(c)));
+        }
+    }
+
+    int first;
+    if (playMode == 3 || playMode == 4) {
+        first = S::GCcurPlayer;
+        if (S::players == 2) {
+            if (S::GCcurPlayer == 1) first = 3;
+            int status[kColours] = {0, 1, 0, 1};
+            for (int c = 0; c < kColours; ++c) S::GCPlayerStatus[c] = status[c];
+            S::GCPlayerAlias[3] = S::GCPlayerAlias[1];
+            S::GCPlayerIds[3] = S::GCPlayerIds[1];
+            S::GCPlayerAlias[1] = S::GCPlayerAlias[0];
+            S::GCPlayerIds[1] = S::GCPlayerIds[0];
+            if (online) online->seatsMovedToBlueAndGreen(*this);
+        }
+        S::GCcurPlayer = 0;
+    } else {
+        first = eng::Random::range(0, kColours);
+    }
+    std::array<int, kColours> status{};
+    for (int c = 0; c < kColours; ++c) status[c] = S::GCPlayerStatus[c];
+    playerTurn = firstPlayingColour(status, isColour(first) ? first : kRed);
+    if (playMode == 4) playerTurn = kBlue;
+
+    showColourObjects();
+    startMoveTimer();
+    setFlashCircle();
+
+    if (S::DebugMode) {
+        const int red[4] = {45, 45, 45, 42}, blue[4] = {45, 45, 45, 44};
+        for (int k = 0; k < kChipsPerColour; ++k) {
+            brikkePos[chipIndex(kRed, k)] = red[k];
+            brikkePos[chipIndex(kBlue, k)] = blue[k];
+        }
+    }
+}
+
+// ---------------------------------------------------------------- screen buttons
+
+void LudoGameLogic::playComputer() {
+    playMode = 1;
+    myColorId = 0;
+    gameStatus = 6;
+    S::selectPlayers = true;
+    S::playerMenuStepCount = 1;
+    playSound(kSoundButton);
+}
+
+void LudoGameLogic::playLocal() {
+    showColourObjects();
+    playMode = 2;
+    gameStatus = 4;
+    S::masterGUITrigger = true;
+    setColorRig(true);
+    selectColorPlayerNum = 0;
+    for (int& s : S::GCPlayerStatus) s = kNotInMatch;
+    for (auto& n : tempName) n.clear();
+    S::selectPlayers = true;
+    S::playerMenuStepCount = 2;
+    playSound(kSoundButton);
+}
+
+void LudoGameLogic::chooseLevel(int level) {
+    if (level < kEasy || level > kHard) return;
+    AIDifficulty = level;
+    S::masterGUITrigger = true;
+    setColorRig(true);
+    gameStatus = 3;
+    playSound(kSoundButton);
+}
+
+void LudoGameLogic::back() {
+    switch (gameStatus) {
+        case 2:
+            S::gameIsPlaying = false;
+            S::showMainMenu = true;
+            playSound(kSoundButton);
+            if (KavrenBanner) eng::Messaging::sendTo(KavrenBanner, "show", true);
+            break;
+        case 3:
+            setColorRig(false);
+            gameStatus = 6;
+            playSound(kSoundButton);
+            break;
+        case 4:
+        case 5:
+            setColorRig(false);
+            gameStatus = 2;
+            playSound(kSoundButton);
+            break;
+        case 6:
+            gameStatus = 2;
+            playSound(kSoundButton);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace ludo

@@ -1,0 +1,107 @@
+// Storing, offering and restoring a match on one device.
+#include "match/saved_match.h"
+
+#include "engine/core/log.h"
+#include "engine/prefs/preferences.h"
+#include "match/ludo_game_logic.h"
+#include "match/rules/rules.h"
+#include "shell/init_state.h"
+
+namespace ludo {
+namespace {
+using eng::Preferences;
+using S = InitState;
+
+bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
+}  // namespace
+
+std::string chipKey(int chip) { return "LudoBrikke" + std::to_string(chip); }
+std::string statusKey(int colour) { return "GCPlayerStatus" + std::to_string(colour); }
+
+SavedMatch readSavedMatch() {
+    SavedMatch m;
+    for (int k = 0; k < kChips; ++k) m.brikkePos[k] = Preferences::getInt(chipKey(k));
+    for (int c = 0; c < kColours; ++c) m.GCPlayerStatus[c] = Preferences::getInt(statusKey(c));
+    m.playerTurn = Preferences::getInt("LudoPlayerTurn");
+    m.playMode = Preferences::getInt("PlayMode");
+    m.players = Preferences::getInt("LudoPlayers");
+    m.playersCompleted = Preferences::getInt("PlayersCompleted");
+    m.myColorId = Preferences::getInt("MyColorID");
+    return m;
+}
+
+std::string savedMatchFault(const SavedMatch& m) {
+    for (int k = 0; k < kChips; ++k)
+        if (!isPosition(m.brikkePos[k])) return chipKey(k) + " = " + std::to_string(m.brikkePos[k]);
+    for (int c = 0; c < kColours; ++c)
+        if (!within(m.GCPlayerStatus[c], 0, 2)) return statusKey(c) + " = " + std::to_string(m.GCPlayerStatus[c]);
+    if (!within(m.playerTurn, 0, 3)) return "LudoPlayerTurn = " + std::to_string(m.playerTurn);
+    if (!within(m.playMode, 0, 2)) return "PlayMode = " + std::to_string(m.playMode);
+    if (!within(m.players, 1, 4)) return "LudoPlayers = " + std::to_string(m.players);
+    if (!within(m.playersCompleted, 0, 4)) return "PlayersCompleted = " + std::to_string(m.playersCompleted);
+    if (!within(m.myColorId, 0, 3)) return "MyColorID = " + std::to_string(m.myColorId);
+    return "";
+}
+
+void LudoGameLogic::preSaveGame() {
+    if (playMode > 2) return;
+    Preferences::setInt("LudoPlayerTurn", playerTurn);
+    Preferences::setInt("PlayMode", playMode);
+    Preferences::setInt("LudoPlayers", S::players);
+    Preferences::setInt("PlayersCompleted", playersCompleted);
+    Preferences::setInt("MyColorID", myColorId);
+    Preferences::save();
+}
+
+void LudoGameLogic::saveGame() {
+    if (playMode > 2) return;
+    for (int k = 0; k < kChips; ++k) Preferences::setInt(chipKey(k), brikkePos[k]);
+    for (int c = 0; c < kColours; ++c) Preferences::setInt(statusKey(c), S::GCPlayerStatus[c]);
+    Preferences::setInt(kSaveGameKey, 1);
+    Preferences::save();
+}
+
+bool LudoGameLogic::loadGame() {
+    SavedMatch m = readSavedMatch();
+    std::string fault = savedMatchFault(m);
+    if (!fault.empty()) {
+        eng::Log::error("Saved match is not valid (" + fault + "); it is not loaded");
+        Preferences::setInt(kSaveGameKey, 0);
+        Preferences::save();
+        return false;
+    }
+    for (int k = 0; k < kChips; ++k) brikkePos[k] = m.brikkePos[k];
+    for (int c = 0; c < kColours; ++c) S::GCPlayerStatus[c] = m.GCPlayerStatus[c];
+    playerTurn = m.playerTurn;
+    playMode = m.playMode;
+    S::players = m.players;
+    playersCompleted = m.playersCompleted;
+    myColorId = m.myColorId;
+    // A finished match earlier in this run must not freeze the loaded one.
+    if (LudoGameLogic* g = instance()) g->gameOver = false;
+    gameStatus = 101;
+    return true;
+}
+
+void LudoGameLogic::offerSavedMatch() {
+    if (Preferences::getInt(kSaveGameKey) != 1) return;
+    Preferences::setInt(kSaveGameKey, 0);
+    Preferences::save();
+    std::string fault = savedMatchFault(readSavedMatch());
+    if (!fault.empty()) {
+        eng::Log::error("Saved match is not valid (" + fault + "); it is not offered");
+        return;
+    }
+    S::showPopup(text("LOADGAME"), 2, "LudoLoadGame");
+}
+
+void LudoGameLogic::onApplicationQuit() {
+    if (S::gameIsPlaying && gameStatus > 10 && playMode <= 2) {
+        preSaveGame();
+        saveGame();
+    } else if (playMode == 4 && online) {
+        online->closeConnection();
+    }
+}
+
+}  // namespace ludo

@@ -1,0 +1,62 @@
+#pragma once
+// `Multiplayer`: the receiving side of matchmaker play (play mode 3). It
+// turns matchmaker events into the shell's seat tables (InitState: GCPlayerIds,
+// GCPlayerAlias, GCPlayerStatus, ...) and peer messages into seat names, the
+// first turn, chat lines and move actions for the match.
+//
+// Peer messages (payloads.h, parsePeerMessage), each first written to the log:
+//   "ALIA" id "|" name   every seat holding that id gets the name
+//   "TURN" d text        GCcurPlayer = d (first seat + 4, taken over by the
+//                        match in state 9)
+//   "CHAT" s text        chatMessage = alias of seat s + ": " + text,
+//                        showChatMessage = 1
+//   "MOVE" s v cc tt     gameActions = the message, for the match
+//   "NEXT" s v           gameActions = the message, for the match
+// Anything else is ignored with a warning.
+//
+// This platform has no matchmaker: nothing delivers the events and the two
+// sending operations do nothing, so the mode never starts here; the formats
+// and reactions are what the match relies on.
+//
+// By-name methods: "getMessage", "sendMessage", "sendChatMessage",
+// "matchmakerFoundMatch", "playerConnected", "playerDisconnected",
+// "matchmakerCancelled", "playerConnectionFailed",
+// "friendRequestControllerFinished", "endMultiplayerGame".
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace ludo {
+
+class Multiplayer : public eng::Component {
+public:
+    // Class-wide.
+    static inline int GCMyOrder = 0;  // the local seat; seat 0 is the match's master
+    static inline std::string gameActions;  // last "MOVE" / "NEXT" for the match
+    static inline std::string temp;         // swap space of sortIds
+
+    // Instance.
+    int connPlayers = 0;
+    int ptmp = 0;
+    int tdis = 0;
+
+    void awake() override;
+    void onApplicationPause(bool paused) override;
+
+    void getMessage(const std::string& gcmsg);
+    static void sendMessage(const std::string& msgOut);
+    static void sendChatMessage(const std::string& msgOut);
+    void matchmakerFoundMatch(int count);
+    void playerConnected(const std::string& playerId);
+    void playerDisconnected(const std::string& playerId);
+    void matchmakerCancelled();
+    void playerConnectionFailed(const std::string& error);
+    void friendRequestControllerFinished();
+    void endMultiplayerGame();
+    void sortIds();
+    eng::Routine makeTurnOrder();
+
+    static void resetClassState();
+};
+
+}  // namespace ludo

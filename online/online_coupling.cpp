@@ -1,0 +1,311 @@
+#include "online/online_coupling.h"
+
+#include "engine/core/log.h"
+#include "engine/core/messaging.h"
+#include "engine/core/time.h"
+#include "engine/locale/localization.h"
+#include "match/dice_control.h"
+#include "match/ludo_game_logic.h"
+#include "match/match_calls.h"
+#include "match/rules/rules.h"
+#include "online/multiplayer.h"
+#include "online/online_state.h"
+#include "online/payloads.h"
+#include "online/room_client.h"
+#include "shell/init_state.h"
+
+namespace ludo {
+namespace {
+using G = LudoGameLogic;
+using S = InitState;
+
+int& thrown() { return diceControl::diceNum[0]; }
+RoomPicture& room() { return OnlineState::game().room; }
+ChannelState& channel() { return OnlineState::game().channel; }
+std::string text(const std::string& key) { return eng::Localization::text(key, std::string(kMatchSheet)); }
+
+std::string nameOfRoomPlayer(int id) {
+    const eng::RelayPlayer* p = room().player(id);
+    return p ? p->name : std::string();
+}
+
+// The rules' verdict on a move received from another device.
+bool moveAllowed(const LudoGameLogic& g, const online::MovePayload& m, const std::string& from) {
+    MoveValidation v = validateMove(g.rulesState().brikkePos, G::playerTurn, m.chip, m.value, m.capture);
+    if (v.ok()) return true;
+    eng::Log::error("Refused a move from " + from + ": " + online::formatMove(m) +
+                    " is not allowed on this board (colour in turn " + std::to_string(G::playerTurn) + ")");
+    return false;
+}
+
+eng::Routine disconnectMatchMode3() {
+    co_await eng::WaitForSeconds{2.0f};
+    int seat = Multiplayer::GCMyOrder;
+    if (seat >= 0 && seat < online::kSeats) S::GCPlayerStatus[seat] = 0;
+}
+
+}  // namespace
+
+int seatOfPlayerId(int id) {
+    std::string wanted = std::to_string(id);
+    int seat = -1;
+    for (int j = 0; j < online::kSeats; ++j)
+        if (S::GCPlayerIds[j] == wanted) seat = j;
+    return seat;
+}
+
+OnlineCoupling& OnlineCoupling::instance() {
+    static OnlineCoupling coupling;
+    return coupling;
+}
+
+void OnlineCoupling::install() { G::online = &instance(); }
+
+void playOnline(LudoGameLogic&) {
+    G::playMode = 4;
+    G::gameStatus = 7;
+    playSound(kSoundButton);
+}
+
+// ---------------------------------------------------------------- per frame
+
+void OnlineCoupling::afterBanner(LudoGameLogic& g) {
+    // Chat out: handed over by the shell's chat box.
+    if (!G::chatMessageOut.empty()) {
+        if (G::playMode == 4) channel().chatOut.push_back(G::chatMessageOut);
+        G::chatMessageOut.clear();
+    }
+    // The room has emptied.
+    if (G::playMode == 4 && room().players <= 1 && S::gameIsPlaying && G::gameStatus > 9) {
+        g.disconnectAndExit();
+        return;
+    }
+    // Whether the reminder step about to run finds its deadline passed.
+    reminderDue_ = G::playMode == 4 && g.startWaitTimer > 0 && eng::Time::realtimeSinceStartup >= g.startWaitTimer;
+}
+
+void OnlineCoupling::afterReminder(LudoGameLogic& g) {
+    RoomPicture& r = room();
+    ChannelState& ch = channel();
+    bool due = reminderDue_;
+    reminderDue_ = false;
+    if (due && G::playMode == 4 && g.gameOver) {
+        g.disconnectAndExit();
+        return;
+    }
+
+    roomSetup(g);
+
+    // Matchmaker start: the first seat arrives with 4 added.
+    if (G::gameStatus == 9 && S::GCcurPlayer > 0) {
+        S::GCcurPlayer -= 4;
+        G::gameStatus = 10;
+    }
+
+    // Matchmaker moves and passes.
+    if (G::playMode == 3 && G::gameStatus == 101 && !Multiplayer::gameActions.empty()) {
+        std::string action = Multiplayer::gameActions;
+        Multiplayer::gameActions.clear();
+        applyPeerAction(g, action);
+    }
+
+    if (G::playMode != 4) return;
+
+    // The lone player wins.
+    if (r.players == 1 && r.gameOverTrigger) {
+        r.gameOverTrigger = false;
+        int seat = seatOfPlayerId(r.myID);
+        if (seat >= 0) {
+            G::playerTurn = seat;
+            for (int k = 0; k < kChipsPerColour; ++k) G::brikkePos[chipIndex(seat, k)] = kGoal;
+        } else {
+            eng::Log::warning("Lone player: no seat holds the local id " + std::to_string(r.myID));
+        }
+        ch.myTurn = true;
+        g.checkWinner();
+    }
+
+    // Chat in, at any state.
+    if (ch.gameCommandIn == online::kChat) {
+        std::string line = ch.gameMessageIn;
+        ch.takeInbox();
+        showChat(line);
+    }
+
+    // Commands, only while waiting for a throw.
+    if (G::gameStatus == 101 && !ch.gameCommandIn.empty() && ch.gameCommandIn != online::kChat) {
+        std::string command = ch.gameCommandIn;
+        std::string message = ch.gameMessageIn;
+        ch.takeInbox();
+        applyRoomCommand(g, command, message);
+    }
+}
+
+void OnlineCoupling::roomSetup(LudoGameLogic&) {
+    if (G::playMode != 4) return;
+    RoomPicture& r = room();
+    if (G::gameStatus == 7 && !S::selectPlayers) {
+        r.myName = !S::GCMyAlias.empty() ? S::GCMyAlias : S::playerName[1];
+        eng::Messaging::send(roomObjectName, "ConnectAndMakeRoom", std::string());
+        G::gameStatus = 8;
+    }
+    if (G::gameStatus == 8 && r.gameStarted) {
+        int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
+        for (int i = 0; i < n && i < online::kSeats; ++i) {
+            S::GCPlayerAlias[i] = r.gamePlayers[i].name;
+            S::GCPlayerIds[i] = std::to_string(r.gamePlayers[i].id);
+        }
+        S::players = r.players;
+        S::chatEnable = true;
+        G::gameStatus = 10;
+    }
+}
+
+void OnlineCoupling::showChat(const std::string& line) {
+    S::chatMessage = line;
+    std::string sender = online::parseChatLine(line).sender;
+    int id = 0;
+    for (int i = 0; i < room().players && i < static_cast<int>(room().gamePlayers.size()); ++i)
+        if (room().gamePlayers[i].name == sender) {
+            id = room().gamePlayers[i].id;
+            break;
+        }
+    int seat = id > 0 ? seatOfPlayerId(id) : -1;
+    S::showChatMessage = seat >= 0 ? seat : 1;
+}
+
+void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message) {
+    RoomPicture& r = room();
+    if (command == online::kMove) {
+        auto m = online::parseMove(message);
+        if (!m) {
+            eng::Log::warning("Ignored MOVE \"" + message + "\": not a move");
+            return;
+        }
+        if (moveAllowed(g, *m, "the room")) g.applyReceivedMove(m->value, m->chip, m->capture, false);
+        return;
+    }
+    if (command == online::kPlayerTurn) {
+        auto p = online::parsePlayerTurn(message);
+        if (!p) {
+            eng::Log::warning("Ignored PLAYERTURN \"" + message + "\": not a player turn");
+            return;
+        }
+        thrown() = 0;
+        bool applied = false;
+        if (p->move) {
+            int owner = colourOf(p->move->chip);
+            bool ownMove = S::GCPlayerIds[owner] == std::to_string(r.myID);
+            if ((r.isMaster || !ownMove) && moveAllowed(g, *p->move, "the room")) {
+                g.applyReceivedMove(p->move->value, p->move->chip, p->move->capture, true);
+                applied = true;
+            }
+        }
+        int seat = seatOfPlayerId(p->id);
+        if (seat >= 0) G::playerTurn = seat;
+        else eng::Log::warning("PLAYERTURN names " + std::to_string(p->id) + ", who has no seat");
+        if (!applied) g.nextPlayer();
+        return;
+    }
+    if (command == online::kTurnOrder) {
+        auto t = online::parseTurnOrder(message);
+        if (!t) {
+            eng::Log::warning("Ignored TURNORDER \"" + message + "\": not a turn order");
+            return;
+        }
+        thrown() = 0;
+        auto seatPlayer = [](int seat, int id) {
+            S::GCPlayerIds[seat] = std::to_string(id);
+            S::GCPlayerAlias[seat] = nameOfRoomPlayer(id);
+        };
+        if (r.players == 2 && t->ids.size() == 2) {
+            // Two-player matches use blue and green.
+            seatPlayer(1, t->ids[0]);
+            seatPlayer(3, t->ids[1]);
+        } else {
+            for (int j = 0; j < r.players && j < static_cast<int>(t->ids.size()); ++j) seatPlayer(j, t->ids[j]);
+        }
+        int seat = seatOfPlayerId(t->first);
+        if (seat >= 0) G::playerTurn = seat;
+        g.nextPlayer();
+        return;
+    }
+    eng::Log::warning("Ignored command \"" + command + "\" in the inbox");
+}
+
+void OnlineCoupling::applyPeerAction(LudoGameLogic& g, const std::string& action) {
+    auto m = online::parsePeerMessage(action);
+    if (m && m->header == online::PeerHeader::Move) {
+        if (moveAllowed(g, m->move, "seat " + std::to_string(m->seat)))
+            g.applyReceivedMove(m->move.value, m->move.chip, m->move.capture, false);
+        return;
+    }
+    if (m && m->header == online::PeerHeader::Next) {
+        thrown() = 0;
+        g.nextPlayer();
+        return;
+    }
+    eng::Log::warning("Ignored matchmaker action \"" + action + "\"");
+}
+
+// ---------------------------------------------------------------- match calls
+
+bool OnlineCoupling::localMayAct(const LudoGameLogic&) const {
+    if (G::playMode == 3) return G::playerTurn == Multiplayer::GCMyOrder;
+    if (G::playMode == 4) return channel().myTurn;
+    return false;
+}
+
+void OnlineCoupling::handOverMove(LudoGameLogic&, const std::string& moveText) {
+    if (G::playMode == 4) {
+        channel().gameCommandOut = std::string(online::kMove);
+        channel().gameMessageOut = moveText;
+    } else if (G::playMode == 3) {
+        Multiplayer::sendMessage("MOVE" + std::to_string(Multiplayer::GCMyOrder) + moveText);
+    }
+}
+
+void OnlineCoupling::turnOver(LudoGameLogic&) {
+    if (G::playMode != 4) return;
+    ChannelState& ch = channel();
+    // A move still waiting in the outbox travels with the TURNOVER.
+    if (ch.gameCommandOut != online::kMove) ch.gameMessageOut.clear();
+    ch.gameCommandOut = std::string(online::kTurnOver);
+}
+
+// In room play the command channel hands the turn on (TURNOVER, PLAYERTURN).
+void OnlineCoupling::passTurn(LudoGameLogic&) {}
+
+void OnlineCoupling::firstFinisher(LudoGameLogic& g, int colour) {
+    if (G::playMode == 3) {
+        if (colour == Multiplayer::GCMyOrder) {
+            g.winTxt = text("CONGRAT");
+            g.startRoutine(g.showWinner());
+        } else {
+            playSound(kSoundOtherWon);
+        }
+    } else if (G::playMode == 4) {
+        if (channel().myTurn) {
+            g.winTxt = room().players == 1 ? "Player disconnected, " + text("CONGRAT") : text("CONGRAT");
+            g.startRoutine(g.showWinner());
+        } else {
+            playSound(kSoundOtherWon);
+        }
+    }
+}
+
+void OnlineCoupling::seatsMovedToBlueAndGreen(LudoGameLogic&) {
+    if (G::playMode != 3) return;
+    if (Multiplayer::GCMyOrder == 0) Multiplayer::GCMyOrder = 1;
+    else if (Multiplayer::GCMyOrder == 1) Multiplayer::GCMyOrder = 3;
+}
+
+void OnlineCoupling::matchEnded(LudoGameLogic& g, int playMode) {
+    if (playMode == 3) g.startRoutine(disconnectMatchMode3());
+}
+
+void OnlineCoupling::closeConnection() {
+    if (RoomClient* rc = RoomClient::main()) rc->disconnectFromService();
+}
+
+}  // namespace ludo

@@ -1,0 +1,71 @@
+#pragma once
+// The match's side of online play (play modes 3 and 4), installed into
+// LudoGameLogic::online (match/match_online.h). Every device runs the whole
+// turn cycle; the device in turn throws and chooses, the others apply what
+// it announces.
+//
+// Room play (mode 4), through the command channel's ChannelState:
+//   - set-up: state 7 (once the players menu is closed) names the local
+//     player and sends "ConnectAndMakeRoom" to the room client's object,
+//     state 8 waits for the room's match to start, seats the room's players
+//     and goes to state 10;
+//   - out: a chosen move becomes "MOVE" + move text, the end of the local turn
+//     "TURNOVER" (carrying a move still waiting in the outbox), chat lines go
+//     to the channel's chat queue;
+//   - in (state 101 only, chat at any time): "MOVE", "PLAYERTURN" (with or
+//     without a move), "TURNORDER" and "CHAT";
+//   - the local device may throw while the channel's myTurn is set; a room
+//     down to one player ends the match.
+// Matchmaker play (mode 3), through Multiplayer: state 9 takes the first
+// seat, state 101 applies "MOVE" and "NEXT" from Multiplayer::gameActions.
+//
+// Every received move is checked against the local board by the rules
+// (ludo::validateMove) before it is applied; a refused move is an error of
+// the sending device: logged as an error and not applied. Texts that do not
+// parse are ignored with a warning.
+#include <string>
+
+#include "match/match_online.h"
+
+namespace ludo {
+
+class OnlineCoupling : public MatchOnline {
+public:
+    static OnlineCoupling& instance();
+    // Installs the coupling into the match engine.
+    static void install();
+
+    // Name of the scene object that holds RoomClient.
+    static inline std::string roomObjectName = "RoomClient";
+
+    void afterBanner(LudoGameLogic& g) override;
+    void afterReminder(LudoGameLogic& g) override;
+    bool localMayAct(const LudoGameLogic& g) const override;
+    void handOverMove(LudoGameLogic& g, const std::string& moveText) override;
+    void turnOver(LudoGameLogic& g) override;
+    void passTurn(LudoGameLogic& g) override;
+    void firstFinisher(LudoGameLogic& g, int colour) override;
+    void seatsMovedToBlueAndGreen(LudoGameLogic& g) override;
+    void matchEnded(LudoGameLogic& g, int playMode) override;
+    void closeConnection() override;
+
+    // States 7 and 8 of a room match (runs every frame; the match screen may
+    // call it from its GUI pass as well).
+    void roomSetup(LudoGameLogic& g);
+
+private:
+    void applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message);
+    void applyPeerAction(LudoGameLogic& g, const std::string& text);
+    void showChat(const std::string& line);
+    bool reminderDue_ = false;
+};
+
+// The way into a room match (a "play online" button of the mode choice):
+// play mode 4 and state 7; the set-up then runs by itself.
+void playOnline(LudoGameLogic& g);
+
+// The seat (0..3) whose entry in the shell's GCPlayerIds is this id written
+// in decimal; the last one when several are; -1 when none is.
+int seatOfPlayerId(int id);
+
+}  // namespace ludo

@@ -1,0 +1,98 @@
+#pragma once
+// The class-wide state of room play: the room picture kept by RoomClient
+// and the command channel's outbox, inbox and bookkeeping kept by
+// RPC_TurnBased_Controller. The match reads and writes these fields directly.
+//
+// The game has one device and so one OnlineState, OnlineState::game(). A
+// RoomClient / RPC_TurnBased_Controller pair binds to the state named by
+// OnlineState::forNewComponents() when it is created (the game's own unless
+// changed), which lets a test run two devices side by side in one scene.
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/net/relay_transport.h"
+
+namespace ludo {
+
+class RoomClient;
+
+struct RoomPicture {
+    std::string version = "1.0";  // only players of the same version meet
+    int maxPlayersPerRoom = 2;
+    std::vector<eng::RelayPlayer> gamePlayers;  // the service's list, in its order
+    int myID = 0;                               // set when the match starts
+    std::string myName;                         // display name; "" gives a guest name
+    bool gameOverTrigger = false;               // the opponent left: the match ends
+    int players = 0;                            // entries of gamePlayers
+    bool isMaster = false;
+    bool gameStarted = false;
+    bool numberOfPlayersChanged = false;  // consumed by the channel's turn order
+    bool newMasterDetected = false;       // consumed by the channel's hand-over
+    int masterID = 0;  // relay id of the room's current master (0: none known)
+
+    // Slot (index in gamePlayers, among the first `players`) of the player
+    // with this relay id; the last one when several match; -1 when none.
+    int slotOf(int id) const;
+    const eng::RelayPlayer* player(int id) const;
+};
+
+struct ChannelState {
+    // The master message being sent, and the ones queued behind it.
+    std::string MasterCommand;
+    std::string MasterMessage;
+    bool MasterSendMessage = false;
+    bool MasterBuffered = false;
+    std::deque<std::pair<std::string, std::string>> masterQueue;
+    int lastMessageID = 0;
+
+    // The last command accepted by the master.
+    int toMasterSenderID = 0;
+    std::string toMasterCommand;
+    std::string toMasterMessage;
+    int toMasterConfirmID = 0;
+    bool receivedCommandToMaster = false;
+
+    std::vector<bool> receivedLastMSG;  // receipts by slot
+    std::string msgLock;                // the deferred answer of the next pass
+    std::vector<int> lastClientConfirmID;
+
+    // This device's command to the master awaiting confirmation, and the
+    // ones queued behind it.
+    std::string unconfirmedCommand;
+    std::string unconfirmedMessage;
+    int myConfirmID = 0;
+    std::deque<std::pair<std::string, std::string>> toMasterQueue;
+
+    // Inbox (for the match; entries behind the first wait in inboxQueue) and
+    // outbox (from the match; chat lines have their own queue).
+    std::string gameCommandIn;
+    std::string gameMessageIn;
+    std::deque<std::pair<std::string, std::string>> inboxQueue;
+    std::string gameCommandOut;
+    std::string gameMessageOut;
+    std::deque<std::string> chatOut;
+
+    float waitForConfirmationTimer = 0;
+    int curPlayerTurn = -1;  // relay id of the player in turn
+    bool myTurn = false;
+
+    // Puts a command into the inbox, behind any the match has not taken yet.
+    void deliver(const std::string& command, const std::string& message);
+    // The match has handled the first inbox entry: the next one moves up.
+    void takeInbox();
+};
+
+struct OnlineState {
+    RoomPicture room;
+    ChannelState channel;
+    RoomClient* roomClient = nullptr;  // the room client bound to this state
+
+    static OnlineState& game();
+    static OnlineState*& forNewComponents();
+    // Back to the values of a fresh application run.
+    void reset();
+};
+
+}  // namespace ludo

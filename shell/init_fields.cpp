@@ -1,0 +1,64 @@
+// The shell's fields in the automation driver's `state` object.
+#include "engine/driver/state_fields.h"
+#include "engine/locale/localization.h"
+#include "shell/init.h"
+
+namespace ludo {
+
+void _init::registerState() {
+    using namespace eng::StateFields;
+    using S = InitState;
+    bindBool("showMainMenu", &S::showMainMenu);
+    bindBool("gameIsPlaying", &S::gameIsPlaying);
+    bindBool("selectPlayers", &S::selectPlayers);
+    bindInt("playerMenuStep", &S::playerMenuStep);
+    bindInt("playerMenuStepCount", &S::playerMenuStepCount);
+    bindInt("players", &S::players);
+    bindStringArray("playerName", S::playerName, 5);
+    bindIntArray("GCPlayerStatus", S::GCPlayerStatus, 4);
+    bindStringArray("GCPlayerAlias", S::GCPlayerAlias, 4);
+    bindStringArray("GCPlayerIds", S::GCPlayerIds, 4);
+    bindString("GCMyAlias", &S::GCMyAlias);
+    bindInt("GCcurPlayer", &S::GCcurPlayer);
+    bindBool("showSettings", &S::showSettings);
+    bindBool("showLanguageSelector", &S::showLanguageSelector);
+    bindBool("showPanelUI", &S::showPanelUI);
+    bindBool("showExternalGUI", &S::showExternalGUI);
+    bindBool("showUserDialogue", &S::showUserDialogue);
+    bindBool("masterGUITrigger", &S::masterGUITrigger);
+    bindBool("chatEnable", &S::chatEnable);
+    bindInt("showChatMessage", &S::showChatMessage);
+    bindString("chatMessage", &S::chatMessage);
+    bindBool("showInputChat", &S::showInputChat);
+    bindBool("onOffSwitch", &S::onOffSwitch);
+    bindBool("onOffSwitch2", &S::onOffSwitch2);
+    bindFloat("musicSlider", &S::musicSlider);
+    bindFloat("soundSlider", &S::soundSlider);
+    bindFloat("myScale", &S::myScale);
+    bindFloat("scaleFactor", &S::scaleFactor);
+    bindFloat("screenW", &S::screenW);
+    bindFloat("screenH", &S::screenH);
+    bindBool("isPortrait", &S::isPortrait);
+    bindInt("launchCount", &S::launchCount);
+    bindBool("DebugMode", &S::DebugMode);
+    bindBool("popup.open", &S::showPopupWindow);
+    bindString("popup.text", &S::popupText);
+    bindString("popup.yesRoutine", &S::popupYesRoutine);
+
+    // Instance fields: read false (writes ignored) while no shell is in the scene.
+    addBool(
+        "showInstructions", [] { return instance() && instance()->showInstructions; },
+        [](bool v) {
+            if (instance()) instance()->showInstructions = v;
+        });
+    addBool(
+        "showShare", [] { return instance() && instance()->showShare; },
+        [](bool v) {
+            if (instance()) instance()->showShare = v;
+        });
+    addString(
+        "language", [] { return eng::Localization::currentLanguage(); },
+        [](const std::string& code) { eng::Localization::setLanguage(code); });
+}
+
+}  // namespace ludo

@@ -1,0 +1,179 @@
+// `_init`'s popup window, settings screen and language selector.
+#include "audio/music_controller.h"
+#include "engine/core/messaging.h"
+#include "engine/core/object.h"
+#include "engine/gui/gui.h"
+#include "engine/gui/gui_layout.h"
+#include "engine/locale/localization.h"
+#include "engine/prefs/preferences.h"
+#include "match/board_control.h"
+#include "match/match_calls.h"
+#include "shell/gui_keys.h"
+#include "shell/init.h"
+#include "shell/nocta_gui.h"
+
+namespace ludo {
+namespace gui = eng::gui;
+namespace lay = eng::gui::layout;
+using eng::Rect;
+
+namespace {
+constexpr int kClick = 0;
+std::string initText(const std::string& key) { return eng::Localization::text(key, "INIT"); }
+eng::TextureRef at(const std::vector<eng::TextureRef>& v, int i) {
+    return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : nullptr;
+}
+}  // namespace
+
+// ------------------------------------------------------------------ popup
+
+void _init::drawPopupWindow() {
+    Frame f = layout(true);
+    float s = f.s;
+    Rect r = isPortrait ? Rect(f.cx() - 150 * s, f.cy() - 108 * s, 300 * s, 176 * s)
+                        : Rect(f.cx() - 200 * s, f.cy() - 78 * s, 400 * s, 156 * s);
+    gui::Window(1, r, [this](int) { DoPopup(); }, popupText, "PopupWindow");
+}
+
+void _init::DoPopup() {
+    float s = myScale;
+    if (popupYesRoutine.empty() || popupYesRoutine == "waitOkPressed") {
+        tempRect = isPortrait ? Rect(90 * s, 116 * s, 120 * s, 42 * s) : Rect(140 * s, 96 * s, 120 * s, 42 * s);
+        if (gui::Button(tempRect, "Ok")) {
+            tsEffect = 4;
+            playSound(kClick);
+            if (popupYesRoutine == "waitOkPressed") popupOkPressed = true;
+        }
+        return;
+    }
+    tempRect = isPortrait ? Rect(10 * s, 118 * s, 120 * s, 40 * s) : Rect(70 * s, 98 * s, 120 * s, 40 * s);
+    if (gui::Button(tempRect, "Yes")) {
+        tsEffect = 4;
+        playSound(kClick);
+        std::string routine = popupYesRoutine;
+        eng::Messaging::sendTo(gameObject(), routine);
+    }
+    tempRect = isPortrait ? Rect(170 * s, 118 * s, 120 * s, 40 * s) : Rect(210 * s, 98 * s, 120 * s, 40 * s);
+    if (gui::Button(tempRect, "No")) {
+        tsEffect = 4;
+        playSound(kClick);
+    }
+}
+
+// ------------------------------------------------------------------ settings screen
+
+void _init::drawSettings() {
+    showBG();
+    Frame f = layout(true);
+    float s = f.s, W = f.W, left = f.left(), top = f.top(), right = f.right(), bottom = f.bottom(), cx = f.cx(),
+          cy = f.cy();
+
+    musicSlider = gui::HorizontalSlider(Rect(left + 20 * s, top + 60 * s, W - 40 * s, 42 * s), musicSlider, 0, 1,
+                                        "musicSlider", "musicSliderThumb");
+    soundSlider = gui::HorizontalSlider(Rect(left + 20 * s, top + 110 * s, W - 40 * s, 42 * s), soundSlider, 0, 1,
+                                        "musicSlider", "soundSliderThumb");
+
+    Rect flag;
+    if (isPortrait) {
+        onOffSwitch = gui::Toggle(Rect(left + 20 * s, top + 160 * s, 240 * s, 26 * s), onOffSwitch,
+                                  initText("ONOFFSW_TXT"));
+        flag = {right - 40 * s, top + 160 * s, 32 * s, 32 * s};
+    } else {
+        onOffSlider = NoctaGUI::OnOffSwitchWithLabel(Rect(left + 20 * s, cy, 335 * s, 42 * s), onOffSlider,
+                                                     initText("ONOFFSW_TXT"), "onOffSlider", "onOffSliderThumb",
+                                                     "SliderLabel", s);
+        flag = {right - 40 * s, cy, 32 * s, 32 * s};
+    }
+    if (gui::Button(flag, gui::Content(at(langTex, curLanguage)), "AlertRed")) showLanguageSelector = true;
+    if (OnOffSwitch2Enable) {
+        if (isPortrait)
+            onOffSwitch2 = gui::Toggle(Rect(left + 20 * s, top + 200 * s, 280 * s, 26 * s), onOffSwitch2,
+                                       initText("ONOFFSW2_TXT"));
+        else
+            onOffSlider2 = NoctaGUI::OnOffSwitchWithLabel(Rect(left + 20 * s, cy + 60 * s, 335 * s, 42 * s),
+                                                          onOffSlider2, initText("ONOFFSW2_TXT"), "onOffSlider",
+                                                          "onOffSliderThumb", "SliderLabel", s);
+    }
+
+    // The preview only shows the board; the chooser opens from its own button.
+    gui::Button(Rect(cx - 64 * s, top + 230 * s, 128 * s, 128 * s), gui::Content(at(ludoBoards, BoardControl::activeBoard)),
+                "AlertRed");
+    if (gui::Button(Rect(cx - 100 * s, top + 358 * s, 200 * s, 36 * s), initText("CHANGE_BOARD")))
+        eng::Messaging::send("Panel-BoardChooser", "OpenBoardChooser");
+
+    if (gui::Button(Rect(right - 125 * s, bottom - 45 * s, 120 * s, 42 * s), initText("RESUME")) ||
+        keyWentUpInPass(eng::Key::Escape)) {
+        if (!showMainMenu) gameIsPlaying = true;
+        else showBanner(true);
+        saveSettings();
+        playSound(kClick);
+        eng::Messaging::send("AdsController", "showInterstitial");
+    }
+
+    // The music follows the slider while it is dragged, at most once per
+    // 11 passes; the sound level waits for saveSettings.
+    if (++musicSliderUpdateCounter > 10 && musicSlider != tmpmusicSlider) {
+        tmpmusicSlider = musicSlider;
+        musicSliderUpdateCounter = 0;
+        eng::Preferences::setFloat("MusicLevel", musicSlider);
+        eng::Preferences::save();
+        if (MusicController::inst) MusicController::inst->Initialize();
+    }
+
+    if (!showMainMenu &&
+        gui::Button(Rect(left + 5 * s, bottom - 45 * s, 150 * s, 42 * s), initText("MAIN_MENU"))) {
+        showMainMenu = true;
+        saveSettings();
+        showBanner(true);
+        playSound(kClick);
+        eng::Messaging::send("AdsController", "showInterstitial");
+    }
+
+    // Bands along the top and bottom edges, fixed while the screen slides.
+    gui::Box(Rect(-60 * s, -260 * s, W + 120 * s, 305 * s));
+    gui::Box(Rect(-60 * s, f.H - 50 * s, W + 120 * s, 320 * s));
+}
+
+// ------------------------------------------------------------------ language selector
+
+void _init::drawLanguageSelector() {
+    showBG();
+    Frame f = layout(true);
+    float s = f.s;
+    const auto& codes = eng::Localization::languages();
+    int chosen = -1;
+    lay::BeginArea(Rect(f.left(), f.top(), f.W, f.H - 60 * s));
+    lay::BeginHorizontal();
+    lay::FlexibleSpace();
+    lay::BeginVertical();
+    lay::FlexibleSpace();
+    scrollView = lay::BeginScrollView(scrollView, {lay::Width(f.W - 40 * s)});
+    for (int i = 0; i < static_cast<int>(codes.size()); ++i) {
+        lay::BeginHorizontal();
+        lay::Space(20 * s);
+        if (lay::Button(gui::Content(at(langTex, i)), "AlertRed", {lay::Width(32 * s), lay::Height(32 * s)})) chosen = i;
+        lay::Space(20 * s);
+        lay::Label(langISOtoText(codes[i]), {lay::Width(150 * s)});
+        lay::EndHorizontal();
+    }
+    lay::EndScrollView();
+    lay::FlexibleSpace();
+    lay::EndVertical();
+    lay::FlexibleSpace();
+    lay::EndHorizontal();
+    lay::EndArea();
+
+    if (chosen >= 0) {
+        std::string code = codes[chosen];
+        eng::Localization::setLanguage(code);
+        curLanguage = chosen;
+        eng::Preferences::setString(eng::Localization::lastLanguagePrefKey(), code);
+        eng::Preferences::save();
+        buildInstructionText();
+        showLanguageSelector = false;
+    }
+    if (gui::Button(Rect(f.cx() - 80 * s, f.bottom() - 45 * s, 160 * s, 40 * s), initText("BACK")))
+        showLanguageSelector = false;
+}
+
+}  // namespace ludo

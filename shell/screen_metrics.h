@@ -1,0 +1,32 @@
+#pragma once
+// The shell's GUI scale from the physical screen size.
+//
+// Above 620 pixels of width the GUI is drawn through a scaling to a
+// logical width of 620 (`scaleFactor`) with sizes doubled (`myScale` 2);
+// above 450 sizes grow by half; otherwise they keep their values. The
+// thresholds are strict, `scaleFactor` is never lowered again and
+// `isPortrait` never goes back to false once the screen was taller than wide.
+namespace ludo {
+
+struct GuiScale {
+    float myScale = 1;
+    float scaleFactor = 1;
+    bool isPortrait = false;
+    float screenW = 0, screenH = 0;  // logical size after applyScale
+};
+
+// The physical size into screenW/screenH and the portrait latch.
+void measureScreen(GuiScale& g, float physicalW, float physicalH);
+// The scale from the measured size; divides screenW/screenH when scaling.
+void applyScale(GuiScale& g);
+// Both, as the shell runs them every frame.
+inline void updateScreenMetrics(GuiScale& g, float physicalW, float physicalH) {
+    measureScreen(g, physicalW, physicalH);
+    applyScale(g);
+}
+
+// Skin suffix for a scale: "_150p" and "_200p" for exactly 1.5 and 2,
+// "_100p" for every other value.
+const char* skinSuffix(float myScale);
+
+}  // namespace ludo

@@ -1,0 +1,240 @@
+// Draws a small scene into a real GL window (SDL's offscreen driver, no X
+// server needed) and checks the pixels of a screenshot. Skipped when no GL
+// context can be made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <imgui/imgui.h>
+#include <stb/stb_image.h>
+
+#include "engine/core/application.h"
+#include "engine/core/scene.h"
+#include "engine/desktop/desktop_backend.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text_mesh.h"
+
+using namespace eng;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+    int luminance() const { return r + g + b; }
+};
+
+class RenderWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Application::get().resetRun();
+        WindowOptions o;
+        o.width = 270;
+        o.height = 480;
+        o.maxFps = 0;
+        o.hidden = true;
+        std::string error;
+        if (!desktop.open(o, &error)) GTEST_SKIP() << "no GL window here: " << error;
+        Application::get().setBackend(&desktop);
+        Application::get().addSystem(&renderer);
+    }
+    void TearDown() override {
+        Application::get().removeSystem(&renderer);
+        Application::get().resetRun();
+        renderer.shutdown();
+        Application::get().setBackend(nullptr);
+        desktop.close();
+    }
+
+    // Runs a frame and reads it back through a screenshot file.
+    void frame() {
+        Application::get().runFrame();
+        path = (std::filesystem::temp_directory_path() / ("ludo_render_" + std::to_string(getpid()) + ".png")).string();
+        std::string error;
+        ASSERT_TRUE(desktop.screenshot(path, error)) << error;
+        int n = 0;
+        stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(px, nullptr);
+        pixels.assign(px, px + w * h * 3);
+        stbi_image_free(px);
+        std::filesystem::remove(path);
+    }
+    Pixel at(int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * w + x) * 3;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    Pixel atWorld(Camera* cam, Vec3 p) const {
+        Vec3 s = cam->worldToScreenPoint(p);
+        return at(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    GameObject* object(const char* name, Vec3 pos, Vec3 euler = {}) {
+        GameObject* o = Scene::current().create(name);
+        o->transform().setLocalPosition(pos);
+        o->transform().setLocalEulerAngles(euler);
+        return o;
+    }
+
+    // The test scene: a camera looking down at 45 degrees on a red box
+    // standing on a grey plane, lit from the upper left, its shadow to the right.
+    Camera* buildScene() {
+        Camera* cam = object("Main Camera", {0, 5, -5}, {45, 0, 0})->addComponent<Camera>();
+        cam->backgroundColor = {0.2f, 0.4f, 0.8f, 1};
+        cam->isMain = true;
+        box = object("box", {0, 0, 0})->addComponent<MeshRenderer>(MeshShape::Box, Vec3{1, 1, 1});
+        box->material().color = {1, 0, 0, 1};
+        auto* plane = object("Floor", {0, -0.5f, 0})->addComponent<MeshRenderer>(MeshShape::Plane, Vec3{6, 0, 6});
+        plane->material().color = {0.6f, 0.6f, 0.6f, 1};
+        plane->castShadows = false;
+        auto* marker = object("MoveStep", {-1.5f, -0.45f, 1.5f})->addComponent<MeshRenderer>(MeshShape::Box, Vec3{0.5f, 0.1f, 0.5f});
+        marker->material().color = {0, 1, 0, 1};
+        marker->material().unlit = true;
+        Light* sun = object("Sun", {}, {60, 90, 0})->addComponent<Light>();  // down and towards +X
+        sun->shadowStrength = 0.7f;
+        return cam;
+    }
+
+    DesktopBackend desktop;
+    Renderer renderer;
+    MeshRenderer* box = nullptr;
+    std::string path;
+    int w = 0, h = 0;
+    std::vector<unsigned char> pixels;
+};
+
+}  // namespace
+
+TEST_F(RenderWindowTest, ScreenshotShowsTheSceneWhereTheCameraProjectsIt) {
+    Camera* cam = buildScene();
+    frame();
+    ASSERT_EQ(w, 270);
+    ASSERT_EQ(h, 480);
+    ASSERT_TRUE(renderer.glReady());
+
+    // The box is at the screen centre (the camera looks at it): red, its front
+    // face turned away from the light but lit by the ambient.
+    Pixel c = at(135, 240);
+    EXPECT_GT(c.r, 80);
+    EXPECT_LT(c.g, 40);
+    EXPECT_LT(c.b, 40);
+    // The top corner shows the camera's clear colour, exactly.
+    Pixel corner = at(2, 2);
+    EXPECT_NEAR(corner.r, 51, 2);
+    EXPECT_NEAR(corner.g, 102, 2);
+    EXPECT_NEAR(corner.b, 204, 2);
+    // An unlit surface shows its colour unchanged, where the camera maths says it is.
+    Pixel m = atWorld(cam, {-1.5f, -0.4f, 1.5f});
+    EXPECT_LE(m.r, 2);
+    EXPECT_GE(m.g, 253);
+    EXPECT_LE(m.b, 2);
+    // The plane is grey; beside the box, on the side the light goes, it lies in shadow.
+    Pixel lit = atWorld(cam, {-0.9f, -0.5f, 0});
+    Pixel shade = atWorld(cam, {0.8f, -0.5f, 0});
+    EXPECT_NEAR(lit.r, lit.g, 6);
+    EXPECT_NEAR(lit.g, lit.b, 12);
+    EXPECT_GT(lit.luminance(), 200);
+    EXPECT_LT(shade.luminance(), lit.luminance() * 8 / 10);
+    EXPECT_TRUE(renderer.lastFrameStats().shadowPass);
+
+    // Recolouring from code shows in the next frame.
+    box->material().color = {0, 0, 1, 1};
+    frame();
+    Pixel blue = at(135, 240);
+    EXPECT_GT(blue.b, 80);
+    EXPECT_LT(blue.r, 40);
+}
+
+TEST_F(RenderWindowTest, CamerasDrawInDepthOrderInTheirViewportsAndStopWhenSwitchedOff) {
+    Camera* cam = buildScene();
+    // A picture-in-picture camera in the top-right corner that draws only its background.
+    Camera* pip = object("diceCamera", {0, 3, 0}, {90, 0, 0})->addComponent<Camera>();
+    pip->rect = {0.7f, 0.0f, 0.3f, 0.2f};
+    pip->depth = 1;
+    pip->cullingMask = 0;
+    pip->backgroundColor = {1, 1, 0, 1};
+    frame();
+    Pixel inPip = at(250, 40);
+    EXPECT_GE(inPip.r, 253);
+    EXPECT_GE(inPip.g, 253);
+    EXPECT_LE(inPip.b, 2);
+    Pixel belowPip = at(250, 120);  // below its rect: the main camera's picture
+    EXPECT_NEAR(belowPip.b, 204, 2);
+
+    // A lower depth draws first: the corner camera is now covered by the main one.
+    pip->depth = -1;
+    frame();
+    EXPECT_NEAR(at(250, 40).b, 204, 2);
+
+    // With the main camera's object switched off only the corner camera draws;
+    // the rest of the screen is the renderer's clear colour (black).
+    pip->depth = 1;
+    cam->gameObject()->setActive(false);
+    frame();
+    EXPECT_GE(at(250, 40).r, 253);
+    Pixel off = at(135, 240);
+    EXPECT_LE(off.luminance(), 3);
+}
+
+TEST_F(RenderWindowTest, TextMeshDrawsReadableGlyphs) {
+    Camera* cam = object("cam", {0, 0, -5})->addComponent<Camera>();
+    cam->backgroundColor = {0, 0, 0, 1};
+    TextMesh* t = object("ChipsInGoal0", {0, 0, 0})->addComponent<TextMesh>();
+    t->text = "88";
+    t->characterSize = 2.0f;
+    t->color = {1, 1, 1, 1};
+    frame();
+    auto brightInBox = [&](float halfW, float halfH) {
+        Vec3 a = cam->worldToScreenPoint({-halfW, halfH, 0}), b = cam->worldToScreenPoint({halfW, -halfH, 0});
+        int n = 0;
+        for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
+                if (at(x, y).luminance() > 600) ++n;
+        return n;
+    };
+    int inside = brightInBox(1.3f, 1.0f);
+    EXPECT_GT(inside, 200);
+    // Nothing outside the text's box.
+    int all = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y).luminance() > 600) ++all;
+    EXPECT_EQ(all, inside);
+
+    t->text = "";
+    frame();
+    EXPECT_EQ(brightInBox(1.3f, 1.0f), 0);
+}
+
+TEST_F(RenderWindowTest, GuiDrawDataIsDrawnOverTheScene) {
+    buildScene();
+    // Stands in for the GUI module, which owns the context and builds a frame's draw data.
+    struct Gui : EngineSystem {
+        void guiBegin() override {
+            ImGui::NewFrame();
+            ImGui::GetForegroundDrawList()->AddRectFilled({0, 0}, {50, 50}, IM_COL32(255, 0, 255, 255));
+        }
+        void guiEnd() override { ImGui::Render(); }
+    } gui;
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {270, 480};
+    unsigned char* atlas = nullptr;
+    int aw = 0, ah = 0;
+    io.Fonts->GetTexDataAsRGBA32(&atlas, &aw, &ah);
+    Application::get().addSystem(&gui);
+    frame();
+    frame();  // the ImGui backends are set up on the first frame the context exists
+    Pixel g = at(25, 25);
+    EXPECT_GE(g.r, 253);
+    EXPECT_LE(g.g, 2);
+    EXPECT_GE(g.b, 253);
+    EXPECT_GT(at(135, 240).r, 80);  // the scene is still there around it
+    EXPECT_NE(io.Fonts->TexID, nullptr);  // the font atlas went to the GPU
+
+    Application::get().removeSystem(&gui);
+    desktop.close();  // shuts the ImGui backends down while their context exists
+    ImGui::DestroyContext();
+}

@@ -1,0 +1,148 @@
+// The saved match: leaving and saving, quitting, the single offer,
+// declining, online matches never stored, a hand-edited store refused.
+#include "match/saved_match.h"
+#include "tests/match/match_fixture.h"
+
+namespace matchtest {
+namespace {
+using eng::Preferences;
+
+class SavedMatch : public MatchTest {
+protected:
+    // Red human against blue with chips of both on the board, red in turn.
+    void matchInProgress(int mode = 1) {
+        startAgainstComputer(2, 0, ludo::kHard);
+        setPositions({5, 45, 0, 0, 12, 41, 0, 0});
+        LudoGameLogic::playerTurn = 0;
+        LudoGameLogic::playMode = mode;
+        frames(1);
+    }
+    void enterMatchScreen() {
+        InitState::gameIsPlaying = true;
+        InitState::showMainMenu = false;
+        frames(1);
+        ASSERT_EQ(LudoGameLogic::gameStatus, 2);
+    }
+    void expectRestored() {
+        const int expected[16] = {5, 45, 0, 0, 12, 41, 0, 0};
+        for (int k = 0; k < 16; ++k) EXPECT_EQ(LudoGameLogic::brikkePos[k], expected[k]) << "chip " << k;
+        EXPECT_EQ(LudoGameLogic::gameStatus, 101);
+        EXPECT_EQ(LudoGameLogic::playerTurn, 0);
+        EXPECT_EQ(LudoGameLogic::playMode, 1);
+        EXPECT_EQ(InitState::players, 2);
+        EXPECT_EQ(InitState::GCPlayerStatus[0], 1);
+        EXPECT_EQ(InitState::GCPlayerStatus[1], 1);
+        EXPECT_EQ(InitState::GCPlayerStatus[2], 0);
+    }
+};
+
+TEST_F(SavedMatch, LeavingAndAgreeingStoresTheMatchWhichIsOfferedOnceAfterARestart) {
+    matchInProgress();
+    InitState::showMainMenu = true;
+    frames(1);
+    EXPECT_EQ(LudoGameLogic::gameStatus, 1);
+    EXPECT_FALSE(InitState::gameIsPlaying);
+    ASSERT_TRUE(InitState::showPopupWindow);
+    EXPECT_EQ(InitState::popupText, "SAVEGAME");
+    EXPECT_EQ(InitState::popupYesRoutine, "LudoSaveGame");
+    EXPECT_EQ(Preferences::getInt("LudoSaveGame"), 0);
+    pressYes();
+    EXPECT_EQ(Preferences::getInt("LudoSaveGame"), 1);
+    EXPECT_EQ(Preferences::getInt("LudoBrikke4"), 12);
+    EXPECT_EQ(Preferences::getInt("PlayMode"), 1);
+    EXPECT_EQ(Preferences::getInt("LudoPlayers"), 2);
+
+    restartApplication();
+    enterMatchScreen();
+    EXPECT_EQ(Preferences::getInt("LudoSaveGame"), 0) << "cleared as soon as it is offered";
+    ASSERT_TRUE(InitState::showPopupWindow);
+    EXPECT_EQ(InitState::popupText, "LOADGAME");
+    pressYes();
+    expectRestored();
+    // The computer level is not stored: easy after a fresh start.
+    EXPECT_EQ(game->AIDifficulty, ludo::kEasy);
+    // And play goes on from there.
+    diceControl::rig({2});
+    game->rollDicePressed();
+    ASSERT_TRUE(runUntil([] { return LudoGameLogic::gameStatus == 95; }, 5.0));
+}
+
+TEST_F(SavedMatch, QuittingMidMatchStoresItWithoutAQuestion) {
+    matchInProgress();
+    restartApplication();
+    EXPECT_EQ(Preferences::getInt("LudoSaveGame"), 1);
+    enterMatchScreen();
+    pressYes();
+    expectRestored();
+}
+
+TEST_F(SavedMatch, DecliningTheOfferMeansItIsNotOfferedAgain) {
+    matchInProgress();
+    restartApplication();
+    enterMatchScreen();
+    EXPECT_TRUE(InitState::showPopupWindow);
+    closePopup();  // "No"
+    game->back();  // back to the main menu
+    frames(1);
+    LudoGameLogic::gameStatus = 1;
+    enterMatchScreen();
+    EXPECT_FALSE(InitState::showPopupWindow);
+    EXPECT_EQ(Preferences::getInt("LudoSaveGame"), 0);
+}
+
+TEST_F(SavedMatch, LeavingWithOnlyOneColourOnTheBoardAsksNothing) {
+    startAgainstComputer(2, 0, ludo::kHard);
+    setPositions({5, 45, 0, 0, 45, 0, 0, 0});
+    InitState::showMainMenu = true;
+    frames(1);
+    EXPECT_FALSE(InitState::showPopupWindow);
+    EXPECT_EQ(LudoGameLogic::gameStatus, 1);
+}
+
+TEST_F(SavedMatch, OnlineMatchesAreNeverStored) {
+    for (int mode : {3, 4}) {
+        SCOPED_TRACE(mode);
+        matchInProgress(mode);
+        InitState::showMainMenu = true;
+        frames(1);
+        EXPECT_FALSE(InitState::showPopupWindow) << "no offer to save when leaving";
+        InitState::showMainMenu = false;
+        matchInProgress(mode);
+        restartApplication();
+        EXPECT_FALSE(Preferences::hasKey("LudoSaveGame"));
+        EXPECT_FALSE(Preferences::hasKey("LudoBrikke0"));
+        EXPECT_FALSE(Preferences::hasKey("PlayMode"));
+    }
+}
+
+TEST_F(SavedMatch, AHandEditedStoreIsRefused) {
+    struct Case { const char* key; int value; };
+    const Case cases[] = {{"LudoBrikke3", 46},  {"LudoBrikke0", -1},  {"GCPlayerStatus2", 3}, {"MyColorID", 4},
+                          {"PlayMode", 4},      {"LudoPlayers", 0},   {"LudoPlayers", 5},     {"LudoPlayerTurn", 9},
+                          {"PlayersCompleted", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        matchInProgress();
+        restartApplication();
+        Preferences::setInt(c.key, c.value);
+        Preferences::save();
+        eng::Log::clear();
+        enterMatchScreen();
+        EXPECT_FALSE(InitState::showPopupWindow);
+        EXPECT_TRUE(logged("Saved match is not valid"));
+        EXPECT_EQ(Preferences::getInt("LudoSaveGame"), 0);
+        EXPECT_EQ(LudoGameLogic::gameStatus, 2) << "on with the mode choice";
+        // Called directly (the shell's LudoLoadGame), it refuses as well.
+        Preferences::setInt("LudoSaveGame", 1);
+        EXPECT_FALSE(LudoGameLogic::loadGame());
+        EXPECT_EQ(Preferences::getInt("LudoSaveGame"), 0);
+        for (int k = 0; k < 16; ++k) EXPECT_TRUE(ludo::isPosition(LudoGameLogic::brikkePos[k]));
+        InitState::gameIsPlaying = false;
+        std::filesystem::remove_all(dataDir);
+        stopRun();
+        startRun();
+    }
+}
+
+}  // namespace
+}  // namespace matchtest

@@ -1,0 +1,280 @@
+// The confirmed command channel between two devices over the fake relay.
+#include <gtest/gtest.h>
+
+#include "online/payloads.h"
+#include "online_world.h"
+
+using namespace ludo;
+using namespace ludo::test;
+
+namespace {
+
+// Two devices in a started room, past the TURNORDER: A is the master.
+struct Room2 {
+    explicit Room2(eng::FakeRelay::Faults f = {}) : w(f), a(w.add("Ann")), b(w.add("Bob")) {
+        w.meet({&a, &b});
+        w.frames(10);
+    }
+    // Runs frames until the device's inbox holds something (at most `limit`).
+    bool waitInbox(Device& d, double limit = 30) {
+        for (int i = 0; i < limit * 60; ++i) {
+            if (!d.ch().gameCommandIn.empty()) return true;
+            w.frames(1);
+        }
+        return !d.ch().gameCommandIn.empty();
+    }
+    OnlineWorld w;
+    Device& a;
+    Device& b;
+};
+
+std::string ids(int first, int a, int b) {
+    return std::to_string(first) + ":" + std::to_string(a) + "," + std::to_string(b);
+}
+
+}  // namespace
+
+TEST(Channel, TurnOrderIsTheMastersFirstMessage) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    ASSERT_TRUE(a.room().isMaster);
+    EXPECT_EQ(b.take(), std::make_pair(std::string("TURNORDER"), ids(a.id(), a.id(), b.id())));
+    EXPECT_TRUE(a.ch().gameCommandIn.empty()) << "the master does not send itself the turn order";
+    EXPECT_EQ(a.ch().lastMessageID, 1);
+    EXPECT_EQ(b.ch().lastMessageID, 1);
+    for (Device* d : {&a, &b}) EXPECT_EQ(d->ch().curPlayerTurn, a.id());
+    EXPECT_TRUE(a.ch().myTurn);
+    EXPECT_FALSE(b.ch().myTurn);
+    EXPECT_FALSE(a.channel->waitReceivedMSGConfirm) << "the receipt is in";
+}
+
+TEST(Channel, TypicalExchangeThroughTheMaster) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+
+    // B's move reaches the master's inbox once and is confirmed.
+    b.ch().gameCommandOut = "MOVE";
+    b.ch().gameMessageOut = "60599";
+    ASSERT_TRUE(r.waitInbox(a, 2));
+    EXPECT_EQ(a.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+    r.w.frames(10);
+    EXPECT_EQ(b.ch().myConfirmID, 0) << "confirmed";
+    EXPECT_TRUE(a.ch().gameCommandIn.empty()) << "applied once";
+    EXPECT_TRUE(b.ch().gameCommandIn.empty()) << "a client's move is not passed back";
+
+    // B's turn over: the master chooses the next player and announces it.
+    b.ch().gameCommandOut = "TURNOVER";
+    ASSERT_TRUE(r.waitInbox(a, 2));
+    EXPECT_EQ(a.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id())));
+    EXPECT_TRUE(a.ch().myTurn);
+    ASSERT_TRUE(r.waitInbox(b, 2));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id())));
+    EXPECT_FALSE(b.ch().myTurn);
+    EXPECT_EQ(b.ch().curPlayerTurn, a.id());
+
+    // The master's move goes to B as a master message; its TURNOVER stays local.
+    a.ch().gameCommandOut = "MOVE";
+    a.ch().gameMessageOut = "31203";
+    ASSERT_TRUE(r.waitInbox(b, 2));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("31203")));
+    a.ch().gameCommandOut = "TURNOVER";
+    r.w.frames(1);
+    EXPECT_EQ(a.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(b.id())));
+    EXPECT_FALSE(a.ch().myTurn);
+    ASSERT_TRUE(r.waitInbox(b, 2));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(b.id())));
+    EXPECT_TRUE(b.ch().myTurn);
+    EXPECT_EQ(a.ch().lastMessageID, 4) << "TURNORDER, PLAYERTURN, MOVE, PLAYERTURN";
+    EXPECT_EQ(b.ch().lastMessageID, 4);
+}
+
+TEST(Channel, TurnOverCarriesAPendingMove) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    // A client's TURNOVER with the move that was still in its outbox.
+    b.ch().gameCommandOut = "TURNOVER";
+    b.ch().gameMessageOut = "40712";
+    ASSERT_TRUE(r.waitInbox(a, 2));
+    EXPECT_EQ(a.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id()) + ":40712"))
+        << "the master applies the client's move itself";
+    ASSERT_TRUE(r.waitInbox(b, 2));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id()) + ":40712"));
+
+    // The master's own TURNOVER with a move: the bare id in its inbox, the
+    // move attached for the others.
+    a.ch().gameCommandOut = "TURNOVER";
+    a.ch().gameMessageOut = "60399";
+    r.w.frames(1);
+    EXPECT_EQ(a.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(b.id())));
+    ASSERT_TRUE(r.waitInbox(b, 2));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(b.id()) + ":60399"));
+}
+
+TEST(Channel, ChatGoesDirectlyWithTheSendersName) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    b.ch().chatOut.push_back("hi");
+    ASSERT_TRUE(r.waitInbox(a, 1));
+    EXPECT_EQ(a.take(), std::make_pair(std::string("CHAT"), std::string("Bob: hi")));
+    a.ch().gameCommandOut = "CHAT";
+    a.ch().gameMessageOut = "hello: there";
+    ASSERT_TRUE(r.waitInbox(b, 1));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("CHAT"), std::string("Ann: hello: there")));
+    EXPECT_EQ(a.ch().lastMessageID, 1) << "chat has no ids";
+}
+
+TEST(Channel, RepeatedMasterMessageIsAppliedOnceAndAcknowledgedAgain) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    eng::FakeRelay::Faults dup;
+    dup.callDuplication = 1.0;  // every delivery arrives twice
+    r.w.relay.setFaults(dup);
+    a.ch().gameCommandOut = "MOVE";
+    a.ch().gameMessageOut = "60599";
+    r.w.frames(20);
+    EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+    EXPECT_TRUE(b.ch().gameCommandIn.empty()) << "the repeat is not applied again";
+    EXPECT_EQ(b.ch().lastMessageID, 2);
+    EXPECT_FALSE(a.channel->waitReceivedMSGConfirm);
+    EXPECT_GE(r.w.relay.callsDuplicated(), 2u);
+
+    // Commands to the master: the repeat is confirmed again, handled once.
+    b.ch().gameCommandOut = "MOVE";
+    b.ch().gameMessageOut = "30399";
+    r.w.frames(20);
+    EXPECT_EQ(a.take(), std::make_pair(std::string("MOVE"), std::string("30399")));
+    EXPECT_TRUE(a.ch().gameCommandIn.empty());
+    EXPECT_EQ(b.ch().myConfirmID, 0);
+}
+
+TEST(Channel, CommandToTheMasterIsResentUntilConfirmed) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    eng::FakeRelay::Faults cut;
+    cut.callLoss = 1.0;
+    r.w.relay.setFaults(cut);
+    b.ch().gameCommandOut = "MOVE";
+    b.ch().gameMessageOut = "60599";
+    r.w.seconds(5.2);
+    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Info, "Retry send to Master, Command=MOVE Message=60599"), 2);
+    EXPECT_NE(b.ch().myConfirmID, 0);
+    EXPECT_TRUE(a.ch().gameCommandIn.empty());
+
+    r.w.relay.setFaults({});
+    ASSERT_TRUE(r.waitInbox(a, 3));
+    EXPECT_EQ(a.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+    r.w.frames(10);
+    EXPECT_EQ(b.ch().myConfirmID, 0);
+    r.w.seconds(6);
+    EXPECT_TRUE(a.ch().gameCommandIn.empty()) << "no further resends once confirmed";
+}
+
+TEST(Channel, MasterMessageIsGivenUpAboutSixSecondsAfterItsFirstSend) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    eng::FakeRelay::Faults cut;
+    cut.callLoss = 1.0;
+    r.w.relay.setFaults(cut);
+    a.ch().gameCommandOut = "MOVE";
+    a.ch().gameMessageOut = "60599";
+    r.w.frames(2);  // queued, then sent
+    ASSERT_TRUE(a.channel->waitReceivedMSGConfirm);
+    r.w.seconds(5.9);
+    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "Retry attempt"), 3);
+    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "MaxRetry Failed(ts)"), 0);
+    EXPECT_TRUE(a.channel->waitReceivedMSGConfirm);
+    r.w.seconds(0.4);
+    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "Retry attempt"), 3) << "four sends at most";
+    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "MaxRetry Failed(ts)"), 1);
+    EXPECT_FALSE(a.channel->waitReceivedMSGConfirm);
+
+    // The next master message goes out normally, with the next id.
+    r.w.relay.setFaults({});
+    a.ch().gameCommandOut = "MOVE";
+    a.ch().gameMessageOut = "20899";
+    ASSERT_TRUE(r.waitInbox(b, 2));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("20899")));
+    EXPECT_EQ(b.ch().lastMessageID, 3);
+}
+
+TEST(Channel, CommandsQueuedBehindAnUnconfirmedOneArriveInOrder) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    b.ch().gameCommandOut = "MOVE";
+    b.ch().gameMessageOut = "60599";
+    r.w.frames(1);
+    b.ch().gameCommandOut = "TURNOVER";
+    b.ch().gameMessageOut = "";
+    r.w.frames(1);
+    ASSERT_NE(b.ch().myConfirmID, 0);
+    ASSERT_TRUE(r.waitInbox(a, 2));
+    EXPECT_EQ(a.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+    ASSERT_TRUE(r.waitInbox(a, 2));
+    EXPECT_EQ(a.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id())));
+    r.w.frames(30);
+    EXPECT_TRUE(a.ch().gameCommandIn.empty());
+    EXPECT_EQ(b.ch().myConfirmID, 0);
+}
+
+TEST(Channel, MasterMessagesQueuedBehindOneInFlightArriveInOrder) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    std::vector<std::string> sent = {"60599", "61099", "40112"};
+    for (const auto& m : sent) {
+        a.ch().gameCommandOut = "MOVE";
+        a.ch().gameMessageOut = m;
+        r.w.frames(1);
+    }
+    for (const auto& m : sent) {
+        ASSERT_TRUE(r.waitInbox(b, 2));
+        EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), m));
+    }
+    r.w.frames(30);
+    EXPECT_TRUE(b.ch().gameCommandIn.empty());
+    EXPECT_EQ(b.ch().lastMessageID, 4);
+}
+
+// Every command of a long exchange arrives exactly once and in order under
+// heavy loss and duplication (seeded). Commands to the master are resent
+// without limit, so none may be missing.
+TEST(Channel, CommandsSurviveLossAndDuplication) {
+    for (std::uint32_t seed : {3u, 11u, 29u}) {
+        eng::FakeRelay::Faults f;
+        f.callLoss = 0.3;
+        f.callDuplication = 0.3;
+        f.seed = seed;
+        Room2 r;
+        Device &a = r.a, &b = r.b;
+        r.w.relay.setFaults(f);
+        b.take();
+        std::vector<std::string> got;
+        std::vector<std::string> want;
+        for (int i = 0; i < 12; ++i) {
+            std::string move = online::formatMove({1 + i % 6, 4 + i % 4, 99});
+            want.push_back(move);
+            b.ch().gameCommandOut = "MOVE";
+            b.ch().gameMessageOut = move;
+            for (int k = 0; k < 10; ++k) {
+                r.w.frames(1);
+                if (a.ch().gameCommandIn == "MOVE") got.push_back(a.take().second);
+            }
+        }
+        for (int k = 0; k < 60 * 60 && got.size() < want.size(); ++k) {
+            r.w.frames(1);
+            if (a.ch().gameCommandIn == "MOVE") got.push_back(a.take().second);
+        }
+        r.w.seconds(10);
+        if (a.ch().gameCommandIn == "MOVE") got.push_back(a.take().second);
+        EXPECT_EQ(got, want) << "seed " << seed;
+        EXPECT_GT(r.w.relay.callsLost(), 0u);
+        EXPECT_GT(r.w.relay.callsDuplicated(), 0u);
+    }
+}

@@ -1,0 +1,120 @@
+// Remote calls through the server: targets, buffering, sender stamping.
+#include <gtest/gtest.h>
+
+#include "tests/relay/relay_harness.h"
+
+using eng::RelayArg;
+using eng::RelayEventType;
+using eng::RelayTarget;
+using relay::test::RawClient;
+using relay::test::Recorder;
+using relay::test::RelayHarness;
+namespace wire = eng::wire;
+
+TEST(RelayCalls, TargetsReachTheRightPlayersWithArgumentsIntact) {
+    RelayHarness h;
+    Recorder& a = h.add();
+    Recorder& b = h.add();
+    Recorder& c = h.add();
+    ASSERT_TRUE(h.connect(a, "A"));
+    ASSERT_TRUE(h.connect(b, "B"));
+    ASSERT_TRUE(h.connect(c, "C"));
+    ASSERT_TRUE(a->createRoom("t", 3, true, true));
+    ASSERT_TRUE(h.pump([&] { return a->inRoom(); }));
+    ASSERT_TRUE(b->joinRoom("t"));
+    ASSERT_TRUE(c->joinRoom("t"));
+    ASSERT_TRUE(h.pump([&] { return b->inRoom() && c->inRoom(); }));
+
+    std::vector<RelayArg> args = {std::string("MOVE"), std::string("60399"), -7, std::string("")};
+    ASSERT_TRUE(b->call("GameMessage", args, RelayTarget::Others));
+    ASSERT_TRUE(c->call("GameMessageToMaster", {1}, RelayTarget::Master));
+    ASSERT_TRUE(h.pump([&] { return a.calls().size() == 2 && c.calls().size() == 1; }));
+    h.settle(20);
+
+    auto toA = a.calls();
+    ASSERT_EQ(toA.size(), 2u);
+    EXPECT_EQ(toA[0].method, "GameMessage");
+    EXPECT_EQ(toA[0].args, args);
+    EXPECT_EQ(toA[0].player.id, b->localId());
+    EXPECT_EQ(toA[0].player.name, "B");
+    EXPECT_EQ(toA[1].method, "GameMessageToMaster");
+    EXPECT_EQ(toA[1].player.id, c->localId());
+    ASSERT_EQ(b.calls().size(), 0u) << "the sender does not hear its own call; Master went to A only";
+    ASSERT_EQ(c.calls().size(), 1u);
+    EXPECT_EQ(c.calls()[0].method, "GameMessage");
+
+    // The master calling Master reaches itself.
+    ASSERT_TRUE(a->call("Self", {}, RelayTarget::Master));
+    ASSERT_TRUE(h.pump([&] { return a.calls().size() == 3; }));
+    EXPECT_EQ(a.calls()[2].player.id, a->localId());
+}
+
+TEST(RelayCalls, BufferedCallsReachALateJoinerInOrder) {
+    RelayHarness h;
+    Recorder& a = h.add();
+    Recorder& late = h.add();
+    ASSERT_TRUE(h.connect(a, "A"));
+    ASSERT_TRUE(a->createRoom("buf", 2, true, true));
+    ASSERT_TRUE(h.pump([&] { return a->inRoom(); }));
+    ASSERT_TRUE(a->call("GameMessage", {std::string("TURNORDER"), std::string("1:1"), 1}, RelayTarget::OthersBuffered));
+    ASSERT_TRUE(a->call("Chat", {std::string("not kept")}, RelayTarget::Others));
+    ASSERT_TRUE(a->call("GameMessage", {std::string("PLAYERTURN"), std::string("1"), 2}, RelayTarget::OthersBuffered));
+    h.settle(20);
+
+    ASSERT_TRUE(h.connect(late, "L"));
+    ASSERT_TRUE(late->joinRoom("buf"));
+    ASSERT_TRUE(h.pump([&] { return late.calls().size() >= 2; }));
+    h.settle(20);
+    auto got = late.calls();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(got[0].args[0]), "TURNORDER");
+    EXPECT_EQ(std::get<std::string>(got[1].args[0]), "PLAYERTURN");
+    EXPECT_EQ(got[0].player.id, a->localId());
+    // JoinedRoom comes before the buffered calls, so the sender is known by name.
+    EXPECT_EQ(got[0].player.name, "A");
+}
+
+TEST(RelayCalls, TheServerStampsTheSenderAndCannotBeFooled) {
+    RelayHarness h;
+    Recorder& victim = h.add();
+    ASSERT_TRUE(h.connect(victim, "V"));
+    ASSERT_TRUE(victim->createRoom("stamp", 3, true, true));
+    ASSERT_TRUE(h.pump([&] { return victim->inRoom(); }));
+
+    RawClient raw(h.server->port());
+    ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
+    raw.send(wire::encode(wire::ClientMessage{wire::Hello{wire::kProtocol, "1.0", "Mallory"}}));
+    raw.send(wire::encode(wire::ClientMessage{wire::JoinRoom{"stamp"}}));
+    ASSERT_TRUE(h.pump([&] { raw.poll(); return victim->players().size() == 2; }));
+    int malloryId = victim->players()[1].id;
+
+    // A server-direction "delivered" message claiming to come from the victim
+    // is not a client message at all: dropped as malformed.
+    raw.send(wire::encode(wire::ServerMessage{wire::Delivered{victim->localId(), "GameMessage", {1}}}));
+    // A call with the victim's id tucked into its arguments is stamped with the true sender.
+    raw.send(wire::encode(wire::ClientMessage{wire::Call{wire::Target::Others, "ReceiptGameMessage", {7, victim->localId()}}}));
+    ASSERT_TRUE(h.pump([&] { raw.poll(); return !victim.calls().empty(); }));
+    h.settle(20);
+    auto calls = victim.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].method, "ReceiptGameMessage");
+    EXPECT_EQ(calls[0].player.id, malloryId);
+    EXPECT_EQ(h.server->stats().malformed, 1u);
+}
+
+TEST(RelayCalls, MalformedPacketsAreCountedAndTheServerCarriesOn) {
+    RelayHarness h;
+    Recorder& a = h.add();
+    Recorder& b = h.add();
+    ASSERT_TRUE(h.pair(a, b, "junk"));
+    RawClient raw(h.server->port());
+    ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
+    std::vector<std::vector<std::uint8_t>> junk = {
+        {0x00}, {0xFF, 0xFF, 0xFF}, {0x08, 0x00, 0xFF, 0xFF, 'x'}, {0x01, 0x01, 0x10, 0x00},
+    };
+    for (const auto& j : junk) raw.send(j);
+    ASSERT_TRUE(h.pump([&] { raw.poll(); return h.server->stats().malformed == junk.size(); }));
+    ASSERT_TRUE(a->call("still", {}, RelayTarget::Others));
+    ASSERT_TRUE(h.pump([&] { return b.calls().size() == 1; }));
+    EXPECT_TRUE(raw.up) << "malformed packets are dropped, not punished";
+}

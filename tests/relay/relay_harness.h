@@ -1,0 +1,136 @@
+#pragma once
+// A relay server in-process on 127.0.0.1 (a free port) and RelayClients that
+// record their events; pump() steps everything in one thread until a
+// condition holds or a bound runs out.
+#include <enet/enet.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/net/relay_client.h"
+#include "relay/log.h"
+#include "relay/server.h"
+
+namespace relay::test {
+
+struct Recorder {
+    std::unique_ptr<eng::RelayClient> client = std::make_unique<eng::RelayClient>();
+    std::vector<eng::RelayEvent> events;
+
+    Recorder() {
+        client->setEventHandler([this](const eng::RelayEvent& e) { events.push_back(e); });
+    }
+    int count(eng::RelayEventType type) const {
+        int n = 0;
+        for (const auto& e : events) n += e.type == type ? 1 : 0;
+        return n;
+    }
+    bool has(eng::RelayEventType type) const { return count(type) > 0; }
+    std::vector<eng::RelayEvent> calls() const {
+        std::vector<eng::RelayEvent> out;
+        for (const auto& e : events)
+            if (e.type == eng::RelayEventType::Call) out.push_back(e);
+        return out;
+    }
+    eng::RelayClient* operator->() { return client.get(); }
+};
+
+class RelayHarness {
+public:
+    explicit RelayHarness(ServerConfig config = {}) {
+        relay::setLogLevel(LogLevel::Warning);
+        eng::Log::setEchoToStderr(false);
+        config.bindAddress = "127.0.0.1";
+        config.port = 0;
+        server = std::make_unique<Server>(config);
+        started = server->start();
+    }
+
+    Recorder& add() {
+        recorders.push_back(std::make_unique<Recorder>());
+        return *recorders.back();
+    }
+
+    // Steps the server and every client until done() or the bound (real time;
+    // loopback answers within milliseconds, so the bound is only a safety net).
+    bool pump(const std::function<bool()>& done, int boundMs = 3000) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+        while (std::chrono::steady_clock::now() < until) {
+            server->step(0);
+            for (auto& r : recorders) r->client->poll();
+            if (done()) return true;
+            server->step(1);
+        }
+        return done();
+    }
+    // Keeps everything running for a while (for "nothing arrives" checks).
+    void settle(int ms) {
+        pump([] { return false; }, ms);
+    }
+
+    bool connect(Recorder& r, const std::string& name, const std::string& version = "1.0") {
+        if (!r->connect("127.0.0.1", server->port(), version, name)) return false;
+        return pump([&] { return r->inLobby(); });
+    }
+    // Two clients in one room: a creates `room`, b joins it.
+    bool pair(Recorder& a, Recorder& b, const std::string& room) {
+        if (!connect(a, "A") || !connect(b, "B")) return false;
+        if (!a->createRoom(room, 2, true, true) || !pump([&] { return a->inRoom(); })) return false;
+        if (!b->joinRoom(room)) return false;
+        return pump([&] { return b->inRoom() && a->players().size() == 2; });
+    }
+
+    std::unique_ptr<Server> server;
+    bool started = false;
+    std::vector<std::unique_ptr<Recorder>> recorders;
+};
+
+// A bare ENet connection that sends whatever bytes a test wants.
+class RawClient {
+public:
+    explicit RawClient(std::uint16_t port) {
+        host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+        ENetAddress a{};
+        enet_address_set_host_ip(&a, "127.0.0.1");
+        a.port = port;
+        peer_ = enet_host_connect(host_, &a, 1, 0);
+    }
+    ~RawClient() {
+        if (peer_ != nullptr && up) enet_peer_disconnect_now(peer_, 0);
+        enet_host_destroy(host_);
+    }
+    void send(const std::vector<std::uint8_t>& bytes) {
+        enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host_);
+    }
+    // Services the connection; keeps ENet's own acknowledgements going.
+    void poll() {
+        ENetEvent e;
+        while (enet_host_service(host_, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_CONNECT) up = true;
+            if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+                up = false;
+                down = true;
+                reason = e.data;
+            }
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                received.emplace_back(e.packet->data, e.packet->data + e.packet->dataLength);
+                enet_packet_destroy(e.packet);
+            }
+        }
+    }
+    bool up = false;
+    bool down = false;
+    std::uint32_t reason = 0;
+    std::vector<std::vector<std::uint8_t>> received;
+
+private:
+    ENetHost* host_;
+    ENetPeer* peer_;
+};
+
+}  // namespace relay::test

@@ -1,0 +1,124 @@
+#pragma once
+// A fresh headless application run in this process with a small scene of
+// the shell's own (the shell and the two audio controllers) in a temporary
+// data folder, and helpers to press recorded buttons and send keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "audio/audio_controller.h"
+#include "audio/music_controller.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/application.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/gui/gui_system.h"
+#include "engine/gui/recording.h"
+#include "engine/locale/localization.h"
+#include "engine/prefs/preferences.h"
+#include "engine/res/resources.h"
+#include "shell/init.h"
+#include "shell/register_shell.h"
+#include "tests/support/driver_process.h"
+
+namespace ludo::test {
+
+inline std::string shellScene(const std::string& initValues = "{\"AppName\":\"Ludo\",\"AndroidID\":\"org.ludo.board\"}") {
+    return R"({"objects":[
+      {"name":"_init","components":[{"type":"_init","values":)" + initValues + R"(}]},
+      {"name":"AudioController","components":[{"type":"AudioController"}]},
+      {"name":"MusicController","components":[{"type":"MusicController"}]}]})";
+}
+
+// Records by-name calls that reach it, to stand in for another subsystem's object.
+class Probe : public eng::Component {
+public:
+    static inline std::vector<std::string> calls;
+    void awake() override {
+        for (const char* m : {"rateButtonPressed", "openNativeShare", "openNativeShareWithMessage", "probeYes",
+                              "show", "OpenBoardChooser", "showInterstitial"})
+            bind(m, [m](const eng::Value& v) { calls.push_back(std::string(m) + (v.isNone() ? "" : ":" + v.asText())); });
+    }
+};
+
+class ShellRun : public ::testing::Test {
+protected:
+    eng::HeadlessBackend backend{{1080, 1920}, 1.0 / 60.0};
+    std::string dir;
+
+    void SetUp() override {
+        static bool engineReady = false;
+        if (!engineReady) {
+            engineReady = true;
+            eng::Log::setEchoToStderr(false);
+            eng::gui::init();
+            eng::audio::init(true);
+        }
+        registerShellComponents();
+        if (!eng::ComponentFactory::has("Probe")) eng::ComponentFactory::add<Probe>("Probe");
+        Probe::calls.clear();
+        dir = ludotest::makeTempDir("shell-unit");
+        fresh();
+    }
+    void TearDown() override {
+        eng::Application::get().resetRun();
+        eng::Preferences::close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // A new application run on the same data folder (a restart).
+    void fresh(const std::string& language = "keys") {
+        eng::Application& app = eng::Application::get();
+        app.setBackend(&backend);
+        app.resetRun();
+        eng::Preferences::open(dir);
+        eng::Localization::load(eng::Resources::root());
+        eng::Localization::setLanguage(language);
+        eng::Log::clear();
+    }
+    void load(const std::string& scene = shellScene()) {
+        ASSERT_TRUE(eng::Scene::current().loadText(scene));
+    }
+    void frames(int n = 1) { eng::Application::get().runFrames(n); }
+    _init& shell() { return *_init::instance(); }
+
+    const eng::gui::RecordedButton* button(const std::string& label) {
+        for (const auto& b : eng::gui::lastFrameButtons())
+            if (b.enabled && (b.text == label || (b.text.empty() && (b.style == label || b.image == label)))) return &b;
+        return nullptr;
+    }
+    bool hasLabel(const std::string& text) {
+        for (const auto& l : eng::gui::lastFrameLabels())
+            if (l.text == text) return true;
+        return false;
+    }
+    // As the driver's `press`: down in one frame, up in the next.
+    bool press(const std::string& label) {
+        const auto* b = button(label);
+        if (!b) return false;
+        eng::Vec2 c = b->rect.center();
+        eng::Input::feedPointerMove(c);
+        eng::Input::feedPointerDown(c);
+        frames();
+        eng::Input::feedPointerUp(c);
+        frames();
+        return true;
+    }
+    void key(eng::Key k) {
+        eng::Input::feedKeyDown(k);
+        frames();
+        eng::Input::feedKeyUp(k);
+        frames();
+    }
+    bool logged(const std::string& part) {
+        for (const auto& e : eng::Log::peek())
+            if (e.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+}  // namespace ludo::test
