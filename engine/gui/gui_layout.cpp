@@ -31,6 +31,7 @@ struct Entry {
     std::vector<std::unique_ptr<Entry>> children;
     Rect rect;
     Vec2 contentSize;  // scroll views
+    bool standIn = false;  // made by a later pass where the Layout pass had nothing
 };
 
 struct Frame {
@@ -51,12 +52,22 @@ struct State {
     size_t rootCursor = 0;
     Rect last;
     bool warned = false;
-    Entry dummy;  // stands in for an entry that a pass asks for but the Layout pass did not make
+    // Stand-ins for entries that a pass asks for but the Layout pass did not
+    // make. Each lives until the next pass: an open group may still hold one.
+    std::vector<std::unique_ptr<Entry>> standIns;
 };
 
 State& st() {
     static State s;
     return s;
+}
+
+Entry* standIn(Entry::Type type) {
+    auto& v = st().standIns;
+    v.push_back(std::make_unique<Entry>());
+    v.back()->type = type;
+    v.back()->standIn = true;
+    return v.back().get();
 }
 
 bool layoutPass() { return ctx().pass == GuiPass::Layout; }
@@ -115,9 +126,7 @@ Entry* next(Entry::Type type) {
         s.warned = true;
         Log::warning("GUI layout: the controls of a pass differ from the Layout pass");
     }
-    s.dummy = Entry{};
-    s.dummy.type = type;
-    return &s.dummy;
+    return standIn(type);
 }
 
 Rect controlRect(const Content& content, const Style& style, Options options) {
@@ -350,10 +359,7 @@ void beginGroupEntry(bool vertical, Options options, StyleRef style) {
         return;
     }
     Entry* g = next(Entry::Type::Group);
-    if (g == &s.dummy) {
-        s.dummy.type = Entry::Type::Group;
-        s.dummy.vertical = vertical;
-    }
+    if (g->standIn) g->vertical = vertical;
     if (look) gui::Box(g->rect, {}, StyleRef(*look));
     s.stack.push_back({Frame::Kind::Group, g});
 }
@@ -380,9 +386,7 @@ void BeginArea(const Rect& rect, StyleRef style) {
     } else if (s.rootCursor < s.roots.size()) {
         g = s.roots[s.rootCursor++].group.get();
     } else {
-        s.dummy = Entry{};
-        s.dummy.type = Entry::Type::Group;
-        g = &s.dummy;
+        g = standIn(Entry::Type::Group);
     }
     s.stack.push_back({Frame::Kind::Area, g});
 }
@@ -415,10 +419,11 @@ Vec2 BeginScrollView(Vec2 scroll, Options options) {
         return scroll;
     }
     Entry* sv = next(Entry::Type::Scroll);
-    if (sv == &s.dummy) {
+    if (sv->standIn) {
         auto inner = std::make_unique<Entry>();
         inner->type = Entry::Type::Group;
-        s.dummy.children.push_back(std::move(inner));
+        inner->standIn = true;
+        sv->children.push_back(std::move(inner));
     }
     Vec2 out = gui::BeginScrollView(sv->rect, scroll, {0, 0, sv->contentSize.x, sv->contentSize.y});
     s.stack.push_back({Frame::Kind::Scroll, sv->children[0].get()});
@@ -508,6 +513,7 @@ void layoutBeginPass() {
     auto& s = layout::st();
     s.stack.clear();
     s.rootCursor = 0;
+    s.standIns.clear();
     if (ctx().pass == GuiPass::Layout) {
         s.roots.clear();
         s.implicit = {};

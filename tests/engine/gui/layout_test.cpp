@@ -113,3 +113,29 @@ TEST_F(GuiTest, WrappedLabelGetsTheHeightOfItsLines) {
     EXPECT_GT(ls[0].rect.height, 60) << "several lines";
     EXPECT_GE(recorded("below")->rect.y, ls[0].rect.y + ls[0].rect.height);
 }
+
+// A screen that changes between the Layout pass and a later pass of the
+// same frame (a click closes one screen and opens another) asks for groups
+// the Layout pass never made; nested ones must stay valid until they end.
+TEST_F(GuiTest, GroupsMissingFromTheLayoutPassNestSafely) {
+    bool extra = false;
+    probe([&] {
+        if (eng::GuiEvent::current().pass == eng::GuiPass::Layout) return;
+        if (!extra) return;
+        eng::Vec2 scroll = eng::gui::layout::BeginScrollView({0, 0});
+        (void)scroll;
+        for (int row = 0; row < 3; ++row) {
+            eng::gui::layout::BeginHorizontal();
+            eng::gui::layout::BeginVertical();
+            eng::gui::layout::Button("inner");
+            eng::gui::layout::EndVertical();
+            eng::gui::layout::Button("row");
+            eng::gui::layout::EndHorizontal();
+        }
+        eng::gui::layout::EndScrollView();
+    });
+    frame();
+    extra = true;
+    frames(2);  // under ASan this read freed group entries before
+    EXPECT_TRUE(logged("differ from the Layout pass"));
+}

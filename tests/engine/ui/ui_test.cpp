@@ -136,14 +136,15 @@ TEST_F(UITest, ButtonFunctionArgumentsAndInteractable) {
     frame();
     const auto* rec = recorded("Button-Close");  // no text: found by its name
     ASSERT_NE(rec, nullptr);
-    tap(rec->rect.center());
+    const eng::Vec2 centre = rec->rect.center();  // the record goes with the next frame
+    tap(centre);
     EXPECT_EQ(fn, 1);
     ASSERT_EQ(rx->calls.size(), 1u);
     EXPECT_EQ(rx->calls[0].second, Value(-1));
     btn->interactable = false;
     frame();
     EXPECT_FALSE(recorded("Button-Close")->enabled);
-    tap(rec->rect.center());
+    tap(centre);
     EXPECT_EQ(fn, 1);
 }
 
