@@ -125,8 +125,8 @@ void yards(eng::MeshData& m, int style, const BoardPalette& pal) {
         for (const auto& piece : colourSymbol(col, yc, 0.22f)) meshkit::polygon(m, piece, kSpotY, {mark, kBoardWhiteUv});
         // The goal counter's badge.
         Vec2 b = L::counterSpot(col);
-        meshkit::disc(m, b, kSpotY - 0.001f, 0.24f, 28, {pc, kBoardWhiteUv});
-        meshkit::disc(m, b, kSpotY, 0.2f, 28, {pal.badge, kBoardWhiteUv});
+        meshkit::disc(m, b, kSpotY - 0.001f, 0.3f, 28, {pc, kBoardWhiteUv});
+        meshkit::disc(m, b, kSpotY, 0.26f, 28, {pal.badge, kBoardWhiteUv});
     }
 }
 

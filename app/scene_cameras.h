@@ -48,7 +48,7 @@ public:
     float height = 2.1f;
     float size = 0.34f;
     float margin = 0.03f;
-    float top = 0.09f;
+    float top = 0.045f;
     void configure(const eng::Params& values) override;
     void start() override { follow(); }
     void update() override { follow(); }

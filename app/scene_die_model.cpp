@@ -77,7 +77,7 @@ void DieModel::awake() {
     if (!r) r = gameObject()->addComponent<eng::MeshRenderer>();
     r->setMesh(dieMesh());
     r->material().color = eng::Color::white();
-    r->material().specular = 0.5f;
+    r->material().specular = 0.3f;
     r->material().shininess = 48;
 }
 

@@ -144,6 +144,7 @@ void RoomClient::handleEvent(const eng::RelayEvent& e) {
             if (myRoomName.empty()) transport_->joinRandomRoom();
             else transport_->createRoom(myRoomName, r.maxPlayersPerRoom, true, true);
             break;
+        case T::LeftLobby: Log("Left Lobby", true); break;
         case T::RoomListReceived: Log("Received Room list", false); break;
         case T::RoomListUpdated: Log("Received Room list Update", false); break;
         case T::RoomCreated: Log("Created Room", false); break;

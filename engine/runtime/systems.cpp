@@ -34,8 +34,10 @@ std::vector<std::unique_ptr<EngineSystem>> g_systems;
 // it, the one drawn last (on top) that sees the point inside its viewport.
 bool locateObject(GameObject* o, Vec2& out) {
     auto cams = Camera::allInDrawOrder();
+    auto* renderer = o->getComponentInChildren<MeshRenderer>();
     for (auto it = cams.rbegin(); it != cams.rend(); ++it) {
         Camera* cam = *it;
+        if (renderer && !cam->drawsLayer(renderer->layer)) continue;
         Vec3 p = cam->worldToScreenPoint(o->transform().position());
         if (p.z <= cam->nearClip) continue;
         Vec2 px{p.x, p.y};

@@ -153,7 +153,7 @@ def scene():
     for c in range(4):
         x, z = counter_spot(c)
         objs.append(obj("ChipsInGoal%d" % c, parent="GameLudo", position=[x, 0.012, z], rotation=[90, 0, 0],
-                        components=[("TextMesh", {"text": "", "characterSize": 0.3, "color": [1, 1, 1, 1],
+                        components=[("TextMesh", {"text": "", "characterSize": 0.36, "color": [1, 1, 1, 1],
                                                   "anchor": "middleCenter"})]))
     # The die rests in the middle of the board; a throw starts from the spawn
     # point above the far (yellow and blue) side and is pushed towards -z.
@@ -166,9 +166,9 @@ def scene():
     objs.append(obj("DiceSpawn", parent="Dice", position=[0, 2.2, 3.4]))
     objs.append(obj("diceCamera", position=[cx, 2.4, cz], rotation=[90, 0, 0], components=[
         ("Camera", {"fieldOfView": 42, "near": 0.2, "far": 30, "depth": 2, "clear": "color",
-                    "backgroundColor": [0.05, 0.06, 0.09, 1], "rect": [0.63, 0.09, 0.34, 0.19],
+                    "backgroundColor": [0.05, 0.06, 0.09, 1], "rect": [0.63, 0.045, 0.34, 0.19],
                     "cullingMask": NOT_RIG}),
-        ("DiceCloseUp", {"target": "d6-0", "height": 2.1, "size": 0.34, "margin": 0.03, "top": 0.09})]))
+        ("DiceCloseUp", {"target": "d6-0", "height": 2.1, "size": 0.34, "margin": 0.03, "top": 0.045})]))
     # The colour choice: four big chips seen by their own camera over a
     # dimmed picture of the board, placed like the yards on the board.
     objs.append(obj("ChooseColorCam", position=[0, -40, 0]))

@@ -1,0 +1,315 @@
+// The match's side of room play: what the match engine does with the
+// channel's inbox and what it writes into the outbox.
+#include "online/online_coupling.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/net/fake_relay.h"
+#include "match/dice_control.h"
+#include "match/ludo_game_logic.h"
+#include "online/online_state.h"
+#include "online/room_client.h"
+#include "online/rpc_turn_based_controller.h"
+#include "shell/init_state.h"
+
+using namespace ludo;
+using G = LudoGameLogic;
+using S = InitState;
+
+namespace {
+
+int errors(const std::string& part) {
+    int n = 0;
+    for (const auto& e : eng::Log::peek()) n += e.level == eng::LogLevel::Error && e.text.find(part) != std::string::npos;
+    return n;
+}
+
+eng::RelayPlayer player(int id, const std::string& name) {
+    eng::RelayPlayer p;
+    p.id = id;
+    p.name = name;
+    return p;
+}
+
+// A two-player room match in state 101 on this device (relay id 5, green;
+// the master is 2, blue), with the match engine in the scene and no channel:
+// the test plays the channel's part.
+struct CouplingTest : ::testing::Test {
+    void SetUp() override {
+        eng::Application::get().setBackend(&backend);
+        eng::Application::get().resetRun();
+        eng::Log::setEchoToStderr(false);
+        eng::Log::clear();
+        G::resetClassState();
+        S::reset();
+        OnlineState::game().reset();
+        OnlineCoupling::install();
+        g = eng::Scene::current().create("GameLudo")->addComponent<G>();
+        eng::Application::get().runFrames(1);
+
+        RoomPicture& r = room();
+        r.gamePlayers = {player(2, "Ann"), player(5, "Bob")};
+        r.players = 2;
+        r.myID = 5;
+        r.isMaster = false;
+        r.gameStarted = true;
+        S::gameIsPlaying = true;
+        S::showMainMenu = false;
+        S::selectPlayers = false;
+        S::players = 2;
+        S::GCPlayerIds[1] = "2";
+        S::GCPlayerIds[3] = "5";
+        S::GCPlayerAlias[1] = "Ann";
+        S::GCPlayerAlias[3] = "Bob";
+        int status[4] = {0, 1, 0, 1};
+        for (int c = 0; c < 4; ++c) S::GCPlayerStatus[c] = status[c];
+        G::playMode = 4;
+        G::gameStatus = 101;
+        G::playerTurn = kBlue;
+    }
+    void TearDown() override {
+        eng::Scene::current().clear();
+        G::online = nullptr;
+        G::resetClassState();
+        S::reset();
+        OnlineState::game().reset();
+        eng::Application::get().setBackend(nullptr);
+        eng::Log::setEchoToStderr(true);
+    }
+    static RoomPicture& room() { return OnlineState::game().room; }
+    static ChannelState& ch() { return OnlineState::game().channel; }
+    void frame() { eng::Application::get().runFrames(1); }
+
+    eng::HeadlessBackend backend;
+    G* g = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CouplingTest, ReceivedMovesAreAppliedInTheWaitingState) {
+    // A six bringing blue's chip 5 out of the yard.
+    ch().deliver("MOVE", "60599");
+    frame();
+    EXPECT_EQ(G::brikkePos[5], 1);
+    EXPECT_EQ(G::gameStatus, 101);
+    EXPECT_EQ(G::playerTurn, kBlue) << "a six: the mover throws again";
+    EXPECT_TRUE(ch().gameCommandIn.empty()) << "the inbox is emptied";
+
+    // A three moving chip 6 onto red's chip 3 (blue 7 + 3 = 10 -> global 20).
+    G::brikkePos[6] = 7;
+    G::brikkePos[3] = 20;
+    ch().deliver("MOVE", "30603");
+    frame();
+    EXPECT_EQ(G::brikkePos[6], 10);
+    EXPECT_EQ(G::brikkePos[3], 0) << "captured";
+}
+
+TEST_F(CouplingTest, CommandsWaitForTheWaitingState) {
+    G::gameStatus = 99;
+    diceControl::diceBusy = true;
+    ch().deliver("MOVE", "60599");
+    frame();
+    EXPECT_EQ(G::brikkePos[5], 0);
+    EXPECT_EQ(ch().gameCommandIn, "MOVE");
+    diceControl::diceBusy = false;
+    G::gameStatus = 101;
+    frame();
+    EXPECT_EQ(G::brikkePos[5], 1);
+}
+
+TEST_F(CouplingTest, MovesTheRulesRefuseAreNotApplied) {
+    G::brikkePos[4] = 1;  // blue's start square is taken by its own chip
+    G::brikkePos[7] = 44;
+    struct Case {
+        const char* move;
+        const char* why;
+    } cases[] = {
+        {"60599", "own chip on the start square"},
+        {"50599", "a yard chip needs a six"},
+        {"60399", "red is not in turn"},
+        {"20799", "past the goal"},
+        {"10403", "announces a capture the rules do not find"},
+    };
+    for (const Case& c : cases) {
+        eng::Log::clear();
+        int before[16];
+        std::copy(std::begin(G::brikkePos), std::end(G::brikkePos), before);
+        ch().deliver("MOVE", c.move);
+        frame();
+        EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(G::brikkePos))) << c.why;
+        EXPECT_EQ(G::gameStatus, 101) << c.why;
+        EXPECT_EQ(errors("Refused a move"), 1) << c.why;
+    }
+}
+
+TEST_F(CouplingTest, PlayerTurnAppliesAnotherPlayersMoveAndHandsTheTurnOver) {
+    ch().deliver("PLAYERTURN", "5:60599");
+    frame();
+    EXPECT_EQ(G::brikkePos[5], 1) << "the master's move";
+    EXPECT_EQ(G::playerTurn, kGreen);
+    EXPECT_EQ(diceControl::diceNum[0], 0) << "the applied move passes the turn without a throw";
+    EXPECT_FALSE(g->doMultiplayerMove);
+    EXPECT_TRUE(ch().gameCommandOut.empty()) << "this device does not send a TURNOVER for it";
+}
+
+TEST_F(CouplingTest, PlayerTurnCarryingTheLocalPlayersOwnMoveOnlyPassesTheTurn) {
+    G::playerTurn = kGreen;
+    G::brikkePos[12] = 1;  // already moved here
+    ch().deliver("PLAYERTURN", "2:61299");
+    frame();
+    EXPECT_EQ(G::brikkePos[12], 1) << "not applied twice";
+    EXPECT_EQ(G::playerTurn, kBlue);
+
+    // On the master, a client's move always is applied.
+    room().isMaster = true;
+    room().myID = 2;
+    G::playerTurn = kGreen;
+    ch().deliver("PLAYERTURN", "2:61299");
+    frame();
+    EXPECT_EQ(G::brikkePos[12], 7);
+    EXPECT_EQ(G::playerTurn, kBlue);
+}
+
+TEST_F(CouplingTest, TurnOrderSeatsTheRoomOnBlueAndGreen) {
+    for (auto& id : S::GCPlayerIds) id.clear();
+    ch().deliver("TURNORDER", "2:2,5");
+    frame();
+    EXPECT_EQ(S::GCPlayerIds[1], "2");
+    EXPECT_EQ(S::GCPlayerIds[3], "5");
+    EXPECT_EQ(S::GCPlayerAlias[1], "Ann");
+    EXPECT_EQ(S::GCPlayerAlias[3], "Bob");
+    EXPECT_EQ(G::playerTurn, kBlue);
+}
+
+TEST_F(CouplingTest, TurnOverKeepsAMoveWaitingInTheOutbox) {
+    ch().myTurn = true;
+    G::playerTurn = kGreen;
+    G::brikkePos[12] = 10;
+    diceControl::diceNum[0] = 3;
+    G::brikkeSelected = 12;
+    g->selectMove();
+    EXPECT_EQ(ch().gameCommandOut, "MOVE");
+    EXPECT_EQ(ch().gameMessageOut, "31299");
+    frame();  // the move is applied and the turn passes
+    EXPECT_EQ(G::brikkePos[12], 13);
+    EXPECT_EQ(ch().gameCommandOut, "TURNOVER");
+    EXPECT_EQ(ch().gameMessageOut, "31299");
+
+    // Without a move waiting, the TURNOVER is bare.
+    ch().gameCommandOut = "CHAT";
+    ch().gameMessageOut = "left over";
+    g->multiplayerTurnOver();
+    EXPECT_EQ(ch().gameCommandOut, "TURNOVER");
+    EXPECT_EQ(ch().gameMessageOut, "");
+}
+
+TEST_F(CouplingTest, OnlyTheTurnHolderMayThrow) {
+    ch().myTurn = false;
+    g->rollDicePressed();
+    EXPECT_EQ(G::gameStatus, 101);
+    ch().myTurn = true;
+    g->rollDicePressed();
+    EXPECT_EQ(G::gameStatus, 99);
+}
+
+TEST_F(CouplingTest, ChatTravelsBothWays) {
+    G::chatMessageOut = "hey";
+    frame();
+    EXPECT_TRUE(G::chatMessageOut.empty());
+    ASSERT_EQ(ch().chatOut.size(), 1u);
+    EXPECT_EQ(ch().chatOut.front(), "hey");
+
+    G::gameStatus = 99;  // chat is shown in any state
+    diceControl::diceBusy = true;
+    ch().deliver("CHAT", "Bob: hi");
+    frame();
+    EXPECT_EQ(S::chatMessage, "Bob: hi");
+    EXPECT_EQ(S::showChatMessage, 3) << "Bob's seat";
+    ch().deliver("CHAT", "Zed: who?");
+    frame();
+    EXPECT_EQ(S::showChatMessage, 1) << "an unknown name";
+}
+
+TEST_F(CouplingTest, ARoomDownToOnePlayerEndsTheMatch) {
+    room().players = 1;
+    frame();
+    EXPECT_TRUE(S::showMainMenu);
+    EXPECT_FALSE(S::gameIsPlaying);
+    EXPECT_EQ(G::playMode, 0);
+    EXPECT_EQ(G::gameStatus, 1);
+    EXPECT_FALSE(S::chatEnable);
+}
+
+TEST_F(CouplingTest, MalformedInboxEntriesAreIgnored) {
+    for (const char* m : {"", "x", "5:", "5:6059", "2,5"}) {
+        ch().deliver("PLAYERTURN", m);
+        ch().deliver("TURNORDER", m);
+        ch().deliver("MOVE", m);
+    }
+    ch().deliver("SHUFFLE", "1");
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_TRUE(ch().gameCommandIn.empty());
+    EXPECT_EQ(G::playerTurn, kBlue);
+    for (int p : G::brikkePos) EXPECT_EQ(p, 0);
+}
+
+// The set-up of a room match on this device against a second device that
+// runs only its room client and channel.
+TEST(CouplingSetUp, RoomMatchStartsOnceTheRoomIsFull) {
+    eng::HeadlessBackend backend;
+    eng::Application::get().setBackend(&backend);
+    eng::Application::get().resetRun();
+    eng::Log::setEchoToStderr(false);
+    G::resetClassState();
+    S::reset();
+    OnlineState::game().reset();
+    OnlineCoupling::install();
+    eng::FakeRelay relay;
+    RoomClient::setTransportFactory([&relay] { return relay.makeClient(); });
+
+    eng::GameObject* online = eng::Scene::current().create("RoomClient");
+    online->addComponent<RoomClient>();
+    online->addComponent<RPC_TurnBased_Controller>();
+    OnlineState other;
+    OnlineState::forNewComponents() = &other;
+    eng::GameObject* peer = eng::Scene::current().create("PeerRoomClient");
+    auto* peerClient = peer->addComponent<RoomClient>();
+    peer->addComponent<RPC_TurnBased_Controller>();
+    OnlineState::forNewComponents() = &OnlineState::game();
+    G* g = eng::Scene::current().create("GameLudo")->addComponent<G>();
+
+    S::gameIsPlaying = true;
+    S::showMainMenu = false;
+    S::GCMyAlias = "Ann";
+    playOnline(*g);
+    eng::Application::get().runFrames(5);
+    EXPECT_EQ(G::gameStatus, 8) << "waits for the room's match";
+    EXPECT_EQ(OnlineState::game().room.myName, "Ann");
+    EXPECT_TRUE(OnlineState::game().room.isMaster);
+
+    other.room.myName = "Bob";
+    peerClient->ConnectAndMakeRoom("");
+    eng::Application::get().runFrames(10);
+    EXPECT_EQ(G::gameStatus, 101);
+    EXPECT_EQ(S::players, 2);
+    EXPECT_TRUE(S::chatEnable);
+    EXPECT_EQ(S::GCPlayerAlias[1], "Ann");
+    EXPECT_EQ(S::GCPlayerAlias[3], "Bob");
+    EXPECT_EQ(S::GCPlayerIds[1], std::to_string(OnlineState::game().room.myID));
+    EXPECT_EQ(G::playerTurn, kBlue);
+    EXPECT_TRUE(OnlineState::game().channel.myTurn) << "the master begins";
+    EXPECT_EQ(other.channel.gameCommandIn, "TURNORDER");
+
+    eng::Scene::current().clear();
+    RoomClient::setTransportFactory({});
+    G::online = nullptr;
+    G::resetClassState();
+    S::reset();
+    OnlineState::game().reset();
+    eng::Application::get().setBackend(nullptr);
+    eng::Log::setEchoToStderr(true);
+}
