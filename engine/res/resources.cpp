@@ -112,7 +112,14 @@ void clearCache() { g_textures.clear(); }
 namespace {
 std::function<unsigned(Texture&)> g_uploader;
 }
-void setUploader(std::function<unsigned(Texture&)> uploader) { g_uploader = std::move(uploader); }
+void setUploader(std::function<unsigned(Texture&)> uploader) {
+    g_uploader = std::move(uploader);
+    for (auto& [path, t] : g_textures)
+        if (t) {
+            t->gpuHandle = 0;
+            t->dirty = true;
+        }
+}
 unsigned gpuHandle(Texture& t) {
     if (!g_uploader || !t.valid()) return 0;
     if (t.gpuHandle == 0 || t.dirty) t.gpuHandle = g_uploader(t);

@@ -43,6 +43,8 @@ void clearCache();
 
 // The renderer installs an uploader that turns a texture into a GPU handle
 // (desktop); headless there is none and gpuHandle() returns 0.
+// Installing an uploader (a new GL context) forgets the GPU handles of every
+// cached texture: they belonged to the previous context.
 void setUploader(std::function<unsigned(Texture&)> uploader);
 unsigned gpuHandle(Texture& texture);
 }  // namespace Resources

@@ -1,0 +1,43 @@
+// Resources by path: pictures, missing ones, paths that leave the assets
+// folder, and GPU handles across GL contexts.
+#include "engine/res/resources.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+
+using namespace eng;
+
+TEST(Resources, LoadsAPictureAndLogsAMissingOne) {
+    Log::setEchoToStderr(false);
+    Resources::clearCache();
+    Log::clear();
+    TextureRef flag = Resources::loadTexture("Flags/DE");
+    ASSERT_TRUE(flag && flag->valid());
+    EXPECT_EQ(flag->rgba.size(), static_cast<size_t>(flag->width) * flag->height * 4);
+    EXPECT_EQ(Resources::loadTexture("Flags/DE"), flag) << "cached";
+    EXPECT_EQ(Resources::loadTexture("GUI/NoSuchPicture"), nullptr);
+    auto log = Log::drain();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().text.find("GUI/NoSuchPicture"), std::string::npos);
+}
+
+TEST(Resources, PathsCannotLeaveTheAssetsFolder) {
+    EXPECT_EQ(Resources::resolve("../README", {".md"}), "");
+    EXPECT_EQ(Resources::resolve("Flags/../../README.md", {}), "");
+    EXPECT_NE(Resources::resolve("Flags/EN", {".png"}), "");
+}
+
+TEST(Resources, ANewUploaderForgetsHandlesOfTheOldContext) {
+    Resources::clearCache();
+    TextureRef t = Resources::loadTexture("Flags/EN");
+    ASSERT_TRUE(t);
+    int uploads = 0;
+    Resources::setUploader([&](Texture&) { return static_cast<unsigned>(++uploads); });
+    EXPECT_EQ(Resources::gpuHandle(*t), 1u);
+    EXPECT_EQ(Resources::gpuHandle(*t), 1u) << "uploaded once per context";
+    Resources::setUploader([&](Texture&) { return 100u + static_cast<unsigned>(++uploads); });
+    EXPECT_EQ(Resources::gpuHandle(*t), 102u);
+    Resources::setUploader(nullptr);
+    EXPECT_EQ(Resources::gpuHandle(*t), 0u);
+}
