@@ -162,6 +162,9 @@ public:
     // values no match could have written is refused (error logged,
     // "LudoSaveGame" cleared): false.
     static bool loadGame();
+    // A match of mode 1 or 2 that is set up, not over and not left (also
+    // while paused): what quitting the application stores.
+    bool localMatchUnderWay() const;
 
     // The rules' view of the current state, and back.
     MatchState rulesState() const;

@@ -40,6 +40,31 @@ std::string savedMatchFault(const SavedMatch& m) {
     if (!within(m.players, 1, 4)) return "LudoPlayers = " + std::to_string(m.players);
     if (!within(m.playersCompleted, 0, 4)) return "PlayersCompleted = " + std::to_string(m.playersCompleted);
     if (!within(m.myColorId, 0, 3)) return "MyColorID = " + std::to_string(m.myColorId);
+    return savedMatchInconsistency(m);
+}
+
+// Values that are each in range can still describe no match to go on with:
+// a match of mode 0 cannot be left again, nobody or only a lone colour left
+// playing, or a count that disagrees with the seats, would never end.
+std::string savedMatchInconsistency(const SavedMatch& m) {
+    int seated = 0, playing = 0, finished = 0;
+    for (int status : m.GCPlayerStatus) {
+        seated += status != 0;
+        playing += status == 1;
+        finished += status == 2;
+    }
+    if (m.playMode == 0) return "PlayMode = 0: no match to continue";
+    if (seated != m.players)
+        return "LudoPlayers = " + std::to_string(m.players) + " but " + std::to_string(seated) + " colours seated";
+    if (finished != m.playersCompleted)
+        return "PlayersCompleted = " + std::to_string(m.playersCompleted) + " but " + std::to_string(finished) +
+               " colours finished";
+    bool over = m.players == 1 ? playing == 0 : playing < 2;
+    if (over) return "the match is already over";
+    if (m.GCPlayerStatus[m.playerTurn] != 1)
+        return "LudoPlayerTurn = " + std::to_string(m.playerTurn) + " is not a playing colour";
+    if (m.playMode == 1 && m.GCPlayerStatus[m.myColorId] == 0)
+        return "MyColorID = " + std::to_string(m.myColorId) + " is not in the match";
     return "";
 }
 
@@ -95,8 +120,16 @@ void LudoGameLogic::offerSavedMatch() {
     S::showPopup(text("LOADGAME"), 2, "LudoLoadGame");
 }
 
+// A local match under way is kept, also while its pause screen is up (the
+// shell then holds gameIsPlaying false); a match that is over is not, since
+// it would be offered with only one colour left to play.
+bool LudoGameLogic::localMatchUnderWay() const {
+    bool paused = S::showSettings && !S::showMainMenu;
+    return (S::gameIsPlaying || paused) && gameStatus > 10 && playMode >= 1 && playMode <= 2 && !gameOver;
+}
+
 void LudoGameLogic::onApplicationQuit() {
-    if (S::gameIsPlaying && gameStatus > 10 && playMode <= 2) {
+    if (localMatchUnderWay()) {
         preSaveGame();
         saveGame();
     } else if (playMode == 4 && online) {

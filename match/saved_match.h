@@ -4,7 +4,7 @@
 //   "LudoBrikke0".."LudoBrikke15"   chip positions (0..45)
 //   "GCPlayerStatus0".."3"          seat statuses (0..2)
 //   "LudoPlayerTurn"                colour in turn (0..3)
-//   "PlayMode"                      0..2 (online matches are never stored)
+//   "PlayMode"                      1 or 2 (online matches are never stored)
 //   "LudoPlayers"                   colours taking part (1..4)
 //   "PlayersCompleted"              colours already home (0..4)
 //   "MyColorID"                     the human's colour (0..3)
@@ -33,7 +33,14 @@ struct SavedMatch {
 
 // Reads every key of the stored match (missing keys read as 0).
 SavedMatch readSavedMatch();
-// Empty when every value lies in the ranges a match writes; otherwise what is wrong.
+// Empty when the stored values describe a match that can go on: every value
+// in the range a match writes and the values agreeing with one another
+// (savedMatchInconsistency); otherwise what is wrong.
 std::string savedMatchFault(const SavedMatch& m);
+// For values already in range: empty when the mode is 1 or 2, the seated and
+// finished colours match "LudoPlayers" and "PlayersCompleted", the match is
+// not over, the colour in turn is playing and, against the computer, the
+// human's colour takes part.
+std::string savedMatchInconsistency(const SavedMatch& m);
 
 }  // namespace ludo

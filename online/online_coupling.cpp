@@ -7,6 +7,7 @@
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
+#include "match/match_screen.h"
 #include "match/rules/rules.h"
 #include "online/multiplayer.h"
 #include "online/online_state.h"
@@ -59,12 +60,14 @@ OnlineCoupling& OnlineCoupling::instance() {
     return coupling;
 }
 
-void OnlineCoupling::install() { G::online = &instance(); }
-
-void playOnline(LudoGameLogic&) {
-    G::playMode = 4;
-    G::gameStatus = 7;
-    playSound(kSoundButton);
+void OnlineCoupling::install() {
+    G::online = &instance();
+    // The match screen's waiting line: how full the room is.
+    MatchScreen::roomStatus = []() -> std::optional<RoomStatusView> {
+        RoomClient* rc = RoomClient::main();
+        if (!rc || !rc->transport().inRoom()) return std::nullopt;
+        return RoomStatusView{room().players, room().maxPlayersPerRoom};
+    };
 }
 
 // ---------------------------------------------------------------- per frame

@@ -32,7 +32,8 @@ namespace ludo {
 class OnlineCoupling : public MatchOnline {
 public:
     static OnlineCoupling& instance();
-    // Installs the coupling into the match engine.
+    // Installs the coupling into the match engine (and the room status line
+    // of the match screen's waiting screen).
     static void install();
 
     // Name of the scene object that holds RoomClient.
@@ -59,10 +60,6 @@ private:
     void showChat(const std::string& line);
     bool reminderDue_ = false;
 };
-
-// The way into a room match (a "play online" button of the mode choice):
-// play mode 4 and state 7; the set-up then runs by itself.
-void playOnline(LudoGameLogic& g);
 
 // The seat (0..3) whose entry in the shell's GCPlayerIds is this id written
 // in decimal; the last one when several are; -1 when none is.

@@ -76,6 +76,70 @@ TEST_F(SavedMatch, QuittingMidMatchStoresItWithoutAQuestion) {
     expectRestored();
 }
 
+TEST_F(SavedMatch, QuittingFromThePauseScreenStoresTheMatchToo) {
+    matchInProgress();
+    // The pause button: the settings screen over the match, play paused.
+    InitState::showSettings = true;
+    InitState::gameIsPlaying = false;
+    restartApplication();
+    EXPECT_EQ(Preferences::getInt("LudoSaveGame"), 1);
+    enterMatchScreen();
+    pressYes();
+    expectRestored();
+}
+
+TEST_F(SavedMatch, AMatchThatIsOverIsNotStoredOnQuitting) {
+    matchInProgress();
+    // Red's last chip comes home: one colour left, the match is over.
+    setPositions({45, 45, 45, 44, 12, 41, 0, 0});
+    throwRigged(1);
+    ASSERT_EQ(LudoGameLogic::gameStatus, 95);
+    touchChip(3);
+    touchChip(3);
+    ASSERT_TRUE(runUntil([this] { return game->gameOver; }, 5.0));
+    EXPECT_TRUE(InitState::gameIsPlaying) << "the board stays until the player leaves";
+    restartApplication();
+    EXPECT_NE(Preferences::getInt("LudoSaveGame"), 1);
+    enterMatchScreen();
+    EXPECT_FALSE(InitState::showPopupWindow);
+}
+
+TEST_F(SavedMatch, AStoreWhoseValuesDisagreeIsRefused) {
+    // Each value in range, together no match that could go on (the stored
+    // match is red against blue, red in turn).
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> values;
+    };
+    const Case cases[] = {
+        {"mode 0", {{"PlayMode", 0}}},
+        {"more players than seats", {{"LudoPlayers", 3}}},
+        {"nobody seated", {{"GCPlayerStatus0", 0}, {"GCPlayerStatus1", 0}, {"LudoPlayers", 0}}},
+        {"a finisher not counted", {{"GCPlayerStatus1", 2}}},
+        {"already over", {{"GCPlayerStatus1", 2}, {"PlayersCompleted", 1}}},
+        {"turn of a colour not playing", {{"LudoPlayerTurn", 2}}},
+        {"the human not seated", {{"MyColorID", 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        matchInProgress();
+        restartApplication();
+        for (auto [key, value] : c.values) Preferences::setInt(key, value);
+        Preferences::save();
+        eng::Log::clear();
+        enterMatchScreen();
+        EXPECT_FALSE(InitState::showPopupWindow);
+        EXPECT_TRUE(logged("Saved match is not valid"));
+        EXPECT_EQ(LudoGameLogic::gameStatus, 2) << "on with the mode choice";
+        Preferences::setInt("LudoSaveGame", 1);
+        EXPECT_FALSE(LudoGameLogic::loadGame());
+        InitState::gameIsPlaying = false;
+        std::filesystem::remove_all(dataDir);
+        stopRun();
+        startRun();
+    }
+}
+
 TEST_F(SavedMatch, DecliningTheOfferMeansItIsNotOfferedAgain) {
     matchInProgress();
     restartApplication();

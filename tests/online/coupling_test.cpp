@@ -11,6 +11,7 @@
 #include "engine/net/fake_relay.h"
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
+#include "match/match_screen.h"
 #include "online/online_state.h"
 #include "online/room_client.h"
 #include "online/rpc_turn_based_controller.h"
@@ -280,14 +281,20 @@ TEST(CouplingSetUp, RoomMatchStartsOnceTheRoomIsFull) {
     auto* peerClient = peer->addComponent<RoomClient>();
     peer->addComponent<RPC_TurnBased_Controller>();
     OnlineState::forNewComponents() = &OnlineState::game();
-    G* g = eng::Scene::current().create("GameLudo")->addComponent<G>();
+    eng::Scene::current().create("GameLudo")->addComponent<G>();
 
     S::gameIsPlaying = true;
     S::showMainMenu = false;
     S::GCMyAlias = "Ann";
-    playOnline(*g);
+    G::playMode = 4;  // what the match screen's PLAYONLINE does
+    G::gameStatus = 7;
     eng::Application::get().runFrames(5);
     EXPECT_EQ(G::gameStatus, 8) << "waits for the room's match";
+    ASSERT_TRUE(MatchScreen::roomStatus);
+    auto status = MatchScreen::roomStatus();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->players, 1);
+    EXPECT_EQ(status->max, 2);
     EXPECT_EQ(OnlineState::game().room.myName, "Ann");
     EXPECT_TRUE(OnlineState::game().room.isMaster);
 

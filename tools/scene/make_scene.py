@@ -89,7 +89,9 @@ def scene():
         obj("MusicController", components=[("MusicController", {
             "songNames": ["music1", "music2"], "on": True, "autoStart": True, "autoStartWithID": 0})]),
         obj("AdsController", components=[("AdsController", None)]),
-        obj("GameFunctions", components=[("GameFunctions", None), ("Social", None)]),
+        obj("GameFunctions", components=[("GameFunctions", None), ("Social", None), ("Multiplayer", None)]),
+        # Online play: the room on the relay server and the command channel.
+        obj("RoomClient", components=[("RoomClient", None), ("RPC_TurnBased_Controller", None)]),
         obj("StarRating", components=[("StarRating", None)]),
         # The board camera looks straight down at the board's centre; the shell
         # sets its height from the screen's shape, BoardCameraFit the view angle.
