@@ -4,24 +4,13 @@
 #include <vector>
 
 #include "app/scene_mesh_kit.h"
+#include "match/dice_faces.h"
 #include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace ludo {
 using eng::Vec2;
 using eng::Vec3;
-
-Vec3 dieFaceAxis(int face) {
-    switch (face) {
-        case 1: return {0, 0, 1};
-        case 2: return {0, -1, 0};
-        case 3: return {-1, 0, 0};
-        case 4: return {1, 0, 0};
-        case 5: return {0, 1, 0};
-        case 6: return {0, 0, -1};
-        default: return {};
-    }
-}
 
 eng::Color diePipColor() { return {0.07f, 0.07f, 0.09f, 1}; }
 eng::Color dieBodyColor() { return {0.97f, 0.96f, 0.93f, 1}; }
@@ -58,7 +47,7 @@ eng::MeshRef build() {
     meshkit::roundedBox(*m, kDieEdge, 0.075f, {dieBodyColor(), {}});
     const float spread = 0.19f, radius = 0.062f;
     for (int face = 1; face <= 6; ++face) {
-        Vec3 n = dieFaceAxis(face);
+        Vec3 n = faceAxis(face);
         Vec3 u = std::fabs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
         Vec3 v = eng::cross(n, u);
         for (Vec2 p : pipLayout(face)) pip(*m, n, u, v, p * spread, radius);

@@ -14,8 +14,8 @@ namespace ludo {
 
 constexpr float kDieEdge = 0.7f;
 
-// The die's local axis that carries a face (1..6); zero otherwise.
-eng::Vec3 dieFaceAxis(int face);
+// Which local axis carries which face is the match's (faceAxis in
+// match/dice_faces.h): the pips are painted to agree with the face table.
 // The pips' colour and the body's, as painted into the mesh.
 eng::Color diePipColor();
 eng::Color dieBodyColor();

@@ -62,7 +62,7 @@ TEST(DieModel, TopFaceCarriesTheValueTheFaceTableReads) {
     }
     EXPECT_EQ(faces, (std::set<int>{1, 2, 3, 4, 5, 6}));
     // Opposite faces add up to seven.
-    for (int f = 1; f <= 6; ++f) EXPECT_EQ(eng::dot(ludo::dieFaceAxis(f), ludo::dieFaceAxis(7 - f)), -1.0f);
+    for (int f = 1; f <= 6; ++f) EXPECT_EQ(eng::dot(ludo::faceAxis(f), ludo::faceAxis(7 - f)), -1.0f);
 }
 
 // Throws like the dice roller's on the scene's board: the die comes to rest
