@@ -24,7 +24,7 @@ test: build
 
 # Benchmarks: each program prints its own figures.
 bench: configure
-	@ninja -C $(BUILD) -j $(JOBS) benches
+	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench
 	@scripts/run-benches $(BUILD)
 
 # The test suite once more with AddressSanitizer and UndefinedBehaviorSanitizer.
