@@ -6,6 +6,9 @@
 #include "engine/core/params.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preferences.h"
+#include "engine/res/resources.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_panel.h"
 #include "shell/init_state.h"
 
 namespace ludo {
@@ -62,6 +65,25 @@ void BoardChooser::awake() {
 void BoardChooser::start() {
     boardControl = eng::Scene::current().findAny(controlName_);
     boardChooser = panelName_.empty() ? nullptr : eng::Scene::current().findAny(panelName_);
+    if (boardChooser && !boardChooser->getComponentInChildren<eng::ui::UIElement>()) buildPanel();
+}
+
+// A panel object that the scene left empty would open as nothing at all,
+// with the settings screen hidden behind it and no way back: it gets a dark
+// panel with one button per board, showing that board's picture.
+void BoardChooser::buildPanel() {
+    auto* panel = boardChooser->addComponent<eng::ui::UIPanel>();
+    panel->size = {580, 230};
+    panel->color = eng::Color(0.1f, 0.1f, 0.1f, 0.95f);
+    for (int id = 0; id < kBoards; ++id) {
+        std::string name = "Button-Board" + std::to_string(id);
+        eng::GameObject* obj = eng::Scene::current().create(name, boardChooser);
+        obj->transform().setLocalPosition({185.0f * static_cast<float>(id - 1), 0, 0});
+        auto* button = obj->addComponent<eng::ui::UIButton>();
+        button->size = {170, 170};
+        button->image = eng::Resources::loadTexture("GUI/Board" + std::to_string(id));
+        button->onClicked = [this, id] { ChangeBoard(id); };
+    }
 }
 
 void BoardChooser::OpenBoardChooser() {

@@ -7,6 +7,8 @@
 // order). By name: "changeBoard" (int).
 // BoardChooser scene values: "boardControl" (object carrying BoardControl,
 // default "GameLudo"), "boardChooser" (the panel object, shown while open).
+// A panel object without any retained-mode UI of its own gets a panel with
+// one picture button per board ("Button-Board0".."Button-Board2").
 // By name: "OpenBoardChooser", "CloseBoardChooser", "ChangeBoard" (int),
 // "setBoard0", "setBoard1", "setBoard2".
 #include <string>
@@ -51,7 +53,10 @@ public:
     void setBoard1() { ChangeBoard(1); }
     void setBoard2() { ChangeBoard(2); }
 
+    static constexpr int kBoards = 3;
+
 private:
+    void buildPanel();
     std::string controlName_ = "GameLudo";
     std::string panelName_;
 };

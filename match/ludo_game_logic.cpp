@@ -406,7 +406,11 @@ void LudoGameLogic::startMoveTimer() {
 
 void LudoGameLogic::endGame() {
     for (int c = 0; c < kColours; ++c) setFlash(c, false);
-    if (playMode <= 2) preSaveGame();
+    // Before the first throw (the mode, level or colour choice) the board
+    // still shows the last match, which was already left: nothing to store
+    // or to ask about.
+    bool started = gameStatus > 10;
+    if (started && playMode <= 2) preSaveGame();
     int coloursOnBoard = 0;
     for (int c = 0; c < kColours; ++c) {
         bool on = false;
@@ -416,7 +420,7 @@ void LudoGameLogic::endGame() {
         }
         if (on) ++coloursOnBoard;
     }
-    if (coloursOnBoard > 1 && playMode <= 2) {
+    if (started && coloursOnBoard > 1 && playMode <= 2) {
         S::showPopup(text("SAVEGAME"), 2, "LudoSaveGame");
         S::masterGUITrigger = true;
     }

@@ -123,6 +123,8 @@ public:
     void setFlashCircle();
     void checkWinner();  // the finisher check and its messages (runs at once)
     eng::Routine showWinner();
+    // Ends the match: a started local match (state above 10) stores its
+    // header and, with more than one colour on the board, asks to be saved.
     void endGame();
     void disconnectAndExit();
     void multiplayerTurnOver();

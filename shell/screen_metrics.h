@@ -6,7 +6,20 @@
 // above 450 sizes grow by half; otherwise they keep their values. The
 // thresholds are strict, `scaleFactor` is never lowered again and
 // `isPortrait` never goes back to false once the screen was taller than wide.
+//
+// A screen wider than 620 whose height cannot hold the layouts at that
+// scale (any landscape window, a 3:4 tablet) is the exception: it takes the
+// largest scale (2, 1.5 or 1) whose layouts fit it, kLayoutHeight units per
+// scale step high and, in landscape, kLandscapeLayoutWidth wide, and a
+// factor that fills it (at least 1, at most width / 620).
 namespace ludo {
+
+// GUI units (at scale 1) that the settings screen needs: its board button
+// ends 394 units down and the bottom buttons sit 45 units above the bottom
+// edge; in landscape its switches (335 wide, 20 from the left) end left of
+// the board picture (128 wide, centred).
+constexpr float kLayoutHeight = 440;
+constexpr float kLandscapeLayoutWidth = 840;
 
 struct GuiScale {
     float myScale = 1;

@@ -1,5 +1,7 @@
 // Board selection: the stored board, the chooser panel, a stored index that
 // names no board.
+#include "engine/gui/gui_system.h"
+#include "engine/gui/recording.h"
 #include "match/board_control.h"
 #include "tests/match/match_fixture.h"
 
@@ -35,6 +37,24 @@ TEST_F(Boards, AChosenBoardIsShownStoredAndRestoredAfterARestart) {
     EXPECT_EQ(BoardControl::activeBoard, 2);
     expectVisible(2);
     EXPECT_EQ(Preferences::getInt("ActiveBoard"), 2);
+}
+
+TEST_F(Boards, ThePanelShowsABoardButtonPerBoardThatAPlayerCanTouch) {
+    // The scene leaves the panel object empty; the chooser fills it.
+    ASSERT_TRUE(eng::gui::init());  // record what the GUI draws
+    eng::Messaging::send("Panel-BoardChooser", "OpenBoardChooser");
+    frames(1);
+    std::vector<const eng::gui::RecordedButton*> boards;
+    for (const auto& b : eng::gui::lastFrameButtons())
+        if (b.style.rfind("Button-Board", 0) == 0 && b.enabled) boards.push_back(&b);
+    ASSERT_EQ(boards.size(), 3u);
+    EXPECT_EQ(boards[1]->image, "GUI/Board1");
+    tap(boards[1]->rect.center());
+    EXPECT_FALSE(InitState::showPanelUI);
+    EXPECT_EQ(BoardControl::activeBoard, 1);
+    expectVisible(1);
+    frames(1);
+    for (const auto& b : eng::gui::lastFrameButtons()) EXPECT_NE(b.style.rfind("Button-Board", 0), 0u) << "panel hidden";
 }
 
 TEST_F(Boards, ChoosingTheActiveBoardOnlyClosesThePanel) {

@@ -163,6 +163,30 @@ TEST_F(SavedMatch, LeavingWithOnlyOneColourOnTheBoardAsksNothing) {
     EXPECT_EQ(LudoGameLogic::gameStatus, 1);
 }
 
+TEST_F(SavedMatch, LeavingFromTheLevelChoiceAsksNothingAboutTheLastMatch) {
+    matchInProgress(2);
+    InitState::showMainMenu = true;
+    frames(1);
+    ASSERT_TRUE(InitState::showPopupWindow);
+    closePopup();  // "No": the match is not kept
+    // Next time the player leaves again before choosing a colour; the board
+    // still holds the old match's chips.
+    InitState::showMainMenu = false;
+    InitState::gameIsPlaying = true;
+    frames(1);
+    ASSERT_EQ(LudoGameLogic::gameStatus, 2);
+    game->playComputer();
+    InitState::selectPlayers = false;
+    frames(1);
+    ASSERT_EQ(LudoGameLogic::gameStatus, 6);
+    InitState::showMainMenu = true;
+    frames(1);
+    EXPECT_EQ(LudoGameLogic::gameStatus, 1);
+    EXPECT_FALSE(InitState::showPopupWindow);
+    EXPECT_EQ(Preferences::getInt("PlayMode"), 2) << "the header of the match really played";
+    EXPECT_EQ(Preferences::getInt("LudoSaveGame"), 0);
+}
+
 TEST_F(SavedMatch, OnlineMatchesAreNeverStored) {
     for (int mode : {3, 4}) {
         SCOPED_TRACE(mode);

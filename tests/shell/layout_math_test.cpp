@@ -27,7 +27,15 @@ TEST(GuiScale, ThresholdsAt450And620AreStrict) {
         {620, 900, 1.5f, 1, 620, 900, "_150p"},
         {621, 900, 2, 621 / 620.0f, 620, 898, "_200p"},
         {1080, 1920, 2, 1080 / 620.0f, 620, 1102, "_200p"},
-        {1920, 1080, 2, 1920 / 620.0f, 620, 348, "_200p"},
+        // Too low for the layouts at scale 2 and 620 units: the largest
+        // scale whose layouts fit (440 high, in landscape 840 wide, per
+        // scale step), with a factor that fills the screen.
+        {1920, 1080, 2, 1920 / 1680.0f, 1680, 945, "_200p"},
+        {1280, 720, 1.5f, 1280 / 1260.0f, 1260, 708, "_150p"},
+        {800, 600, 1, 1, 800, 600, "_100p"},
+        {2000, 1800, 2, 2000 / 1680.0f, 1680, 1512, "_200p"},
+        // A 3:4 tablet in portrait: the height decides too.
+        {768, 1024, 2, 1024 / 880.0f, 660, 880, "_200p"},
     };
     for (const auto& c : cases) {
         GuiScale g;

@@ -157,10 +157,12 @@ TEST_F(ShellRun, ScreenMetricsFollowTheWindowEveryFrame) {
     EXPECT_TRUE(InitState::isPortrait);
     backend.setScreenSize({1240, 700});
     frames();
-    EXPECT_FLOAT_EQ(InitState::myScale, 2);
-    EXPECT_FLOAT_EQ(InitState::scaleFactor, 2);
-    EXPECT_FLOAT_EQ(InitState::screenW, 620);
-    EXPECT_FLOAT_EQ(InitState::screenH, 350);
+    // Too low for scale 2 at 620 units: the scale whose layouts fit the
+    // window (840 units wide in landscape at scale 1) fills it.
+    EXPECT_FLOAT_EQ(InitState::myScale, 1);
+    EXPECT_FLOAT_EQ(InitState::scaleFactor, 1240 / 840.0f);
+    EXPECT_FLOAT_EQ(InitState::screenW, 840);
+    EXPECT_FLOAT_EQ(InitState::screenH, 474);
     EXPECT_TRUE(InitState::isPortrait);  // never set back
     // The main menu is laid out in the new logical size: PLAY centred.
     const auto* play = button("PLAY");
@@ -173,10 +175,10 @@ TEST_F(ShellRun, OrientationRecomputesTheMatricesHalfASecondLater) {
     load(shellScene(R"({"AppName":"Ludo","AndroidID":"a","matrixAngle":90})"));
     frames();
     shell().screenToLandscapeLeft();
-    EXPECT_EQ(shell().prevScreenWidth, 620);
+    EXPECT_EQ(shell().prevScreenWidth, 840);
     EXPECT_EQ(shell().matrix, OrientationMatrix{});
     frames(40);
-    float sf = 1241 / 620.0f;
+    float sf = 1241 / 840.0f;
     EXPECT_EQ(shell().overlayMatrix, (OrientationMatrix{{620, 350, 0}, 0, {sf, sf, 1}}));  // 620.5 and 350.5 go to even
     EXPECT_EQ(shell().matrix, (OrientationMatrix{{620, 350, 0}, 90, {sf, sf, 1}}));
 }

@@ -82,7 +82,7 @@ def static_body(shape, size, friction=0.7, restitution=0.5):
 def scene():
     cx, cz = CENTRE
     objs = [
-        obj("_init", components=[("_init", {"AppName": "Ludo", "AndroidID": "org.ludo.board",
+        obj("_init", components=[("_init", {"AppName": "Ludo", "AndroidID": "org.ludo.board", "OnOffSwitch2Enable": True,
                                             "ludoBoards": ["GUI/Board0", "GUI/Board1", "GUI/Board2"]})]),
         obj("AudioController", components=[("AudioController", {
             "sounds": ["Sound/sfx%d" % k for k in range(7)], "on": True, "voiceOff": False})]),
