@@ -2,7 +2,7 @@
 // context can be had): each board with chips in the yard, on the track, in the
 // home column and in the goal; the colour choice; the die's close-up during a
 // throw and on each face. Each test finds the expected colours where the
-// objects project, and keeps its picture in scene_screens/ beside the test.
+// objects project, and keeps its picture in <tmp>/ludo-scene-screens/ for a look.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,14 +67,15 @@ protected:
     void show(const std::string& name, bool on) {
         if (auto* o = eng::Scene::current().findAny(name)) o->setActive(on);
     }
-    // Runs frames and keeps the last one, also as scene_screens/<name>.png.
+    // Runs frames and keeps the last one, also as <tmp>/ludo-scene-screens/<name>.png.
     void capture(const std::string& name, int frames = 3) {
         eng::Application::get().runFrames(frames);
         ASSERT_TRUE(win_.grab(w_, h_, rgba_)) << win_.error;
         ASSERT_EQ(w_, kW);
         ASSERT_EQ(h_, kH);
-        std::filesystem::create_directories("scene_screens");
-        eng::Resources::writePng("scene_screens/" + name + ".png", w_, h_, rgba_.data());
+        const auto dir = std::filesystem::temp_directory_path() / "ludo-scene-screens";
+        std::filesystem::create_directories(dir);
+        eng::Resources::writePng((dir / (name + ".png")).string(), w_, h_, rgba_.data());
     }
     Rgb pixel(float x, float y) const {
         int px = std::clamp(static_cast<int>(x), 0, w_ - 1), py = std::clamp(static_cast<int>(y), 0, h_ - 1);
