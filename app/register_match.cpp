@@ -13,6 +13,7 @@
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_components.h"
+#include "shell/init.h"
 #include "shell/init_state.h"
 
 namespace ludo {
@@ -78,45 +79,6 @@ void registerMatchFields() {
     bindInt("activeBoard", &BoardControl::activeBoard);
 }
 
-void registerShellFields() {
-    bindBool("showMainMenu", &S::showMainMenu);
-    bindBool("gameIsPlaying", &S::gameIsPlaying);
-    bindBool("selectPlayers", &S::selectPlayers);
-    bindInt("playerMenuStep", &S::playerMenuStep);
-    bindInt("playerMenuStepCount", &S::playerMenuStepCount);
-    bindInt("players", &S::players);
-    bindStringArray("playerName", S::playerName, 5);
-    bindIntArray("GCPlayerStatus", S::GCPlayerStatus, 4);
-    bindStringArray("GCPlayerAlias", S::GCPlayerAlias, 4);
-    bindStringArray("GCPlayerIds", S::GCPlayerIds, 4);
-    bindString("GCMyAlias", &S::GCMyAlias);
-    bindInt("GCcurPlayer", &S::GCcurPlayer);
-    bindBool("showSettings", &S::showSettings);
-    bindBool("showLanguageSelector", &S::showLanguageSelector);
-    bindBool("showPanelUI", &S::showPanelUI);
-    bindBool("showExternalGUI", &S::showExternalGUI);
-    bindBool("showUserDialogue", &S::showUserDialogue);
-    bindBool("masterGUITrigger", &S::masterGUITrigger);
-    bindBool("chatEnable", &S::chatEnable);
-    bindInt("showChatMessage", &S::showChatMessage);
-    bindString("chatMessage", &S::chatMessage);
-    bindBool("showInputChat", &S::showInputChat);
-    bindBool("onOffSwitch", &S::onOffSwitch);
-    bindBool("onOffSwitch2", &S::onOffSwitch2);
-    bindFloat("musicSlider", &S::musicSlider);
-    bindFloat("soundSlider", &S::soundSlider);
-    bindFloat("myScale", &S::myScale);
-    bindFloat("scaleFactor", &S::scaleFactor);
-    bindFloat("screenW", &S::screenW);
-    bindFloat("screenH", &S::screenH);
-    bindBool("isPortrait", &S::isPortrait);
-    bindInt("launchCount", &S::launchCount);
-    bindBool("DebugMode", &S::DebugMode);
-    bindBool("popup.open", &S::showPopupWindow);
-    bindString("popup.text", &S::popupText);
-    bindString("popup.yesRoutine", &S::popupYesRoutine);
-}
-
 // `die N [N ...]`: the next throws come to rest on these faces.
 std::string rigDie(const std::string& args) {
     std::istringstream in(args);
@@ -154,7 +116,8 @@ void registerMatchComponents() {
     eng::ComponentFactory::add<BoardChooser>("BoardChooser");
     eng::Application::get().addResetHook("match", resetMatchState);
     registerMatchFields();
-    registerShellFields();
+    // The shell fields the match reads and writes, for tests of the match alone.
+    _init::registerState();
     eng::Driver::get().addCommand("die", rigDie);
 }
 
