@@ -14,16 +14,9 @@ using nlohmann::json;
 
 namespace {
 
-// The real program once it registers the shell (its state then carries the
-// shell's own fields), else the stand-in built beside these tests.
 const std::string& program() {
-    static std::string chosen = [] {
-        DriverProcess probe({"--headless", "--lang", "keys"});
-        json s = probe.send("state");
-        bool wired = s.is_object() && s["state"].contains("showInstructions") && s["state"].contains("music");
-        return wired ? DriverProcess::ludoPath() : std::string(LUDO_SHELL_STANDIN);
-    }();
-    return chosen;
+    static const std::string path = DriverProcess::ludoPath();
+    return path;
 }
 
 std::vector<std::string> args(std::vector<std::string> extra = {}) {

@@ -49,12 +49,7 @@ json buttonRect(const json& state, const std::string& text) {
     return nullptr;
 }
 
-std::string program() {
-    std::string standin = LUDO_SHELL_STANDIN;
-    DriverProcess probe({"--headless", "--lang", "keys"});
-    json s = probe.send("state");
-    return s.is_object() && s["state"].contains("showInstructions") ? DriverProcess::ludoPath() : standin;
-}
+std::string program() { return DriverProcess::ludoPath(); }
 
 TEST(ShellScreenshots, MainMenuMatchScreenAndSettingsShowTheirButtons) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
