@@ -88,11 +88,13 @@ def scene():
             "sounds": ["Sound/sfx%d" % k for k in range(7)], "on": True, "voiceOff": False})]),
         obj("MusicController", components=[("MusicController", {
             "songNames": ["music1", "music2"], "on": True, "autoStart": True, "autoStartWithID": 0})]),
-        obj("AdsController", components=[("AdsController", None)]),
-        obj("GameFunctions", components=[("GameFunctions", None), ("Social", None), ("Multiplayer", None)]),
+        # Ads, sharing and the star rating are not built yet: their objects are
+        # here so that calls to them find the object and log "no receiver".
+        obj("AdsController"),
+        obj("GameFunctions", components=[("Multiplayer", None)]),
         # Online play: the room on the relay server and the command channel.
         obj("RoomClient", components=[("RoomClient", None), ("RPC_TurnBased_Controller", None)]),
-        obj("StarRating", components=[("StarRating", None)]),
+        obj("StarRating"),
         # The board camera looks straight down at the board's centre; the shell
         # sets its height from the screen's shape, BoardCameraFit the view angle.
         obj("MainCamera", position=[cx, 15.29, cz], rotation=[90, 0, 0], values={"tag": "MainCamera"},
