@@ -50,6 +50,16 @@ bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
     if (window_) return fail("the window is already open");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL cannot start video: ") + SDL_GetError());
     sdlStarted_ = true;
+    // Without a display SDL falls back to a driver that shows nothing; a
+    // window nobody can see is no window, unless that driver was asked for
+    // (tests and screenshots use SDL_VIDEODRIVER=offscreen on purpose).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdlStarted_ = false;
+        return fail("cannot open a window: no display found");
+    }
 
     struct Attempt { bool gles; int samples; };
     std::vector<Attempt> attempts;

@@ -1,4 +1,8 @@
 // The automation driver through the real program, headless.
+#include <sys/wait.h>
+
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/driver_process.h"
@@ -94,4 +98,19 @@ TEST(DriverHeadless, BadOptionsAreRefusedWithUsage) {
         DriverProcess p(args);
         EXPECT_EQ(p.finish(), 2) << args[0];
     }
+}
+
+TEST(WindowedStart, WithoutADisplayTheGameSaysSoInOneLine) {
+    std::string dir = ludotest::makeTempDir();
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 " + DriverProcess::ludoPath() +
+                      " --data-dir " + dir + " 2>&1";
+    FILE* f = popen(cmd.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
+    int status = pclose(f);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("ludo: cannot open a window"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }
