@@ -109,18 +109,21 @@ eng::AudioClipRef AudioController::loadNamed(const std::string& path, const std:
     return clip;
 }
 
-void AudioController::PlaySound(int soundID) {
-    if (!on) return;
+eng::AudioClipRef AudioController::clipById(int soundID) const {
     if (soundID < 0 || soundID >= static_cast<int>(sound.size())) {
         eng::Log::warning("THIS SHOULD NOT HAPPEN: SoundID " + std::to_string(soundID) +
                           " not available - array too short!");
-        return;
+        return nullptr;
     }
-    if (!sound[soundID]) {
-        eng::Log::warning("THIS SHOULD NOT HAPPEN: SoundID " + std::to_string(soundID) + " not fount");
-        return;
-    }
-    source_->playOneShot(sound[soundID]);
+    if (!sound[soundID]) eng::Log::warning("THIS SHOULD NOT HAPPEN: SoundID " + std::to_string(soundID) + " not fount");
+    return sound[soundID];
+}
+
+void AudioController::PlaySound(int soundID) {
+    if (!on) return;
+    eng::AudioClipRef clip = clipById(soundID);
+    if (!clip) return;
+    source_->playOneShot(clip);
     played().push_back(soundID);
 }
 
@@ -146,16 +149,7 @@ void AudioController::PlayBackgroundSound(const std::string& soundFile) {
 
 void AudioController::PlayBackgroundSound(int soundID) {
     if (!on) return;
-    if (soundID < 0 || soundID >= static_cast<int>(sound.size())) {
-        eng::Log::warning("THIS SHOULD NOT HAPPEN: SoundID " + std::to_string(soundID) +
-                          " not available - array too short!");
-        return;
-    }
-    if (!sound[soundID]) {
-        eng::Log::warning("THIS SHOULD NOT HAPPEN: SoundID " + std::to_string(soundID) + " not fount");
-        return;
-    }
-    PlayThisSound(sound[soundID]);
+    if (eng::AudioClipRef clip = clipById(soundID)) PlayThisSound(clip);
 }
 
 void AudioController::SetLooping(bool yes) { source_->setLoop(yes); }

@@ -72,6 +72,8 @@ public:
 private:
     eng::Routine queueRoutine(eng::AudioClipRef clip, std::string missingWarning, bool isVoiceForm, bool isVoice);
     eng::AudioClipRef loadNamed(const std::string& path, const std::string& name) const;
+    // The clip of a sound id, with a warning when there is none.
+    eng::AudioClipRef clipById(int soundID) const;
     eng::AudioSource* source_ = nullptr;
     std::vector<std::string> soundPaths_;
 };

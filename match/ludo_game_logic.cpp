@@ -143,6 +143,14 @@ void LudoGameLogic::onDestroy() {
     if (g_instance == this) g_instance = nullptr;
 }
 
+eng::TextMesh* LudoGameLogic::goalCounter(int colour) {
+    eng::TextMesh*& t = goalCounters_[colour];
+    if (!t)
+        if (eng::GameObject* o = eng::Scene::current().findAny("ChipsInGoal" + std::to_string(colour)))
+            t = o->getComponent<eng::TextMesh>();
+    return t;
+}
+
 eng::Camera* LudoGameLogic::camera(eng::GameObject* obj) const {
     return obj ? obj->getComponentInChildren<eng::Camera>() : nullptr;
 }
@@ -460,8 +468,7 @@ void LudoGameLogic::onGUI() {
     if (ev.pass == eng::GuiPass::Repaint) {
         for (int c = 0; c < kColours; ++c) {
             if (chipsHome[c] <= 0) continue;
-            eng::GameObject* counter = eng::Scene::current().findAny("ChipsInGoal" + std::to_string(c));
-            if (auto* t = counter ? counter->getComponent<eng::TextMesh>() : nullptr) t->text = std::to_string(chipsHome[c]);
+            if (eng::TextMesh* t = goalCounter(c)) t->text = std::to_string(chipsHome[c]);
         }
     }
     if (screenGUI) screenGUI(*this);

@@ -45,6 +45,7 @@
 namespace eng {
 class GameObject;
 class Camera;
+class TextMesh;
 }  // namespace eng
 
 namespace ludo {
@@ -181,6 +182,9 @@ private:
     void reminder();
     eng::Routine interstitialAfterGameOver();
     eng::Camera* camera(eng::GameObject* obj) const;
+    // The board's goal counter of a colour ("ChipsInGoal<c>"), found once.
+    eng::TextMesh* goalCounter(int colour);
+    eng::TextMesh* goalCounters_[kColours] = {};
     void setFlash(int colour, bool on);
     void placeMarker(eng::GameObject* marker, int position);
     static std::string text(const std::string& key);

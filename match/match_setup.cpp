@@ -74,10 +74,8 @@ void LudoGameLogic::startGame() {
     // tries from the first thrower or capture on the first move.
     playerThrows = 0;
     takeChip = kNoChip;
-    for (int c = 0; c < kColours; ++c) {
-        eng::GameObject* counter = eng::Scene::current().findAny("ChipsInGoal" + std::to_string(c));
-        if (auto* t = counter ? counter->getComponent<eng::TextMesh>() : nullptr) t->text.clear();
-    }
+    for (int c = 0; c < kColours; ++c)
+        if (eng::TextMesh* t = goalCounter(c)) t->text.clear();
     for (int& p : brikkePos) p = kYard;
 
     if (playMode == 1) {

@@ -84,6 +84,7 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool destroyed_ = false;
+    bool destroyNotified_ = false;  // onDestroy has run
     std::unordered_map<std::string, Method> methods_;
 };
 

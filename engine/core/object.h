@@ -103,6 +103,9 @@ public:
 
 private:
     friend class Scene;
+    // onEnable/onDisable of this object's enabled components and of the
+    // children whose activity follows it.
+    void notifyActivity(bool nowActive);
     Scene* scene_;
     std::string name_;
     bool active_ = true;

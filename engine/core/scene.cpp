@@ -89,10 +89,23 @@ void GameObject::setActive(bool a) {
     active_ = a;
     bool now = activeInHierarchy();
     if (was == now) return;
-    for (auto& c : components_) {
-        if (!c->enabled_) continue;
+    notifyActivity(now);
+}
+
+void GameObject::notifyActivity(bool now) {
+    // By index and over copies: a callback may add components or reparent.
+    size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->enabled_ || c->destroyed_) continue;
         if (now) c->onEnable();
         else c->onDisable();
+    }
+    // Children that are switched off themselves were not active either way.
+    std::vector<Transform*> children = transform_.children_;
+    for (Transform* ch : children) {
+        GameObject* o = ch->owner_;
+        if (o->active_ && !o->destroyed_) o->notifyActivity(now);
     }
 }
 
@@ -217,18 +230,33 @@ std::vector<Component*> Scene::activeComponents() const {
 
 void Scene::runStarts() {
     for (auto* c : activeComponents()) {
-        if (c->started_) continue;
+        // An earlier start() may have destroyed or switched off this one.
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->start();
     }
 }
 
 void Scene::flushDestroyed() {
+    // Every destroyed component gets its onDestroy once before it goes. A
+    // callback may destroy more (an object met earlier in this walk) or
+    // create objects: by index, and again until no call is left.
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* o = objects_[i].get();
+            for (size_t k = 0; k < o->components_.size(); ++k) {
+                Component* c = o->components_[k].get();
+                if (!c->destroyed_ || c->destroyNotified_) continue;
+                c->destroyNotified_ = true;
+                c->onDestroy();
+                more = true;
+            }
+        }
+    }
     // Components destroyed on their own, then whole objects.
     for (auto& o : objects_) {
         auto& cs = o->components_;
-        for (auto& c : cs)
-            if (c->destroyed_) c->onDestroy();
         cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->destroyed_; }), cs.end());
     }
     bool any = false;

@@ -20,11 +20,15 @@ Json ok() {
     j["ok"] = true;
     return j;
 }
+// One reply line. Texts that reach a reply (typed text, a peer's chat, an
+// unknown command's bytes) need not be valid UTF-8: such bytes become U+FFFD
+// instead of aborting the program.
+std::string replyLine(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 std::string fail(const std::string& why) {
     Json j;
     j["ok"] = false;
     j["error"] = why;
-    return j.dump();
+    return replyLine(j);
 }
 Json vec3(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 Json rectJson(const Rect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
@@ -221,7 +225,7 @@ std::string Driver::handle(const std::string& rawLine) {
         for (long i = 0; i < n; ++i) frame();
         Json j = ok();
         frameInfo(j);
-        return j.dump();
+        return replyLine(j);
     }
     if (cmd == "wait") {
         double secs;
@@ -230,7 +234,7 @@ std::string Driver::handle(const std::string& rawLine) {
         while (Time::realtimeSinceStartup + 1e-9 < until) frame();
         Json j = ok();
         frameInfo(j);
-        return j.dump();
+        return replyLine(j);
     }
     if (cmd == "until") {
         std::istringstream in(rest);
@@ -257,7 +261,7 @@ std::string Driver::handle(const std::string& rawLine) {
         Json j = ok();
         j["met"] = met;
         frameInfo(j);
-        return j.dump();
+        return replyLine(j);
     }
     if (cmd == "press") {
         if (rest.empty()) return fail("usage: press LABEL");
@@ -289,7 +293,7 @@ std::string Driver::handle(const std::string& rawLine) {
             bj["style"] = b.style;
             bj["rect"] = rectJson(b.rect);
             j["button"] = bj;
-            return j.dump();
+            return replyLine(j);
         }
         return fail("no enabled button: " + label);
     }
@@ -312,13 +316,13 @@ std::string Driver::handle(const std::string& rawLine) {
                 frame();
             }
         }
-        return ok().dump();
+        return replyLine(ok());
     }
     if (cmd == "up") {
         if (!rest.empty()) return fail("usage: up");
         Input::feedPointerUp(Input::mousePosition());
         frame();
-        return ok().dump();
+        return replyLine(ok());
     }
     if (cmd == "touch") {
         GameObject* o = Scene::current().find(rest);
@@ -333,7 +337,7 @@ std::string Driver::handle(const std::string& rawLine) {
         Json j = ok();
         j["x"] = p.x;
         j["y"] = p.y;
-        return j.dump();
+        return replyLine(j);
     }
     if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
         Key k = keyFromName(rest);
@@ -346,18 +350,18 @@ std::string Driver::handle(const std::string& rawLine) {
             Input::feedKeyUp(k);
             frame();
         }
-        return ok().dump();
+        return replyLine(ok());
     }
     if (cmd == "type") {
         Input::feedText(rest);
         frame();
-        return ok().dump();
+        return replyLine(ok());
     }
     if (cmd == "state") {
         if (!rest.empty()) return fail("usage: state");
         Json j = ok();
         j["state"] = buildState(hooks, true);
-        return j.dump();
+        return replyLine(j);
     }
     if (cmd == "object") {
         GameObject* o = Scene::current().find(rest);
@@ -371,7 +375,7 @@ std::string Driver::handle(const std::string& rawLine) {
         j["localEulerAngles"] = vec3(o->transform().localEulerAngles());
         Color c;
         if (hooks.color && hooks.color(o, c)) j["color"] = Json::array({c.r, c.g, c.b, c.a});
-        return j.dump();
+        return replyLine(j);
     }
     if (cmd == "prefs") {
         if (!rest.empty()) return fail("usage: prefs");
@@ -387,7 +391,7 @@ std::string Driver::handle(const std::string& rawLine) {
             }
         Json j = ok();
         j["prefs"] = p;
-        return j.dump();
+        return replyLine(j);
     }
     if (cmd == "call") {
         std::string afterObj;
@@ -413,7 +417,7 @@ std::string Driver::handle(const std::string& rawLine) {
         bool received = o ? Messaging::sendTo(o, method, arg) : Messaging::send(obj, method, arg);
         Json j = ok();
         j["received"] = received;
-        return j.dump();
+        return replyLine(j);
     }
     if (cmd == "set") {
         std::string valueText;
@@ -426,29 +430,29 @@ std::string Driver::handle(const std::string& rawLine) {
         if (path.empty() || v.is_discarded()) return fail("usage: set PATH VALUE");
         std::string error;
         if (!setField(path, v, error)) return fail(error);
-        return ok().dump();
+        return replyLine(ok());
     }
     if (cmd == "screenshot") {
         if (rest.empty()) return fail("usage: screenshot PATH");
         if (!app.backend()) return fail("no backend");
         std::string error;
         if (!app.backend()->screenshot(rest, error)) return fail(error);
-        return ok().dump();
+        return replyLine(ok());
     }
     if (cmd == "pause" || cmd == "resume") {
         if (!rest.empty()) return fail("usage: " + cmd);
         app.sendPause(cmd == "pause");
-        return ok().dump();
+        return replyLine(ok());
     }
     if (cmd == "quit") {
         quit_ = true;
-        return ok().dump();
+        return replyLine(ok());
     }
     for (auto& c : commands_) {
         if (c.first != cmd) continue;
         std::string error = c.second(rest);
         if (!error.empty()) return fail(error);
-        return ok().dump();
+        return replyLine(ok());
     }
     if (cmd.empty()) return fail("empty command");
     return fail("unknown command: " + cmd);

@@ -1,6 +1,8 @@
 #include "engine/driver/state_fields.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "engine/driver/state_fields_json.h"
 
@@ -10,6 +12,13 @@ namespace {
 std::vector<Field>& fields() {
     static std::vector<Field> f;
     return f;
+}
+// A whole number an int can hold (1.5 or 1e10 must not be cut down silently).
+bool fitsInt(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+    if (!v.is_number_integer()) return false;
+    std::int64_t n = v.get<std::int64_t>();
+    return n >= INT_MIN && n <= INT_MAX;
 }
 void put(Field f) {
     auto& all = fields();
@@ -27,7 +36,7 @@ const std::vector<Field>& all() { return fields(); }
 void addInt(const std::string& path, std::function<int()> get, std::function<void(int)> set) {
     Field f{path, [get] { return Json(get()); }, {}};
     if (set) f.set = [set](const Json& v) {
-        if (!v.is_number()) return false;
+        if (!fitsInt(v)) return false;
         set(v.get<int>());
         return true;
     };
@@ -95,7 +104,7 @@ void addArray(const std::string& path, int n, std::function<T(int)> get, std::fu
 }  // namespace
 
 void addIntArray(const std::string& path, int n, std::function<int(int)> get, std::function<void(int, int)> set) {
-    addArray<int>(path, n, get, set, [](const Json& e) { return e.is_number_integer(); });
+    addArray<int>(path, n, get, set, fitsInt);
 }
 void addBoolArray(const std::string& path, int n, std::function<bool(int)> get,
                   std::function<void(int, bool)> set) {

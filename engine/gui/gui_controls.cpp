@@ -15,6 +15,16 @@ bool repaint() { return ctx().pass == GuiPass::Repaint; }
 
 // Hover looks only make sense with a mouse; touch screens have none.
 bool hoverable(const Rect& phys, std::uint32_t id);
+
+// In the pointer-down pass, a control under the pointer bids for the press.
+void offerPress(std::uint32_t id, Kind kind, const Rect& phys) {
+    if (ctx().pass != GuiPass::PointerDown || !pointerOver(phys)) return;
+    Candidate k;
+    k.id = id;
+    k.kind = kind;
+    k.phys = phys;
+    addCandidate(k);
+}
 }  // namespace
 
 namespace detail {
@@ -27,13 +37,7 @@ Press pressControl(const Rect& rect, Kind kind) {
     registerName(p.id);
     p.phys = toPhysical(rect);
     bool over = pointerOver(p.phys);
-    if (c.pass == GuiPass::PointerDown && over) {
-        Candidate k;
-        k.id = p.id;
-        k.kind = kind;
-        k.phys = p.phys;
-        addCandidate(k);
-    }
+    offerPress(p.id, kind, p.phys);
     if (c.pass == GuiPass::PointerUp && c.hot == p.id && gui::enabled && over) p.clicked = true;
     p.held = c.hot == p.id && over && gui::enabled;
     return p;
@@ -129,13 +133,7 @@ std::string detail::editField(const Rect& rect, const std::string& text, int max
     std::uint32_t id = nextControlId();
     registerName(id);
     Rect phys = toPhysical(rect);
-    if (c.pass == GuiPass::PointerDown && pointerOver(phys)) {
-        Candidate k;
-        k.id = id;
-        k.kind = Kind::TextField;
-        k.phys = phys;
-        addCandidate(k);
-    }
+    offerPress(id, Kind::TextField, phys);
     std::string out = editText(id, text, maxLength, multiline);
     if (repaint()) {
         bool focused = c.keyboard == id;
@@ -338,13 +336,7 @@ Rect Window(int windowId, const Rect& rect, const WindowFunction& contents, cons
     std::uint32_t id = nextControlId();
     registerName(id);
     Rect phys = toPhysical(rect);
-    if (c.pass == GuiPass::PointerDown && pointerOver(phys)) {
-        Candidate k;
-        k.id = id;
-        k.kind = Kind::Window;
-        k.phys = phys;
-        addCandidate(k);
-    }
+    offerPress(id, Kind::Window, phys);
     if (repaint()) {
         drawStyle(s, rect, title, {});
         recordLabel(title.text, s, phys);

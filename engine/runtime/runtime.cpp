@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -118,31 +119,35 @@ int run() {
     }
 
     // A window with the driver: commands arrive on a reader thread and run
-    // between frames on the main thread; frames keep running meanwhile.
-    std::mutex m;
-    std::deque<std::string> lines;
-    bool eof = false;
-    std::thread reader([&] {
+    // between frames on the main thread; frames keep running meanwhile. The
+    // reader is detached (a blocked read must not hold up the quit), so what
+    // it shares lives as long as the last of the two needs it.
+    struct Inbox {
+        std::mutex m;
+        std::deque<std::string> lines;
+        bool eof = false;
+    };
+    auto inbox = std::make_shared<Inbox>();
+    std::thread([inbox] {
         std::string line;
         while (std::getline(std::cin, line)) {
-            std::lock_guard<std::mutex> lock(m);
-            lines.push_back(line);
+            std::lock_guard<std::mutex> lock(inbox->m);
+            inbox->lines.push_back(line);
         }
-        std::lock_guard<std::mutex> lock(m);
-        eof = true;
-    });
-    reader.detach();  // a blocked read must not hold up the quit
+        std::lock_guard<std::mutex> lock(inbox->m);
+        inbox->eof = true;
+    }).detach();
     while (!app.quitting() && !g_backend->quitRequested() && !driver.quitRequested()) {
         std::string line;
         bool have = false, ended = false;
         {
-            std::lock_guard<std::mutex> lock(m);
-            if (!lines.empty()) {
-                line = std::move(lines.front());
-                lines.pop_front();
+            std::lock_guard<std::mutex> lock(inbox->m);
+            if (!inbox->lines.empty()) {
+                line = std::move(inbox->lines.front());
+                inbox->lines.pop_front();
                 have = true;
             } else {
-                ended = eof;
+                ended = inbox->eof;
             }
         }
         if (have) reply(driver.handle(line));

@@ -123,3 +123,69 @@ TEST_F(Scene_, FreshRunResetsClocksAndRegisteredState) {
     EXPECT_EQ(Time::time, 0);
     EXPECT_TRUE(scene().objects().empty());
 }
+
+namespace {
+struct Activity : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string tag;
+    bool addOnEnable = false;
+    void onEnable() override {
+        if (log) log->push_back("enable " + tag);
+        if (addOnEnable) {
+            addOnEnable = false;
+            gameObject()->addComponent<Counter>();
+        }
+    }
+    void onDisable() override {
+        if (log) log->push_back("disable " + tag);
+    }
+};
+}  // namespace
+
+TEST_F(Scene_, SwitchingAParentReachesTheComponentsOfItsChildren) {
+    GameObject* parent = scene().create("P");
+    GameObject* child = scene().create("C", parent);
+    GameObject* hidden = scene().create("H", parent);
+    auto* a = child->addComponent<Activity>();
+    a->tag = "child";
+    auto* h = hidden->addComponent<Activity>();
+    h->tag = "hidden";
+    hidden->setActive(false);
+    a->log = h->log = &events;
+    a->addOnEnable = true;  // attaching during the walk must be safe
+
+    parent->setActive(false);
+    parent->setActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"disable child", "enable child", "awake "}));
+}
+
+TEST_F(Scene_, OnDestroyRunsForWhatAnotherOnDestroyDestroys) {
+    struct Chain : Component {
+        GameObject* other = nullptr;
+        void onDestroy() override {
+            Scene::current().destroy(other);
+            Scene::current().create("MadeWhileFlushing");
+        }
+    };
+    GameObject* first = scene().create("First");
+    first->addComponent<Counter>()->tag = "first";
+    GameObject* second = scene().create("Second");
+    second->addComponent<Chain>()->other = first;
+    scene().destroy(second);
+    frames(1);
+    EXPECT_EQ(events.back(), "destroy first");
+    EXPECT_EQ(scene().findAny("First"), nullptr);
+    EXPECT_NE(scene().findAny("MadeWhileFlushing"), nullptr);
+}
+
+TEST_F(Scene_, AComponentDestroyedByAnEarlierStartNeverStarts) {
+    struct Killer : Component {
+        Component* victim = nullptr;
+        void start() override { victim->destroySelf(); }
+    };
+    GameObject* o = scene().create("O");
+    auto* k = o->addComponent<Killer>();
+    k->victim = o->addComponent<Counter>();
+    frames(1);
+    for (const auto& e : events) EXPECT_NE(e.rfind("start", 0), 0u) << e;
+}

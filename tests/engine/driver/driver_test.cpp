@@ -66,7 +66,8 @@ TEST_F(DriverTest, StateNestsDottedFieldsAndSetWritesThem) {
 TEST_F(DriverTest, SetRefusesWrongTypesIndicesAndReadOnlyFields) {
     const char* bad[] = {"set brikkePos.16 1", "set brikkePos.-1 1", "set brikkePos.2 \"x\"",
                          "set brikkePos [1,2]", "set gameStatus true", "set popup.open 1",
-                         "set readOnly 6", "set brikkePos.2 1.5"};
+                         "set readOnly 6", "set brikkePos.2 1.5",
+                         "set gameStatus 1.5", "set gameStatus 3000000000", "set brikkePos.2 -3000000000"};
     for (const char* c : bad) EXPECT_FALSE(run(c)["ok"]) << c;
     for (int p : pos) EXPECT_EQ(p, 0);
     EXPECT_EQ(status, 1);
@@ -112,4 +113,18 @@ TEST_F(DriverTest, LogIsDrainedByState) {
     EXPECT_EQ(s["log"][0][0], "warning");
     EXPECT_EQ(s["log"][0][1], "first");
     EXPECT_TRUE(run("state")["state"]["log"].empty());
+}
+
+TEST_F(DriverTest, RepliesStayOneJsonLineWhateverBytesTheTextsHold) {
+    // Typed text or a peer's chat need not be valid UTF-8; the reply must
+    // still be one line of JSON rather than the program aborting.
+    Log::clear();
+    Log::info("chat: \xff\xfe");
+    popupText = "caf\xc3";
+    json s = run("state")["state"];
+    EXPECT_EQ(s["popup"]["text"], "caf\xef\xbf\xbd");
+    EXPECT_EQ(s["log"][0][1], "chat: \xef\xbf\xbd\xef\xbf\xbd");
+    std::string reply = Driver::get().handle("\xff\xfe");
+    EXPECT_EQ(reply.find('\n'), std::string::npos);
+    EXPECT_EQ(json::parse(reply)["ok"], false);
 }
