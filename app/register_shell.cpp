@@ -39,7 +39,8 @@ void registerShellComponents() {
         eng::ComponentFactory::add<MusicController>("MusicController");
         eng::Application::get().addResetHook("shell", resetShellState);
     }
-    // The driver's fields and hooks may have been cleared by a fresh run.
+    // Every call registers the driver fields and hooks again: tests clear them
+    // between runs (StateFields::clear) and then set the game up anew.
     _init::registerState();
     installShellDriverHooks();
     MatchScreen::install();
