@@ -78,8 +78,12 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
         if (G::playMode == 4) channel().chatOut.push_back(G::chatMessageOut);
         G::chatMessageOut.clear();
     }
-    // The room has emptied.
+    // The room has emptied. When the opponent left an unfinished match, the
+    // remaining player wins before the match ends: checked here, ahead of the
+    // exit, because the exit ends the match in this very frame and the room
+    // client's disconnection has already emptied the player list.
     if (G::playMode == 4 && room().players <= 1 && S::gameIsPlaying && G::gameStatus > 9) {
+        if (room().gameOverTrigger) lonePlayerWins(g);
         g.disconnectAndExit();
         return;
     }
@@ -88,7 +92,6 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
 }
 
 void OnlineCoupling::afterReminder(LudoGameLogic& g) {
-    RoomPicture& r = room();
     ChannelState& ch = channel();
     bool due = reminderDue_;
     reminderDue_ = false;
@@ -114,25 +117,12 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
 
     if (G::playMode != 4) return;
 
-    // The lone player wins.
-    if (r.players == 1 && r.gameOverTrigger) {
-        r.gameOverTrigger = false;
-        int seat = seatOfPlayerId(r.myID);
-        if (seat >= 0) {
-            G::playerTurn = seat;
-            for (int k = 0; k < kChipsPerColour; ++k) G::brikkePos[chipIndex(seat, k)] = kGoal;
-        } else {
-            eng::Log::warning("Lone player: no seat holds the local id " + std::to_string(r.myID));
-        }
-        ch.myTurn = true;
-        g.checkWinner();
-    }
-
     // Chat in, at any state.
     if (ch.gameCommandIn == online::kChat) {
         std::string line = ch.gameMessageIn;
+        int sender = ch.gameSenderIn;
         ch.takeInbox();
-        showChat(line);
+        showChat(line, sender);
     }
 
     // Commands, only while waiting for a throw.
@@ -164,15 +154,37 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
     }
 }
 
-void OnlineCoupling::showChat(const std::string& line) {
+void OnlineCoupling::lonePlayerWins(LudoGameLogic& g) {
+    RoomPicture& r = room();
+    r.gameOverTrigger = false;
+    // A match that is already decided keeps its result.
+    if (g.gameOver) return;
+    int seat = seatOfPlayerId(r.myID);
+    if (seat < 0) {
+        eng::Log::warning("Lone player: no seat holds the local id " + std::to_string(r.myID));
+        return;
+    }
+    G::playerTurn = seat;
+    for (int k = 0; k < kChipsPerColour; ++k) G::brikkePos[chipIndex(seat, k)] = kGoal;
+    channel().myTurn = true;
+    lonePlayerWin_ = true;
+    g.checkWinner();
+    lonePlayerWin_ = false;
+}
+
+void OnlineCoupling::showChat(const std::string& line, int senderID) {
     S::chatMessage = line;
-    std::string sender = online::parseChatLine(line).sender;
-    int id = 0;
-    for (int i = 0; i < room().players && i < static_cast<int>(room().gamePlayers.size()); ++i)
-        if (room().gamePlayers[i].name == sender) {
-            id = room().gamePlayers[i].id;
-            break;
-        }
+    // The sender by relay id; by display name only for a line that came
+    // without one (names need not differ: two devices may both be "Player 1").
+    int id = senderID;
+    if (id <= 0) {
+        std::string sender = online::parseChatLine(line).sender;
+        for (int i = 0; i < room().players && i < static_cast<int>(room().gamePlayers.size()); ++i)
+            if (room().gamePlayers[i].name == sender) {
+                id = room().gamePlayers[i].id;
+                break;
+            }
+    }
     int seat = id > 0 ? seatOfPlayerId(id) : -1;
     S::showChatMessage = seat >= 0 ? seat : 1;
 }
@@ -289,7 +301,7 @@ void OnlineCoupling::firstFinisher(LudoGameLogic& g, int colour) {
         }
     } else if (G::playMode == 4) {
         if (channel().myTurn) {
-            g.winTxt = room().players == 1 ? "Player disconnected, " + text("CONGRAT") : text("CONGRAT");
+            g.winTxt = lonePlayerWin_ ? "Player disconnected, " + text("CONGRAT") : text("CONGRAT");
             g.startRoutine(g.showWinner());
         } else {
             playSound(kSoundOtherWon);

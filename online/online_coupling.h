@@ -15,7 +15,11 @@
 //   - in (state 101 only, chat at any time): "MOVE", "PLAYERTURN" (with or
 //     without a move), "TURNORDER" and "CHAT";
 //   - the local device may throw while the channel's myTurn is set; a room
-//     down to one player ends the match.
+//     down to one player ends the match, and when the opponent left an
+//     unfinished match (the room client's gameOverTrigger) the remaining
+//     player is first declared the winner ("Player disconnected, " +
+//     CONGRAT): all four of its chips go home and checkWinner runs;
+//   - a chat line's bubble is the seat of its sender, known by relay id.
 // Matchmaker play (mode 3), through Multiplayer: state 9 takes the first
 // seat, state 101 applies "MOVE" and "NEXT" from Multiplayer::gameActions.
 //
@@ -57,8 +61,10 @@ public:
 private:
     void applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message);
     void applyPeerAction(LudoGameLogic& g, const std::string& text);
-    void showChat(const std::string& line);
+    void lonePlayerWins(LudoGameLogic& g);
+    void showChat(const std::string& line, int senderID);
     bool reminderDue_ = false;
+    bool lonePlayerWin_ = false;  // checkWinner runs for the lone player
 };
 
 // The seat (0..3) whose entry in the shell's GCPlayerIds is this id written

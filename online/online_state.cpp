@@ -17,17 +17,19 @@ const eng::RelayPlayer* RoomPicture::player(int id) const {
     return slot < 0 ? nullptr : &gamePlayers[slot];
 }
 
-void ChannelState::deliver(const std::string& command, const std::string& message) {
-    inboxQueue.emplace_back(command, message);
+void ChannelState::deliver(const std::string& command, const std::string& message, int senderID) {
+    inboxQueue.push_back(InboxEntry{command, message, senderID});
     if (gameCommandIn.empty()) takeInbox();
 }
 
 void ChannelState::takeInbox() {
     gameCommandIn.clear();
     gameMessageIn.clear();
+    gameSenderIn = 0;
     if (inboxQueue.empty()) return;
-    gameCommandIn = std::move(inboxQueue.front().first);
-    gameMessageIn = std::move(inboxQueue.front().second);
+    gameCommandIn = std::move(inboxQueue.front().command);
+    gameMessageIn = std::move(inboxQueue.front().message);
+    gameSenderIn = inboxQueue.front().senderID;
     inboxQueue.pop_front();
 }
 

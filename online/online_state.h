@@ -67,9 +67,17 @@ struct ChannelState {
 
     // Inbox (for the match; entries behind the first wait in inboxQueue) and
     // outbox (from the match; chat lines have their own queue).
+    // gameSenderIn is the relay id of the player a chat line came from (0 for
+    // everything else): display names need not differ, ids do.
+    struct InboxEntry {
+        std::string command;
+        std::string message;
+        int senderID = 0;
+    };
     std::string gameCommandIn;
     std::string gameMessageIn;
-    std::deque<std::pair<std::string, std::string>> inboxQueue;
+    int gameSenderIn = 0;
+    std::deque<InboxEntry> inboxQueue;
     std::string gameCommandOut;
     std::string gameMessageOut;
     std::deque<std::string> chatOut;
@@ -79,7 +87,7 @@ struct ChannelState {
     bool myTurn = false;
 
     // Puts a command into the inbox, behind any the match has not taken yet.
-    void deliver(const std::string& command, const std::string& message);
+    void deliver(const std::string& command, const std::string& message, int senderID = 0);
     // The match has handled the first inbox entry: the next one moves up.
     void takeInbox();
 };

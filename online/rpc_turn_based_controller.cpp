@@ -57,8 +57,15 @@ void RPC_TurnBased_Controller::start() {
 
 void RPC_TurnBased_Controller::onRelayEvent(const eng::RelayEvent& e) {
     if (e.type == eng::RelayEventType::Call) receiveCall(e.player, e.method, e.args);
-    // Message ids count within one room: a new room starts both devices at 0.
-    if (e.type == eng::RelayEventType::JoinedRoom) channel().lastMessageID = 0;
+    if (e.type == eng::RelayEventType::JoinedRoom) {
+        // Message ids count within one room: a new room starts both devices at 0.
+        channel().lastMessageID = 0;
+        // Nobody's turn until the master's TURNORDER says who begins: a turn
+        // still held at the end of the previous match would let this device
+        // throw as well.
+        channel().curPlayerTurn = -1;
+        channel().myTurn = false;
+    }
 }
 
 bool RPC_TurnBased_Controller::call(const std::string& method, const std::vector<eng::RelayArg>& args,
@@ -379,7 +386,7 @@ void RPC_TurnBased_Controller::ChatMessage(const eng::RelayPlayer& sender, const
         eng::Log::warning("Ignored ChatMessage from " + who(sender) + ", who is not in the room");
         return;
     }
-    channel().deliver(std::string(online::kChat), p->name + ": " + message);
+    channel().deliver(std::string(online::kChat), p->name + ": " + message, p->id);
 }
 
 // ---------------------------------------------------------------- master side
@@ -436,6 +443,7 @@ void RPC_TurnBased_Controller::init() {
     startedGameInitDone = false;
     ch.gameCommandIn.clear();
     ch.gameMessageIn.clear();
+    ch.gameSenderIn = 0;
     ch.gameCommandOut.clear();
     ch.gameMessageOut.clear();
     ch.inboxQueue.clear();

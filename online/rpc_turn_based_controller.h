@@ -42,7 +42,8 @@
 //
 // Message ids restart at 0 for every room on both devices (channel reset
 // and room joined), so that every match of a run starts in step whichever
-// device was master before.
+// device was master before. Joining a room also clears the turn (myTurn
+// false, curPlayerTurn -1) until the master's TURNORDER names the beginner.
 #include <string>
 #include <vector>
 

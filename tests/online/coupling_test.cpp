@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/locale/localization.h"
 #include "engine/net/fake_relay.h"
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
@@ -28,6 +29,8 @@ int errors(const std::string& part) {
     for (const auto& e : eng::Log::peek()) n += e.level == eng::LogLevel::Error && e.text.find(part) != std::string::npos;
     return n;
 }
+
+std::string ludoText(const std::string& key) { return eng::Localization::text(key, "LUDO"); }
 
 eng::RelayPlayer player(int id, const std::string& name) {
     eng::RelayPlayer p;
@@ -233,6 +236,68 @@ TEST_F(CouplingTest, ChatTravelsBothWays) {
     ch().deliver("CHAT", "Zed: who?");
     frame();
     EXPECT_EQ(S::showChatMessage, 1) << "an unknown name";
+}
+
+TEST_F(CouplingTest, AChatBubbleNamesTheSenderByIdWhenNamesAreAlike) {
+    // Both devices kept the default name: the bubble must still be the sender's.
+    room().gamePlayers = {player(2, "PLAYER1"), player(5, "PLAYER1")};
+    S::GCPlayerAlias[1] = S::GCPlayerAlias[3] = "PLAYER1";
+    room().myID = 2;
+    ch().deliver("CHAT", "PLAYER1: hi", 5);
+    frame();
+    EXPECT_EQ(S::chatMessage, "PLAYER1: hi");
+    EXPECT_EQ(S::showChatMessage, 3) << "seat of relay id 5";
+    EXPECT_EQ(ch().gameSenderIn, 0) << "taken with the line";
+}
+
+// The opponent left the room (the room client dropped the connection, raised
+// gameOverTrigger and emptied its player list in the same poll).
+TEST_F(CouplingTest, TheRemainingPlayerWinsWhenTheOpponentLeaves) {
+    struct Case {
+        const char* what;
+        int playersLeft;  // 1 while the list still holds this device, 0 after the disconnection
+        bool myTurn;
+    };
+    for (Case c : {Case{"list already emptied", 0, false}, Case{"alone in the list", 1, false},
+                   Case{"own turn", 0, true}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        G::brikkePos[12] = 7;  // green (this device) has a chip out
+        G::brikkePos[4] = 20;  // so has blue
+        ch().myTurn = c.myTurn;
+        room().players = c.playersLeft;
+        room().gameOverTrigger = true;
+        frame();
+        for (int k = 12; k < 16; ++k) EXPECT_EQ(G::brikkePos[k], 45) << "green's chips are home";
+        EXPECT_EQ(G::brikkePos[4], 20) << "blue's board is left as it was";
+        EXPECT_EQ(S::GCPlayerStatus[kGreen], 2);
+        EXPECT_TRUE(g->gameOver);
+        EXPECT_TRUE(S::showPopupWindow);
+        EXPECT_EQ(S::popupText, "Player disconnected, " + ludoText("CONGRAT") + "Bob " + ludoText("WINS"));
+        EXPECT_FALSE(room().gameOverTrigger);
+        // ... and then the match is over and the main menu returns.
+        EXPECT_TRUE(S::showMainMenu);
+        EXPECT_FALSE(S::gameIsPlaying);
+        EXPECT_EQ(G::playMode, 0);
+        EXPECT_EQ(G::gameStatus, 1);
+        TearDown();
+    }
+}
+
+TEST_F(CouplingTest, AnOpponentLeavingADecidedMatchChangesNoResult) {
+    for (int k = 4; k < 8; ++k) G::brikkePos[k] = 45;  // blue has won
+    G::brikkePos[12] = 7;
+    S::GCPlayerStatus[kBlue] = 2;
+    G::playersCompleted = 1;
+    g->gameOver = true;
+    room().players = 0;
+    room().gameOverTrigger = true;
+    frame();
+    EXPECT_EQ(G::brikkePos[12], 7);
+    EXPECT_EQ(S::GCPlayerStatus[kGreen], 1);
+    EXPECT_FALSE(S::showPopupWindow);
+    EXPECT_TRUE(S::showMainMenu);
+    EXPECT_EQ(G::gameStatus, 1);
 }
 
 TEST_F(CouplingTest, ARoomDownToOnePlayerEndsTheMatch) {

@@ -76,3 +76,33 @@ TEST(Rematch, EveryMatchOfARunWorksWhicheverDeviceWasMaster) {
     w.meet({&a, &b});
     playSomeTurns(w, a, b);
 }
+
+TEST(Rematch, ATurnHeldAtTheEndOfAMatchIsNotCarriedIntoTheNext) {
+    OnlineWorld w;
+    Device& a = w.add("Ann");
+    Device& b = w.add("Bob");
+    w.meet({&a, &b});
+    playSomeTurns(w, a, b);
+    // B holds the turn when the room breaks up.
+    a.ch().gameCommandOut = "TURNOVER";
+    ASSERT_TRUE(waitInbox(w, b, 8));
+    ASSERT_TRUE(b.ch().myTurn);
+    a.client->disconnectFromService();
+    w.frames(5);
+
+    // A makes the next room again; its TURNORDER is held back for a while.
+    eng::FakeRelay::Faults cut;
+    cut.callLoss = 1.0;
+    w.relay.setFaults(cut);
+    w.meet({&a, &b});
+    ASSERT_TRUE(b.room().gameStarted);
+    EXPECT_FALSE(b.ch().myTurn) << "B may not throw before the turn order";
+    EXPECT_EQ(b.ch().curPlayerTurn, -1);
+    EXPECT_TRUE(a.ch().myTurn);
+
+    w.relay.setFaults({});
+    ASSERT_TRUE(waitInbox(w, b, 8));
+    EXPECT_EQ(b.take().first, "TURNORDER");
+    EXPECT_EQ(b.ch().curPlayerTurn, a.id());
+    EXPECT_FALSE(b.ch().myTurn);
+}

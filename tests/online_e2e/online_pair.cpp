@@ -1,0 +1,231 @@
+#include "tests/online_e2e/online_pair.h"
+
+namespace ludotest {
+namespace {
+
+using nlohmann::json;
+const char* const kColourWords[4] = {"Red", "Blue", "Yellow", "Green"};
+
+bool inMatch(const json& s) { return s.is_object() && s["gameStatus"] == 101 && s["room"]["gameStarted"] == true; }
+// The device's player may throw: by touching the die, and through the button.
+bool inTurn(const json& s) {
+    return s.is_object() && s["gameStatus"] == 101 && s["channel"]["myTurn"] == true && s["gameOver"] == false;
+}
+bool mayThrow(const json& s) { return inTurn(s) && findButton(s, "ROLLDICE") != nullptr; }
+
+// The two devices show the same match: the same board and the same colour in
+// turn, and exactly one of them may throw (or the match is over on both).
+bool settled(const json& a, const json& b) {
+    if (!a.is_object() || !b.is_object()) return false;
+    if (a["brikkePos"] != b["brikkePos"] || a["playerTurn"] != b["playerTurn"]) return false;
+    if (a["gameOver"] == true && b["gameOver"] == true) return a["GCPlayerStatus"] == b["GCPlayerStatus"];
+    return a["gameStatus"] == 101 && b["gameStatus"] == 101 && mayThrow(a) != mayThrow(b);
+}
+
+std::string brief(const json& s) {
+    if (!s.is_object()) return "(gone)";
+    return "state " + s["gameStatus"].dump() + " turn " + s["playerTurn"].dump() + " board " + s["brikkePos"].dump() +
+           " channel " + s["channel"].dump() + " room " + s["room"].dump() + " popup " + s["popup"].dump();
+}
+
+}  // namespace
+
+const json* findButton(const json& state, const std::string& label) {
+    if (!state.is_object() || !state.contains("buttons")) return nullptr;
+    for (const json& b : state["buttons"])
+        if (b.value("enabled", false) && (b["text"] == label || b["style"] == label)) return &b;
+    return nullptr;
+}
+
+OnlinePair::OnlinePair(const std::string& relayAddress, unsigned seed) : rng_(seed) {
+    for (int i = 0; i < 2; ++i) {
+        devices_[i] = std::make_unique<DriverProcess>(std::vector<std::string>{
+            "--headless", "--lang", "keys", "--seed", std::to_string(seed + i), "--relay", relayAddress});
+        devices_[i]->ok("frames 10");
+        devices_[i]->ok("set onOffSwitch2 true");  // quick roll: the die spins in place
+    }
+}
+
+json OnlinePair::pollState(int i) {
+    if (!devices_[i]) return nullptr;
+    json r = devices_[i]->send("state");
+    return r.is_object() ? r["state"] : json();
+}
+
+void OnlinePair::step(int frames) {
+    settled_ = false;
+    for (auto& d : devices_)
+        if (d) d->ok("frames " + std::to_string(frames));
+}
+
+void OnlinePair::quit(int i) {
+    settled_ = false;
+    if (!devices_[i]) return;
+    devices_[i]->ok("quit");
+    devices_[i]->finish();
+    devices_[i].reset();
+}
+
+::testing::AssertionResult OnlinePair::startMatch(int first) {
+    for (int i : {first, 1 - first}) {
+        DriverProcess& d = device(i);
+        if (!d.send("press PLAY").value("ok", false)) return ::testing::AssertionFailure() << "no PLAY on device " << i;
+        d.ok("frames 5");
+        if (!d.send("press PLAYONLINE").value("ok", false))
+            return ::testing::AssertionFailure() << "no PLAYONLINE on device " << i;
+        if (i != first) break;
+        // The first waits in its room before the second looks for one, so
+        // that the second joins it rather than opening a room of its own.
+        bool waiting = stepUntil([i](const json& a, const json& b) {
+            const json& s = i == 0 ? a : b;
+            return s["gameStatus"] == 8 && s["room"]["players"] >= 1;
+        }, 10);
+        if (!waiting) return ::testing::AssertionFailure() << "device " << i << " did not get a room: " << brief(last_[i]);
+    }
+    // Frame by frame: at no moment may both devices throw.
+    bool started = false, bothInTurn = false;
+    for (int frame = 0; frame < 20 * 60 && !started && !bothInTurn; ++frame) {
+        step(1);
+        for (int i = 0; i < 2; ++i) last_[i] = pollState(i);
+        bothInTurn = inTurn(last_[0]) && inTurn(last_[1]);
+        started = inMatch(last_[0]) && inMatch(last_[1]) && settled(last_[0], last_[1]);
+    }
+    if (bothInTurn)
+        return ::testing::AssertionFailure() << "both devices may throw:\n 0: " << brief(last_[0]) << "\n 1: "
+                                             << brief(last_[1]);
+    if (!started)
+        return ::testing::AssertionFailure() << "the match did not start:\n 0: " << brief(last_[0]) << "\n 1: "
+                                             << brief(last_[1]);
+    if (last_[first]["room"]["isMaster"] != true || last_[1 - first]["room"]["isMaster"] != false)
+        return ::testing::AssertionFailure() << "device " << first << " made the room and should be its master";
+    return ::testing::AssertionSuccess();
+}
+
+int OnlinePair::deviceInTurn() {
+    int who = -1;
+    for (int i = 0; i < 2; ++i)
+        if (mayThrow(last_[i])) who = who < 0 ? i : 2;
+    return who == 2 ? -1 : who;
+}
+
+::testing::AssertionResult OnlinePair::agree() {
+    for (int i = 0; i < 2; ++i) last_[i] = pollState(i);
+    const json &a = last_[0], &b = last_[1];
+    for (const char* key : {"brikkePos", "playerTurn", "GCPlayerStatus", "GCPlayerIds", "GCPlayerAlias", "gameOver"})
+        if (a[key] != b[key])
+            return ::testing::AssertionFailure() << key << " differs: " << a[key].dump() << " vs " << b[key].dump();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult OnlinePair::settle(double seconds) {
+    // Settled on two polls in a row: a turn-over still in an outbox would
+    // otherwise look like a device in turn.
+    int stable = 0;
+    bool ready = stepUntil([&](const json& a, const json& b) {
+        stable = settled(a, b) ? stable + 1 : 0;
+        return stable >= 2;
+    }, seconds);
+    settled_ = ready;
+    if (!ready)
+        return ::testing::AssertionFailure() << "the devices do not agree:\n 0: " << brief(last_[0]) << "\n 1: "
+                                             << brief(last_[1]);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult OnlinePair::playTurn() {
+    if (!settled_) {
+        ::testing::AssertionResult ready = settle();
+        if (!ready) return ready;
+    }
+    if (last_[0]["gameOver"] == true) return ::testing::AssertionSuccess();
+    int d = deviceInTurn();
+    if (d < 0) return ::testing::AssertionFailure() << "no device may throw";
+    DriverProcess& dev = device(d);
+    if (last_[d]["popup"]["open"] == true) dev.ok("press Ok");  // a your-turn reminder
+
+    static const int faces[] = {1, 2, 3, 4, 5, 6, 6, 6};
+    int face = faces[rng_() % 8];
+    dev.ok("die " + std::to_string(face));
+    // Either way of throwing: the button or a touch on the die.
+    if (rng_() % 4 == 0) dev.ok("touch d6-0");
+    else dev.ok("press ROLLDICE");
+    settled_ = false;
+    json rolling = dev.state();
+    if (rolling["gameStatus"] != 99) return ::testing::AssertionFailure() << "the die is not rolling: " << brief(rolling);
+    // The other device waits meanwhile: what reaches it is read afterwards.
+    bool thrown = dev.ok("until gameStatus != 99 10").value("met", false);
+    json s = dev.state();
+    if (!thrown) return ::testing::AssertionFailure() << "the throw did not end: " << brief(s);
+    if (s["lastDice"] != face)
+        return ::testing::AssertionFailure() << "rigged " << face << " but read " << s["lastDice"] << ": " << brief(s);
+    if (s["gameStatus"] == 95) {
+        int colour = s["playerTurn"];
+        std::vector<int> movable;
+        for (int k = 0; k < 4; ++k)
+            if (s["canMove"][k] != 100) movable.push_back(k);
+        if (movable.empty()) return ::testing::AssertionFailure() << "state 95 without a movable chip: " << brief(s);
+        std::string chip = kColourWords[colour] + std::to_string(movable[rng_() % movable.size()] + 1);
+        dev.ok("touch " + chip);
+        json after = dev.state();
+        if (after["gameStatus"] != 96)
+            return ::testing::AssertionFailure() << "first touch on " << chip << " did not choose it: " << brief(after);
+        dev.ok("touch " + chip);
+        after = dev.state();
+        if (after["gameStatus"] != 101)
+            return ::testing::AssertionFailure() << "second touch on " << chip << " did not move it: " << brief(after);
+        ++moves_;
+    }
+    // The other device has applied the move (or the throw without one).
+    return settle();
+}
+
+::testing::AssertionResult OnlinePair::playToTheEnd(int maxTurns) {
+    for (int turn = 0; turn < maxTurns; ++turn) {
+        ::testing::AssertionResult r = playTurn();
+        if (!r) return r << " (turn " << turn << ", " << moves_ << " moves)";
+        if (last_[0]["gameOver"] == true && last_[1]["gameOver"] == true) return agree();
+    }
+    return ::testing::AssertionFailure() << "no winner after " << maxTurns << " turns";
+}
+
+::testing::AssertionResult OnlinePair::leaveThroughMenu(int i) {
+    settled_ = false;
+    DriverProcess& d = device(i);
+    json s = d.state();
+    // A popup (the winner's, a reminder) closes with a short animation.
+    for (int tries = 0; tries < 10 && (s["popup"]["open"] == true || s["masterGUITrigger"] == true); ++tries) {
+        if (findButton(s, "Ok")) d.ok("press Ok");
+        d.ok("frames 10");
+        s = d.state();
+    }
+    // The pause button is the one drawn with the pause picture.
+    std::string pause;
+    for (const json& b : s["buttons"])
+        if (b.value("image", std::string()).find("PauseButton") != std::string::npos) pause = b["style"];
+    if (pause.empty()) return ::testing::AssertionFailure() << "no pause button: " << s["buttons"].dump();
+    d.ok("press " + pause);
+    d.ok("frames 2");
+    json r = d.send("press MAIN_MENU");
+    if (!r.value("ok", false)) return ::testing::AssertionFailure() << "no MAIN_MENU: " << r.dump();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult OnlinePair::backInMainMenu(int i, double seconds) {
+    bool ended = stepUntil([i](const json& a, const json& b) {
+        const json& s = i == 0 ? a : b;
+        return s["gameStatus"] == 1 && s["playMode"] == 0 && s["gameIsPlaying"] == false;
+    }, seconds);
+    if (!ended) return ::testing::AssertionFailure() << "device " << i << " is still in the match: " << brief(last_[i]);
+    DriverProcess& d = device(i);
+    // A popup and a dialogue box close with a short animation.
+    for (int tries = 0; tries < 20; ++tries) {
+        json s = d.state();
+        if (findButton(s, "PLAY")) return ::testing::AssertionSuccess();
+        if (findButton(s, "Ok")) d.ok("press Ok");
+        else if (findButton(s, "xButton")) d.ok("press xButton");
+        d.ok("frames 10");
+    }
+    return ::testing::AssertionFailure() << "no main menu on device " << i << ": " << d.state()["buttons"].dump();
+}
+
+}  // namespace ludotest
