@@ -130,8 +130,13 @@ void _init::drawSettings() {
     }
 
     // Bands along the top and bottom edges, fixed while the screen slides.
+    // They lie over the bottom buttons, so they are only a light shade: at
+    // the box's full opacity RESUME and MAIN_MENU looked switched off.
+    const eng::Color tint = gui::color;
+    gui::color.a = tint.a * 0.2f;
     gui::Box(Rect(-60 * s, -260 * s, W + 120 * s, 305 * s));
     gui::Box(Rect(-60 * s, f.H - 50 * s, W + 120 * s, 320 * s));
+    gui::color = tint;
 }
 
 // ------------------------------------------------------------------ language selector
