@@ -19,8 +19,7 @@ TEST(RelayCalls, TargetsReachTheRightPlayersWithArgumentsIntact) {
     ASSERT_TRUE(h.connect(a, "A"));
     ASSERT_TRUE(h.connect(b, "B"));
     ASSERT_TRUE(h.connect(c, "C"));
-    ASSERT_TRUE(a->createRoom("t", 3, true, true));
-    ASSERT_TRUE(h.pump([&] { return a->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(a, "t", 3));
     ASSERT_TRUE(b->joinRoom("t"));
     ASSERT_TRUE(c->joinRoom("t"));
     ASSERT_TRUE(h.pump([&] { return b->inRoom() && c->inRoom(); }));
@@ -54,8 +53,7 @@ TEST(RelayCalls, BufferedCallsReachALateJoinerInOrder) {
     Recorder& a = h.add();
     Recorder& late = h.add();
     ASSERT_TRUE(h.connect(a, "A"));
-    ASSERT_TRUE(a->createRoom("buf", 2, true, true));
-    ASSERT_TRUE(h.pump([&] { return a->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(a, "buf", 2));
     ASSERT_TRUE(a->call("GameMessage", {std::string("TURNORDER"), std::string("1:1"), 1}, RelayTarget::OthersBuffered));
     ASSERT_TRUE(a->call("Chat", {std::string("not kept")}, RelayTarget::Others));
     ASSERT_TRUE(a->call("GameMessage", {std::string("PLAYERTURN"), std::string("1"), 2}, RelayTarget::OthersBuffered));
@@ -78,13 +76,11 @@ TEST(RelayCalls, TheServerStampsTheSenderAndCannotBeFooled) {
     RelayHarness h;
     Recorder& victim = h.add();
     ASSERT_TRUE(h.connect(victim, "V"));
-    ASSERT_TRUE(victim->createRoom("stamp", 3, true, true));
-    ASSERT_TRUE(h.pump([&] { return victim->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(victim, "stamp", 3));
 
     RawClient raw(h.server->port());
     ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
-    raw.send(wire::encode(wire::ClientMessage{wire::Hello{wire::kProtocol, "1.0", "Mallory"}}));
-    raw.send(wire::encode(wire::ClientMessage{wire::JoinRoom{"stamp"}}));
+    raw.join("Mallory", "stamp");
     ASSERT_TRUE(h.pump([&] { raw.poll(); return victim->players().size() == 2; }));
     int malloryId = victim->players()[1].id;
 

@@ -24,8 +24,7 @@ TEST(RelayLimits, OversizedPacketIsDroppedAndCounted) {
     // A client that ignores it is dropped at the server.
     RawClient raw(h.server->port());
     ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
-    raw.send(wire::encode(wire::ClientMessage{wire::Hello{wire::kProtocol, "1.0", "R"}}));
-    raw.send(wire::encode(wire::ClientMessage{wire::JoinRoom{"size"}}));  // full: refused, stays in lobby
+    raw.join("R", "size");  // full: refused, stays in lobby
     raw.send(wire::encode(wire::ClientMessage{wire::SetName{std::string(64, 'n')}}));
     std::vector<std::uint8_t> huge = wire::encode(wire::ClientMessage{wire::Call{wire::Target::Others, "big", {std::string(1000, 'x')}}});
     raw.send(huge);
@@ -46,8 +45,7 @@ TEST(RelayLimits, RateLimitDropsTheExcessOfABurst) {
     ASSERT_TRUE(h.connect(a, "A"));
     ASSERT_TRUE(h.connect(b, "B"));
     h.settle(150);  // the Hello cost a token; let the buckets fill up again
-    ASSERT_TRUE(a->createRoom("rate", 2, true, true));
-    ASSERT_TRUE(h.pump([&] { return a->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(a, "rate", 2));
     ASSERT_TRUE(b->joinRoom("rate"));
     ASSERT_TRUE(h.pump([&] { return b->inRoom(); }));
     h.settle(150);
@@ -108,12 +106,10 @@ TEST(RelayLimits, PeerOfATimedOutClientIsToldAtOnce) {
     RelayHarness h(config);
     Recorder& a = h.add();
     ASSERT_TRUE(h.connect(a, "A"));
-    ASSERT_TRUE(a->createRoom("gone", 2, true, true));
-    ASSERT_TRUE(h.pump([&] { return a->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(a, "gone", 2));
     RawClient raw(h.server->port());
     ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
-    raw.send(wire::encode(wire::ClientMessage{wire::Hello{wire::kProtocol, "1.0", "R"}}));
-    raw.send(wire::encode(wire::ClientMessage{wire::JoinRoom{"gone"}}));
+    raw.join("R", "gone");
     ASSERT_TRUE(h.pump([&] { raw.poll(); return a->players().size() == 2; }));
     ASSERT_TRUE(h.pump([&] { raw.poll(); return a.has(RelayEventType::PlayerLeft); }));
     EXPECT_EQ(a->players().size(), 1u);

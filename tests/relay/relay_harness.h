@@ -76,10 +76,14 @@ public:
         if (!r->connect("127.0.0.1", server->port(), version, name)) return false;
         return pump([&] { return r->inLobby(); });
     }
+    // r creates an open, visible room and is in it.
+    bool createRoom(Recorder& r, const std::string& room, int maxPlayers) {
+        return r->createRoom(room, maxPlayers, true, true) && pump([&] { return r->inRoom(); });
+    }
     // Two clients in one room: a creates `room`, b joins it.
     bool pair(Recorder& a, Recorder& b, const std::string& room) {
         if (!connect(a, "A") || !connect(b, "B")) return false;
-        if (!a->createRoom(room, 2, true, true) || !pump([&] { return a->inRoom(); })) return false;
+        if (!createRoom(a, room, 2)) return false;
         if (!b->joinRoom(room)) return false;
         return pump([&] { return b->inRoom() && a->players().size() == 2; });
     }
@@ -102,6 +106,11 @@ public:
     ~RawClient() {
         if (peer_ != nullptr && up) enet_peer_disconnect_now(peer_, 0);
         enet_host_destroy(host_);
+    }
+    // Says hello as `name` (version "1.0") and asks to join `room`.
+    void join(const std::string& name, const std::string& room) {
+        send(eng::wire::encode(eng::wire::ClientMessage{eng::wire::Hello{eng::wire::kProtocol, "1.0", name}}));
+        send(eng::wire::encode(eng::wire::ClientMessage{eng::wire::JoinRoom{room}}));
     }
     void send(const std::vector<std::uint8_t>& bytes) {
         enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));

@@ -21,8 +21,7 @@ TEST(RelayRooms, FirstPlayerCreatesUnnamedRoomAndSecondJoinsItAtRandom) {
     ASSERT_TRUE(a->joinRandomRoom());
     ASSERT_TRUE(h.pump([&] { return a.has(RelayEventType::JoinRandomFailed); }));
     EXPECT_EQ(a.events.back().reason, eng::wire::FailReason::NoOpenRoom);
-    ASSERT_TRUE(a->createRoom("", 2, true, true));
-    ASSERT_TRUE(h.pump([&] { return a->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(a, "", 2));
     EXPECT_TRUE(a.has(RelayEventType::RoomCreated));
     EXPECT_FALSE(a->roomName().empty());
     EXPECT_TRUE(a->isMaster());
@@ -100,8 +99,7 @@ TEST(RelayRooms, OnlyClientsOfTheSameVersionMeet) {
     Recorder& b = h.add();
     ASSERT_TRUE(h.connect(a, "Old", "1.0"));
     ASSERT_TRUE(h.connect(b, "New", "2.0"));
-    ASSERT_TRUE(a->createRoom("table", 2, true, true));
-    ASSERT_TRUE(h.pump([&] { return a->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(a, "table", 2));
 
     ASSERT_TRUE(b->joinRandomRoom());
     ASSERT_TRUE(h.pump([&] { return b.has(RelayEventType::JoinRandomFailed); }));
@@ -110,8 +108,7 @@ TEST(RelayRooms, OnlyClientsOfTheSameVersionMeet) {
     EXPECT_EQ(b.events.back().reason, eng::wire::FailReason::NotFound);
     EXPECT_TRUE(b->rooms().empty());
     // The same name is free in the other version.
-    ASSERT_TRUE(b->createRoom("table", 2, true, true));
-    ASSERT_TRUE(h.pump([&] { return b->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(b, "table", 2));
     EXPECT_EQ(h.server->stats().rooms, 2u);
 }
 
@@ -126,8 +123,7 @@ TEST(RelayRooms, TwoClientsRacingForTheLastSeatNeverOverfillTheRoom) {
         ASSERT_TRUE(h.connect(owner, "O"));
         ASSERT_TRUE(h.connect(x, "X"));
         ASSERT_TRUE(h.connect(y, "Y"));
-        ASSERT_TRUE(owner->createRoom(room, 2, true, true));
-        ASSERT_TRUE(h.pump([&] { return owner->inRoom(); }));
+        ASSERT_TRUE(h.createRoom(owner, room, 2));
         // Both requests leave before the server sees either.
         if (round % 2 == 0) {
             ASSERT_TRUE(x->joinRoom(room));
@@ -159,8 +155,7 @@ TEST(RelayRooms, MasterLeavingHandsOverToTheNextPlayer) {
     ASSERT_TRUE(h.connect(a, "A"));
     ASSERT_TRUE(h.connect(b, "B"));
     ASSERT_TRUE(h.connect(c, "C"));
-    ASSERT_TRUE(a->createRoom("three", 3, true, true));
-    ASSERT_TRUE(h.pump([&] { return a->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(a, "three", 3));
     ASSERT_TRUE(b->joinRoom("three"));
     ASSERT_TRUE(h.pump([&] { return b->inRoom(); }));
     ASSERT_TRUE(c->joinRoom("three"));
@@ -201,8 +196,7 @@ TEST(RelayRooms, RoomIsRemovedWhenEmptyAndLimitOnRoomsHolds) {
     Recorder& b = h.add();
     ASSERT_TRUE(h.connect(a, "A"));
     ASSERT_TRUE(h.connect(b, "B"));
-    ASSERT_TRUE(a->createRoom("one", 2, true, true));
-    ASSERT_TRUE(h.pump([&] { return a->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(a, "one", 2));
     ASSERT_TRUE(b->createRoom("two", 2, true, true));
     ASSERT_TRUE(h.pump([&] { return b.has(RelayEventType::CreateFailed); }));
     EXPECT_EQ(b.events.back().reason, eng::wire::FailReason::TooManyRooms);
@@ -210,8 +204,7 @@ TEST(RelayRooms, RoomIsRemovedWhenEmptyAndLimitOnRoomsHolds) {
     ASSERT_TRUE(a->leaveRoom());
     ASSERT_TRUE(h.pump([&] { return a->inLobby(); }));
     EXPECT_EQ(h.server->stats().rooms, 0u);
-    ASSERT_TRUE(b->createRoom("two", 2, true, true));
-    ASSERT_TRUE(h.pump([&] { return b->inRoom(); }));
+    ASSERT_TRUE(h.createRoom(b, "two", 2));
 }
 
 TEST(RelayRooms, RenameReachesTheOtherPlayers) {
