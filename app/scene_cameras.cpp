@@ -9,6 +9,7 @@
 #include "engine/core/params.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "match/match_screen.h"
 
 namespace ludo {
 
@@ -20,18 +21,65 @@ float fitFieldOfView(float halfExtent, float distance, float aspect) {
     return 2.0f * std::atan(halfHeightNeeded / distance) * eng::kRad2Deg;
 }
 
+BoardFraming frameBoard(float halfExtent, float distance, float width, float height, float top, float bottom,
+                        float maxFov) {
+    BoardFraming f;
+    if (distance <= 0.01f) distance = 0.01f;
+    if (width <= 0 || height <= 0) return f;
+    // Bands that would leave the square less than half the screen are
+    // shrunk to that: the square stays readable on any window.
+    float bands = std::max(0.0f, top) + std::max(0.0f, bottom);
+    if (bands > height * 0.5f) {
+        float k = height * 0.5f / bands;
+        top *= k;
+        bottom *= k;
+    }
+    float span = std::min(width, height - top - bottom);  // pixels the square may take
+    float halfView = halfExtent * height / span;           // half the view's height at the square
+    float fov = 2.0f * std::atan(halfView / distance) * eng::kRad2Deg;
+    float d = distance;
+    if (fov > maxFov) {
+        fov = maxFov;
+        d = halfView / std::tan(maxFov * 0.5f * eng::kDeg2Rad);
+        f.backAway = d - distance;
+    }
+    f.fieldOfView = fov;
+    f.pixelsPerUnit = (height * 0.5f) / (d * std::tan(fov * 0.5f * eng::kDeg2Rad));
+    float square = 2 * halfExtent * f.pixelsPerUnit;
+    float lowest = top + square / 2, highest = height - bottom - square / 2;
+    float centre = lowest <= highest ? std::clamp(height / 2, lowest, highest) : (top + height - bottom) / 2;
+    f.centreShift = centre - height / 2;
+    return f;
+}
+
 void BoardCameraFit::configure(const eng::Params& v) {
     halfExtent = v.getFloat("halfExtent", halfExtent);
     minFov = v.getFloat("minFov", minFov);
     maxFov = v.getFloat("maxFov", maxFov);
     distance = v.getFloat("distance", distance);
+    std::string keep = v.getString("keepClearOf", "");
+    keepClearOf = keep == "board" ? KeepClear::Board : keep == "colourChoice" ? KeepClear::ColourChoice : KeepClear::None;
 }
 
 void BoardCameraFit::fit() {
     auto* cam = gameObject()->getComponent<eng::Camera>();
     if (!cam) return;
-    float d = distance > 0 ? distance : transform().position().y - layout::kBoardTop;
-    cam->fieldOfView = std::clamp(fitFieldOfView(halfExtent, d, cam->aspect()), minFov, maxFov);
+    eng::Transform& t = transform();
+    eng::Vec3 own = t.position() - offset_;  // where the camera stands without the fit's moves
+    float d = distance > 0 ? distance : own.y - layout::kBoardTop;
+    ScreenBands bands;
+    if (keepClearOf == KeepClear::Board) bands = MatchScreen::boardBands();
+    if (keepClearOf == KeepClear::ColourChoice) bands = MatchScreen::colourChoiceBands();
+    float w = static_cast<float>(eng::Screen::width()) * cam->rect.width;
+    float h = static_cast<float>(eng::Screen::height()) * cam->rect.height;
+    BoardFraming f = frameBoard(halfExtent, d, w, h, bands.top, bands.bottom, maxFov);
+    cam->fieldOfView = std::max(f.fieldOfView, minFov);
+    // The camera moving along its up axis shows the square lower on screen.
+    eng::Vec3 offset = t.up() * (f.centreShift / f.pixelsPerUnit) - t.forward() * f.backAway;
+    if (!(offset == offset_)) {
+        t.setPosition(own + offset);
+        offset_ = offset;
+    }
 }
 
 void DiceCloseUp::configure(const eng::Params& v) {

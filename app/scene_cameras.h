@@ -6,9 +6,18 @@
 // or narrows the camera's vertical field of view every frame so that the
 // square of half size "halfExtent" (default: the board and a margin) around
 // the point below the camera fills the view in portrait and landscape alike.
-// Scene values: "halfExtent", "minFov", "maxFov", and "distance" for a camera
-// that does not look down at the board (the distance to what it frames; 0:
-// the camera's height above the board).
+// With "keepClearOf" it keeps the square out of the match screen's bands
+// along the top and bottom edges ("board": the logo and the bottom bar;
+// "colourChoice": the logo, the choice's label and BACK): the square then
+// fits between them and, where it would reach into one, the camera moves
+// along its up axis so that it sits between them. Where the field of view
+// would have to exceed "maxFov" (a low camera on a landscape screen), the
+// camera backs away along its view axis instead. Both moves are offsets
+// that the fit takes back before it recomputes them, so the height the
+// shell set stays the camera's own.
+// Scene values: "halfExtent", "minFov", "maxFov", "keepClearOf", and
+// "distance" for a camera that does not look down at the board (the
+// distance to what it frames; 0: the camera's height above the board).
 //
 // `DiceCloseUp` ("DiceCloseUp", on the die's close-up camera): keeps the
 // camera "height" above the die "target" (default "d6-0"), looking down, and
@@ -32,15 +41,34 @@ namespace ludo {
 // viewport of `aspect` (width / height).
 float fitFieldOfView(float halfExtent, float distance, float aspect);
 
+// Where a square of half size `halfExtent` at `distance` in front of a camera
+// lands on a viewport of `width` x `height` pixels with bands `top` and
+// `bottom` kept clear: the vertical field of view (degrees, at most
+// `maxFov`), how far the camera backs away to stay within it, and how many
+// pixels the square's centre lies below the viewport's centre.
+struct BoardFraming {
+    float fieldOfView = 60;
+    float backAway = 0;
+    float centreShift = 0;
+    float pixelsPerUnit = 1;
+};
+BoardFraming frameBoard(float halfExtent, float distance, float width, float height, float top, float bottom,
+                        float maxFov);
+
 class BoardCameraFit : public eng::Component {
 public:
+    enum class KeepClear { None, Board, ColourChoice };
     float halfExtent = 5.25f;
     float minFov = 20, maxFov = 110;
     float distance = 0;
+    KeepClear keepClearOf = KeepClear::None;
     void configure(const eng::Params& values) override;
     void start() override { fit(); }
     void update() override { fit(); }
     void fit();
+
+private:
+    eng::Vec3 offset_{};  // what the last fit moved the camera by
 };
 
 class DiceCloseUp : public eng::Component {

@@ -70,15 +70,29 @@ void BoardChooser::start() {
 
 // A panel object that the scene left empty would open as nothing at all,
 // with the settings screen hidden behind it and no way back: it gets a dark
-// panel with one button per board, showing that board's picture.
+// panel with one button per board, showing that board's picture, a frame
+// round the active board and a close button in its top-right corner.
 void BoardChooser::buildPanel() {
     auto* panel = boardChooser->addComponent<eng::ui::UIPanel>();
-    panel->size = {580, 230};
+    panel->size = {580, 270};
     panel->color = eng::Color(0.1f, 0.1f, 0.1f, 0.95f);
+    // Drawn before the boards, so it shows as a frame round the active one.
+    eng::GameObject* frame = eng::Scene::current().create("Marker-ActiveBoard", boardChooser);
+    auto* mark = frame->addComponent<eng::ui::UIPanel>();
+    mark->size = {184, 184};
+    mark->color = eng::Color(1.0f, 0.82f, 0.2f, 1);
+    mark->raycastTarget = false;
+    activeMark_ = frame;
+    eng::GameObject* close = eng::Scene::current().create("Button-Close", boardChooser);
+    close->transform().setLocalPosition({290 - 30, 135 - 30, 0});
+    auto* x = close->addComponent<eng::ui::UIButton>();
+    x->size = {48, 48};
+    x->image = eng::Resources::loadTexture("GUI/GUI_Images_200p/xbutton");
+    x->onClicked = [this] { CloseBoardChooser(); };
     for (int id = 0; id < kBoards; ++id) {
         std::string name = "Button-Board" + std::to_string(id);
         eng::GameObject* obj = eng::Scene::current().create(name, boardChooser);
-        obj->transform().setLocalPosition({185.0f * static_cast<float>(id - 1), 0, 0});
+        obj->transform().setLocalPosition({185.0f * static_cast<float>(id - 1), -15, 0});
         auto* button = obj->addComponent<eng::ui::UIButton>();
         button->size = {170, 170};
         button->image = eng::Resources::loadTexture("GUI/Board" + std::to_string(id));
@@ -87,6 +101,10 @@ void BoardChooser::buildPanel() {
 }
 
 void BoardChooser::OpenBoardChooser() {
+    if (activeMark_) {
+        int id = BoardControl::activeBoard >= 0 && BoardControl::activeBoard < kBoards ? BoardControl::activeBoard : 0;
+        activeMark_->transform().setLocalPosition({185.0f * static_cast<float>(id - 1), -15, 0});
+    }
     if (boardChooser) boardChooser->setActive(true);
     InitState::showPanelUI = true;
 }

@@ -8,7 +8,9 @@
 // BoardChooser scene values: "boardControl" (object carrying BoardControl,
 // default "GameLudo"), "boardChooser" (the panel object, shown while open).
 // A panel object without any retained-mode UI of its own gets a panel with
-// one picture button per board ("Button-Board0".."Button-Board2").
+// one picture button per board ("Button-Board0".."Button-Board2"), a frame
+// round the active board ("Marker-ActiveBoard", placed when the panel opens)
+// and a close button ("Button-Close") that calls CloseBoardChooser.
 // By name: "OpenBoardChooser", "CloseBoardChooser", "ChangeBoard" (int),
 // "setBoard0", "setBoard1", "setBoard2".
 #include <string>
@@ -59,6 +61,7 @@ private:
     void buildPanel();
     std::string controlName_ = "GameLudo";
     std::string panelName_;
+    eng::GameObject* activeMark_ = nullptr;
 };
 
 }  // namespace ludo

@@ -50,6 +50,8 @@ void BrikkeLogic::update() {
         if (curPos != pos) {
             moveBrikke(pos);
             curPos = pos;
+        } else if (sharedShift(curPos) != shift_) {
+            moveBrikke(curPos);  // a chip of another colour came onto this square or left it
         }
     }
 
@@ -79,6 +81,27 @@ void BrikkeLogic::fixedUpdate() {
     transform().setLocalScale({icanmoveScale, kChipHeightScale, icanmoveScale});
 }
 
+// Chips of different colours on one track square stand side by side, in
+// colour order, each with its centre off the other chips (also while one
+// of them pulses), so that every one shows and can be touched.
+float BrikkeLogic::sharedShift(int position) const {
+    int colour = colourOf(myId);
+    int square = globalSquare(colour, position);
+    if (square == 0) return 0;
+    bool present[kColours] = {};
+    present[colour] = true;
+    for (int j = 0; j < kChips; ++j)
+        if (colourOf(j) != colour && globalSquare(colourOf(j), LudoGameLogic::brikkePos[j]) == square)
+            present[colourOf(j)] = true;
+    int n = 0, mine = 0;
+    for (int c = 0; c < kColours; ++c) {
+        if (!present[c]) continue;
+        if (c == colour) mine = n;
+        ++n;
+    }
+    return n < 2 ? 0.0f : kSharedSquareSpacing * (static_cast<float>(mine) - static_cast<float>(n - 1) / 2);
+}
+
 void BrikkeLogic::moveBrikke(int position) {
     eng::Transform& t = transform();
     eng::Vec3 p = t.localPosition();
@@ -90,9 +113,11 @@ void BrikkeLogic::moveBrikke(int position) {
         if (onTrack(position)) globalPos = globalSquare(colour, position);
         auto xz = chipLocalXZ(colour, position);
         if (!xz) return;  // beyond the goal: nothing to draw
-        xpos = xz->x;
+        shift_ = sharedShift(position);
+        xpos = xz->x + shift_;
         zpos = xz->z;
     }
+    if (position == kYard) shift_ = 0;
     t.setLocalPosition({xpos, p.y, zpos});
     setXZScale(chipScale(position));
 }

@@ -9,7 +9,10 @@
 // scale swings between about 0.79 and 1.02 (height scale 0.02).
 //
 // The chip is a child of its colour frame, shifted against the board
-// (board.h); the yard spot is the chip's position in the scene.
+// (board.h); the yard spot is the chip's position in the scene. Chips of
+// different colours on one track square stand side by side along x
+// (kSharedSquareSpacing apart, in colour order), re-placed as soon as one
+// arrives or leaves.
 #include <string>
 
 #include "engine/core/component.h"
@@ -37,12 +40,20 @@ public:
     void update() override;
     void fixedUpdate() override;
 
+    // Centres of chips sharing a square: more than a pulsing chip's radius
+    // (0.8 wide at most 1.02 times) apart.
+    static constexpr float kSharedSquareSpacing = 0.52f;
+
     void startGame();
+    // The x offset of this chip at a position: 0 unless chips of other
+    // colours stand on the same track square.
+    float sharedShift(int position) const;
     // Places the chip at a position (0 yard .. 45 goal) and sizes it.
     void moveBrikke(int position);
 
 private:
     void setXZScale(float s);
+    float shift_ = 0;  // the offset the chip is drawn with
 };
 
 }  // namespace ludo

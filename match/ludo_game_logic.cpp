@@ -155,6 +155,20 @@ eng::Camera* LudoGameLogic::camera(eng::GameObject* obj) const {
     return obj ? obj->getComponentInChildren<eng::Camera>() : nullptr;
 }
 
+bool LudoGameLogic::shellHasTouch() { return S::masterGUITrigger || S::showPanelUI; }
+
+// The last match stays on the board after it ended (it can still be saved
+// then); entering the match screen again starts from empty yards and no
+// value thrown.
+void LudoGameLogic::clearLastMatch() {
+    for (int& p : brikkePos) p = kYard;
+    for (int& c : canMove) c = kCannotMove;
+    for (int& c : chipsHome) c = 0;
+    for (int& v : diceControl::diceNum) v = 0;
+    lastDice = 0;
+    gameOver = false;
+}
+
 bool LudoGameLogic::computersTurn() const { return playMode == 1 && playerTurn != myColorId; }
 
 bool LudoGameLogic::localMayThrow() const {
@@ -171,7 +185,9 @@ void LudoGameLogic::update() {
     }
     if (online) online->afterBanner(*this);
 
-    // 2. reminder
+    // 2. reminder; its deadline waits while a shell screen, popup or panel
+    // is up (the pause screen must not be covered by it)
+    if (startWaitTimer > 0 && shellHasTouch()) startWaitTimer += eng::Time::unscaledDeltaTime;
     reminder();
     if (online) online->afterReminder(*this);
 
@@ -184,6 +200,7 @@ void LudoGameLogic::update() {
     // 5. match entry
     if (S::gameIsPlaying && gameStatus == 1) {
         gameStatus = 2;
+        clearLastMatch();
         offerSavedMatch();
     }
 
@@ -209,6 +226,10 @@ void LudoGameLogic::update() {
 
     bool touchBegan = eng::Input::mouseButtonDown(0);
     eng::Vec2 touchAt = eng::Input::mousePosition();
+
+    // A touch that lands on a shell screen, popup or panel is theirs: it
+    // reaches neither the die nor the chips.
+    if (shellHasTouch()) touchBegan = false;
 
     // 9. throw by touching the die
     if (touchBegan && gameStatus > 99 && !gameOver) {

@@ -9,15 +9,18 @@
 // Per-frame update, in this order:
 //    1  banner wanted (playing and state above 9) -> "showBanner" on change
 //       [online: MatchOnline::afterBanner]
-//    2  your-turn reminder when its deadline passes
+//    2  your-turn reminder when its deadline passes (the deadline waits
+//       while a shell screen, popup or panel is up)
 //       [online: MatchOnline::afterReminder]
 //    3  computer's throw (mode 1, state 101)
 //    4  computer's move (state 95): choose, then selectMove one second later
-//    5  match entry: state 1 -> 2 while the shell plays; saved match offered
+//    5  match entry: state 1 -> 2 while the shell plays; the last match's
+//       chips and value cleared; saved match offered
 //    6  start: state 10 once the players menu is closed -> startGame, 101
 //    7  leaving: the shell's showMainMenu with a mode set -> endGame
 //    8  throw finished: state 99 and the dice idle -> lastDice, 95, canMoveChips
-//    9  a touch on the die "d6-0" in state 101 throws (sound 0)
+//    9  a touch on the die "d6-0" in state 101 throws (sound 0); no touch
+//       that lands on a shell screen, popup or panel reaches 9 or 10
 //   10  no shell overlay: chip touch in 95/96 (not the computer's turn);
 //       state 98 applies the decided move
 //   11  goal counts recounted
@@ -138,6 +141,9 @@ public:
     // Handles one touch that began at a screen point, as in states 95/96.
     void touchChip(eng::Vec2 screenPoint);
     void moveStep(int position);
+    // Whether a shell screen, popup or panel is up: it takes the touches
+    // then, and the match's touch and reminder wait.
+    static bool shellHasTouch();
     // Whether it is a computer's turn (mode 1, colour in turn not the human's).
     bool computersTurn() const;
     // Whether the local side may throw now (modes 1 and 2 always).
@@ -177,6 +183,7 @@ public:
 
 private:
     void offerSavedMatch();
+    void clearLastMatch();
     void applyDecidedMove();
     void computerMove();
     void reminder();

@@ -1,5 +1,7 @@
 #include "match/match_screen.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/skin.h"
@@ -35,11 +37,39 @@ Pictures& pictures() {
     return p;
 }
 
+// Layout in GUI units at scale 1 (times u): the logo's box along the top,
+// the bottom bar (its contents 5 units clear of the bottom edge, so the roll
+// button is not cut there), and the colour choice's label below the logo.
+constexpr float kLogoHeight = 48;
+constexpr float kBarHeight = 80;
+constexpr float kLabelGap = 4;
+constexpr float kLabelHeight = 40;
+constexpr float kBackRowHeight = 45 + kLabelGap;
+
+float guiToPixels() { return S::scaleFactor > 1 ? S::scaleFactor : 1.0f; }
+
+// A shell screen that covers the whole screen (everything but the popup):
+// the logo, a fixed picture, stays off it so that it hides none of its text.
+bool shellScreenUp() {
+    const _init* shell = _init::instance();
+    return S::showSettings || S::showLanguageSelector || S::selectPlayers || S::showInputChat ||
+           S::showExternalGUI || S::showPanelUI || (shell && (shell->showInstructions || shell->showShare));
+}
+
+// The colour choice's label: right above the colours where the screen has
+// room for it, else just below the logo (the camera keeps the colours
+// below it).
+float colourLabelTop(float W, float H, float u) {
+    float aboveColours = H / 2 - W / 2 - kLabelHeight * u - kLabelGap * u;
+    float belowLogo = (kLogoHeight + kLabelGap) * u;
+    return std::max(belowLogo, std::min(aboveColours, H / 2 - 150 * u));
+}
+
 // BACK and the back key of screens 2 to 8; the key press is used up here so
 // that the menu it reveals does not take it as well.
 bool backPressed(float W, float H, float u) {
     if (gui::Button(Rect(W / 2 - 80 * u, H - 45 * u, 160 * u, 40 * u), backText())) return true;
-    if (keyWentDownInPass(eng::Key::Escape)) {
+    if (!S::showPopupWindow && keyWentDownInPass(eng::Key::Escape)) {
         consumeKeyEvent();
         return true;
     }
@@ -70,6 +100,20 @@ std::string MatchScreen::roomStatusText(const std::string& pattern, int players,
     return s;
 }
 
+ScreenBands MatchScreen::boardBands() {
+    float u = S::myScale * guiToPixels();
+    return {kLogoHeight * u, kBarHeight * u};
+}
+
+ScreenBands MatchScreen::colourChoiceBands() {
+    float u = S::myScale * guiToPixels();
+    return {(kLogoHeight + kLabelGap + kLabelHeight + kLabelGap) * u, kBackRowHeight * u};
+}
+
+eng::Color MatchScreen::namePlateTextColour(int colour) {
+    return colour == 2 ? eng::Color(0.1f, 0.1f, 0.1f, 1) : eng::Color::white();
+}
+
 std::string MatchScreen::valueLabel() {
     std::string text;
     int n = diceControl::dices < 1 ? 1 : (diceControl::dices > diceControl::kMaxDice ? diceControl::kMaxDice : diceControl::dices);
@@ -88,9 +132,11 @@ void MatchScreen::draw(LudoGameLogic& game) {
     const int state = LudoGameLogic::gameStatus;
     const int mode = LudoGameLogic::playMode;
     const bool overlay = S::masterGUITrigger;
+    // Under the shell's popup only the popup acts.
+    gui::enabled = !S::showPopupWindow;
 
-    if ((state < 10 || !game.displayAds) && !S::showPanelUI && pic.logo)
-        gui::DrawTexture(Rect(0, 0, W, 48 * u), pic.logo, gui::ScaleMode::ScaleToFit);
+    if ((state < 10 || !game.displayAds) && !shellScreenUp() && pic.logo)
+        gui::DrawTexture(Rect(0, 0, W, kLogoHeight * u), pic.logo, gui::ScaleMode::ScaleToFit);
 
     if (state == 2 && S::gameIsPlaying) {
         if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 70 * u, 300 * u, 40 * u), ludoText("PLAYCOMPUTER")))
@@ -104,11 +150,13 @@ void MatchScreen::draw(LudoGameLogic& game) {
         } else if (backPressed(W, H, u)) {
             game.back();
         }
+        gui::enabled = true;
         return;
     }
+    gui::enabled = true;
 
     if (state == 3 && S::gameIsPlaying && !overlay) {
-        gui::Label(Rect(W / 2 - 128 * u, H / 2 - 150 * u, 256 * u, 40 * u), ludoText("CHOOSECOLOR"));
+        gui::Label(Rect(W / 2 - 128 * u, colourLabelTop(W, H, u), 256 * u, kLabelHeight * u), ludoText("CHOOSECOLOR"));
         if (backPressed(W, H, u)) game.back();
     } else if (state == 6 && S::gameIsPlaying && !overlay) {
         const char* levels[] = {"EASY", "MEDIUM", "HARD"};
@@ -121,11 +169,13 @@ void MatchScreen::draw(LudoGameLogic& game) {
     } else if (state == 4 && S::gameIsPlaying && !overlay) {
         int who = game.selectColorPlayerNum + 1;
         std::string name = who >= 1 && who <= 4 ? S::playerName[who] : std::string();
-        gui::Label(Rect(W / 2 - 160 * u, H / 2 - 150 * u, 320 * u, 40 * u), name + ludoText("CHOOSECOLOR2"));
+        gui::Label(Rect(W / 2 - 160 * u, colourLabelTop(W, H, u), 320 * u, kLabelHeight * u),
+                   name + ludoText("CHOOSECOLOR2"));
         if (backPressed(W, H, u)) game.back();
     } else if (state == 5 && S::gameIsPlaying) {
         std::string key = game.selectColorPlayerNum == 0 ? "CHOOSECOLOR2" : "CHOOSECOLOR3";
-        gui::Label(Rect(W / 2 - 160 * u, H / 2 - 150 * u, 320 * u, 40 * u), S::GCMyAlias + ludoText(key));
+        gui::Label(Rect(W / 2 - 160 * u, colourLabelTop(W, H, u), 320 * u, kLabelHeight * u),
+                   S::GCMyAlias + ludoText(key));
         if (!overlay && backPressed(W, H, u)) game.back();
     } else if ((state == 7 || state == 8) && S::gameIsPlaying && mode == 4 && !overlay) {
         gui::Label(Rect(W / 2 - 150 * u, H / 2 - 90 * u, 300 * u, 40 * u),
@@ -138,25 +188,34 @@ void MatchScreen::draw(LudoGameLogic& game) {
     }
 
     if (!overlay && mode > 0 && state > 10) {
+        const float top = H - kBarHeight * u;
         gui::color.a = 0.7f;
-        gui::DrawTexture(Rect(0, H - 75 * u, W, 75 * u), pic.frame);
+        gui::DrawTexture(Rect(0, top, W, kBarHeight * u), pic.frame);
         gui::color.a = 1;
         int turn = LudoGameLogic::playerTurn;
         if (turn >= 0 && turn < 4) {
-            Rect plate(10 * u, H - 73 * u, 200 * u, 35 * u);
+            Rect plate(10 * u, top + 2 * u, 200 * u, 35 * u);
             if (pic.plates[turn]) gui::DrawTexture(plate, pic.plates[turn], gui::ScaleMode::ScaleToFit);
+            gui::contentColor = namePlateTextColour(turn);
             gui::Label(plate, (mode == 3 || mode == 4) ? S::GCPlayerAlias[turn] : S::playerName[turn + 1]);
+            gui::contentColor = eng::Color::white();
         }
+        const Rect buttonRow(10 * u, top + 35 * u, 140 * u, 40 * u);
         bool mayThrow = game.localMayThrow() && !(mode == 1 && game.computersTurn());
         if (state == 101 && mayThrow && !game.gameOver && (mode == 1 || mode == 3 || mode == 4) &&
-            gui::Button(Rect(10 * u, H - 40 * u, 140 * u, 40 * u), ludoText("ROLLDICE")))
+            gui::Button(buttonRow, ludoText("ROLLDICE")))
             game.rollDicePressed();
+        // The match is over and its last message closed (the bar is drawn
+        // only without an overlay): the way back, as the pause screen's.
+        if (game.gameOver && gui::Button(Rect(buttonRow.x, buttonRow.y, 200 * u, buttonRow.height),
+                                         eng::Localization::text("MAIN_MENU", "INIT")))
+            if (_init* shell = _init::instance()) shell->leaveToMainMenu();
         if (state == 101 && (mode == 3 || mode == 4) && S::showChatMessage == 0 &&
-            gui::Button(Rect(W - 160 * u, H - 40 * u, 100 * u, 40 * u), ludoText("CHAT")))
+            gui::Button(Rect(W - 160 * u, top + 35 * u, 100 * u, 40 * u), ludoText("CHAT")))
             S::showInputChat = true;
         if (state != 99) {
             std::string value = valueLabel();
-            if (!value.empty()) gui::Label(Rect(W - 90 * u, H - 73 * u, 80 * u, 35 * u), value);
+            if (!value.empty()) gui::Label(Rect(W - 90 * u, top + 2 * u, 80 * u, 35 * u), value);
         }
     }
 }

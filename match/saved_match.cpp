@@ -65,6 +65,28 @@ std::string savedMatchInconsistency(const SavedMatch& m) {
         return "LudoPlayerTurn = " + std::to_string(m.playerTurn) + " is not a playing colour";
     if (m.playMode == 1 && m.GCPlayerStatus[m.myColorId] == 0)
         return "MyColorID = " + std::to_string(m.myColorId) + " is not in the match";
+    return sharedSquareFault(m.brikkePos);
+}
+
+// A move onto another colour's chip captures it, unless that chip stands on
+// its own start square; there the move is refused, and a chip coming out
+// onto its start square captures what stands there. Chips of two colours
+// can only share a square where one of them stands on its own start
+// square (as a store written by another version or by hand may have it).
+std::string sharedSquareFault(const Positions& brikkePos) {
+    for (int a = 0; a < kChips; ++a) {
+        int square = globalSquare(colourOf(a), brikkePos[a]);
+        if (square == 0) continue;
+        bool otherColour = false, guarded = brikkePos[a] == kStartSquare;
+        for (int b = 0; b < kChips; ++b) {
+            if (b == a || colourOf(b) == colourOf(a) || globalSquare(colourOf(b), brikkePos[b]) != square) continue;
+            otherColour = true;
+            guarded = guarded || brikkePos[b] == kStartSquare;
+        }
+        if (otherColour && !guarded)
+            return chipKey(a) + " = " + std::to_string(brikkePos[a]) + " shares global square " +
+                   std::to_string(square) + " with another colour";
+    }
     return "";
 }
 

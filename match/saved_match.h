@@ -40,7 +40,11 @@ std::string savedMatchFault(const SavedMatch& m);
 // For values already in range: empty when the mode is 1 or 2, the seated and
 // finished colours match "LudoPlayers" and "PlayersCompleted", the match is
 // not over, the colour in turn is playing and, against the computer, the
-// human's colour takes part.
+// human's colour takes part, and no two colours share a track square
+// except where one of them stands on its own start square.
 std::string savedMatchInconsistency(const SavedMatch& m);
+// Empty unless chips of two colours stand on one global track square that
+// is not the start square of a chip standing on it (what play never leaves).
+std::string sharedSquareFault(const Positions& brikkePos);
 
 }  // namespace ludo

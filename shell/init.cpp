@@ -102,14 +102,6 @@ void _init::startUp() {
         GCPlayerAlias[k].clear();
     }
     if (DebugMode) eng::Log::warning("Script in Debug Mode !!");
-    applyScreenMetrics(false);
-    if (eng::Camera* cam = eng::Camera::main()) {
-        eng::Transform& t = cam->gameObject()->transform();
-        eng::Vec3 p = t.localPosition();
-        float w = static_cast<float>(eng::Screen::width());
-        if (w > 0) p.y = 8.6f * static_cast<float>(eng::Screen::height()) / w;
-        t.setLocalPosition(p);
-    }
     applyScreenMetrics(true);
 
     if (Preferences::hasKey("launchCount")) launchCount = Preferences::getInt("launchCount");
@@ -172,7 +164,22 @@ void _init::loadLanguages() {
     }
 }
 
-void _init::start() { getStoredPlayerNames(); }
+// The main camera is created after "_init" in the scene: its height from
+// the screen's shape is set here, once every object exists.
+void _init::start() {
+    setCameraHeight();
+    getStoredPlayerNames();
+}
+
+void _init::setCameraHeight() {
+    eng::Camera* cam = eng::Camera::main();
+    float w = static_cast<float>(eng::Screen::width());
+    if (!cam || w <= 0) return;
+    eng::Transform& t = cam->gameObject()->transform();
+    eng::Vec3 p = t.localPosition();
+    p.y = 8.6f * static_cast<float>(eng::Screen::height()) / w;
+    t.setLocalPosition(p);
+}
 
 void _init::onDestroy() {
     if (g_instance == this) g_instance = nullptr;
@@ -198,7 +205,6 @@ void _init::update() {
         userDialogue();
     }
     oneSwitchAtATime();
-    followMatchWithMusic();
 }
 
 void _init::oneSwitchAtATime() {
@@ -211,16 +217,6 @@ void _init::oneSwitchAtATime() {
         onOffSwitch = false;
         lastSwitchOn = 2;
     }
-}
-
-// The menus have their song and a running match has its own; the switch
-// happens only while music plays, so a level of 0 keeps it silent.
-void _init::followMatchWithMusic() {
-    MusicController* m = MusicController::inst;
-    if (!m || !m->on || !m->playing()) return;
-    int want = (LudoGameLogic::playMode > 0 && LudoGameLogic::gameStatus > 10) ? 1 : 0;
-    if (want >= static_cast<int>(m->songNames.size()) || m->songNames[want].empty()) return;
-    if (m->currentSong() != "Audio/" + m->songNames[want]) m->StartMusic(want);
 }
 
 // ------------------------------------------------------------------ operations
@@ -381,6 +377,7 @@ void _init::bindOperations() {
     bind("LudoSaveGame", [this] { LudoSaveGame(); });
     bind("LudoLoadGame", [this] { LudoLoadGame(); });
     bind("hideItem", [this] { hideItem(); });
+    bind("leaveToMainMenu", [this] { leaveToMainMenu(); });
     bind("userDialogue", [this] { userDialogue(); });
     bind("AndroidRating", [this] { AndroidRating(); });
     bind("iOS_Rating", [this] { iOS_Rating(); });

@@ -5,14 +5,18 @@
 // init_state.h and are shared by every component that includes this header.
 //
 // Start-up (awake), in order: seat tables; the debug warning; screen
-// metrics; the main camera's height from the screen shape; the GUI scale;
+// metrics and the GUI scale;
 // launch counting; skin and pause picture for the scale; levels and switches
 // restored (defaults stored on a first start); the rating panel hidden; the
 // platform identity; the dimmed background; the instruction text; the
-// language list with its flags. start() then reads the player names.
+// language list with its flags. start(), once every object of the scene
+// exists, sets the main camera's height from the screen's shape (8.6 x
+// height / width) and reads the player names.
 //
-// Every frame: screen metrics and scale, the user dialogue when asked for
-// and no popup is open, and the one-switch-at-a-time rule.
+// Every frame: screen metrics and scale (following the screen as it grows
+// and shrinks), the user dialogue when asked for and no popup is open, and
+// the one-switch-at-a-time rule. The music is left to its controller and to
+// whoever asks it for a song.
 //
 // The GUI pass (every pass): main menu, players menu, pause button and Menu
 // key, debug button, then the slide transition, the popup window, the
@@ -29,7 +33,7 @@
 // By name on "_init": getStoredPlayerNames, saveSettings,
 // buildInstructionText, showBG, setShowPanelUI (flag), showExitGameScreen,
 // returnFromExitScreen, showHideExternalGui (flag), screenToPortrait,
-// screenToLandscapeLeft, LudoSaveGame, LudoLoadGame, hideItem, userDialogue,
+// screenToLandscapeLeft, LudoSaveGame, LudoLoadGame, hideItem, leaveToMainMenu, userDialogue,
 // AndroidRating, iOS_Rating, MacRating, receiveFBUserId (text),
 // initGameCenter, playerAuthenticated, playerFailedToAuthenticate,
 // playerLoggedOut, playerDataLoaded, loadPlayerDataFailed.
@@ -145,6 +149,9 @@ public:
     void LudoSaveGame();
     void LudoLoadGame();
     void hideItem();
+    // MAIN_MENU of the pause screen (also the way back once a match is
+    // over): the match sees the main menu and ends, with its save question.
+    void leaveToMainMenu();
 
     // ---- popups, user dialogue, platform hooks
     void DoPopup();
@@ -186,8 +193,12 @@ private:
     void oneSwitchAtATime();
     eng::Routine orientationRoutine();
     void showBanner(bool show);
-    void followMatchWithMusic();
+    void setCameraHeight();
     void bindOperations();
+
+    // The popup's buttons react once a press has begun after it opened.
+    bool popupArmed_ = false;
+    long popupSeenFrame_ = -1;
 
     std::string ratingPanelName_ = "StarRating";
     std::string bannerName_ = "KavrenBanner";

@@ -47,6 +47,19 @@ void _init::onGUI() {
     gui::setMatrix(scaleFactor > 1 ? scaleFactor : 1.0f);
     masterGUITrigger = showPopupWindow || showSettings || showExternalGUI || selectPlayers || showInputChat ||
                        showInstructions || showShare;
+    if (popupOpenedFrame != popupSeenFrame_) {
+        popupSeenFrame_ = popupOpenedFrame;
+        popupArmed_ = false;
+    }
+
+    // The popup is modal: the screens under it stay drawn but only its own
+    // buttons act, and the back and Menu keys reach nothing below it (the
+    // shell's pass runs before the match screen's).
+    const bool modal = showPopupWindow;
+    if (modal && (keyWentDownInPass(eng::Key::Escape) || keyWentUpInPass(eng::Key::Escape) ||
+                  keyWentDownInPass(eng::Key::Menu) || keyWentUpInPass(eng::Key::Menu)))
+        consumeKeyEvent();
+    gui::enabled = !modal;
 
     if (showMainMenu && !masterGUITrigger) drawMainMenu();
     if (gameIsPlaying && selectPlayers) drawPlayersMenu();
@@ -63,12 +76,17 @@ void _init::onGUI() {
 
     if (slide.update(eng::Time::unscaledDeltaTime, tsEffect)) hideItem();
 
-    if (showPopupWindow) drawPopupWindow();
+    if (showPopupWindow) {
+        gui::enabled = true;
+        drawPopupWindow();
+        gui::enabled = !modal;
+    }
     if (showSettings && !showLanguageSelector && !showPanelUI) drawSettings();
     if (showLanguageSelector) drawLanguageSelector();
     if (showInstructions) drawInstructions();
     if (showShare && !showPopupWindow) drawShareBox();
     if (chatEnable) drawChat();
+    gui::enabled = true;
 }
 
 void _init::drawMainMenu() {

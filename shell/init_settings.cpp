@@ -1,7 +1,9 @@
 // `_init`'s popup window, settings screen and language selector.
 #include "audio/music_controller.h"
+#include "engine/core/application.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
+#include "engine/core/time.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_layout.h"
 #include "engine/locale/localization.h"
@@ -19,6 +21,7 @@ using eng::Rect;
 
 namespace {
 constexpr int kClick = 0;
+constexpr float kLevelLabelWidth = 110;  // the words before the two level sliders
 std::string initText(const std::string& key) { return eng::Localization::text(key, "INIT"); }
 eng::TextureRef at(const std::vector<eng::TextureRef>& v, int i) {
     return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : nullptr;
@@ -37,6 +40,13 @@ void _init::drawPopupWindow() {
 
 void _init::DoPopup() {
     float s = myScale;
+    // A press that began before this popup (or its latest text) opened does
+    // not reach its buttons: the touch that confirmed a winning move is
+    // still down when the finisher's message appears under it. The buttons
+    // still look live; they bid for the press as disabled, which swallows it.
+    const eng::GuiPass pass = eng::GuiEvent::current().pass;
+    if (pass == eng::GuiPass::PointerDown && eng::Time::frameCount > popupOpenedFrame) popupArmed_ = true;
+    gui::enabled = popupArmed_ || pass == eng::GuiPass::Repaint || pass == eng::GuiPass::Layout;
     if (popupYesRoutine.empty() || popupYesRoutine == "waitOkPressed") {
         tempRect = isPortrait ? Rect(90 * s, 116 * s, 120 * s, 42 * s) : Rect(140 * s, 96 * s, 120 * s, 42 * s);
         if (gui::Button(tempRect, "Ok")) {
@@ -68,10 +78,15 @@ void _init::drawSettings() {
     float s = f.s, W = f.W, left = f.left(), top = f.top(), right = f.right(), bottom = f.bottom(), cx = f.cx(),
           cy = f.cy();
 
-    musicSlider = gui::HorizontalSlider(Rect(left + 20 * s, top + 60 * s, W - 40 * s, 42 * s), musicSlider, 0, 1,
-                                        "musicSlider", "musicSliderThumb");
-    soundSlider = gui::HorizontalSlider(Rect(left + 20 * s, top + 110 * s, W - 40 * s, 42 * s), soundSlider, 0, 1,
-                                        "musicSlider", "soundSliderThumb");
+    // Opened from a match it is the pause screen, and says so.
+    if (!showMainMenu) gui::Label(Rect(left, top + 8 * s, W, 40 * s), initText("PAUSE_TITLE"));
+    // Each level's slider says what it sets.
+    musicSlider = NoctaGUI::HorizontalSliderWithLabel(Rect(left + 20 * s, top + 60 * s, W - 40 * s, 42 * s),
+                                                      kLevelLabelWidth, musicSlider, 0, 1, initText("MUSIC_LEVEL"),
+                                                      "musicSlider", "musicSliderThumb", "SliderLabel", s);
+    soundSlider = NoctaGUI::HorizontalSliderWithLabel(Rect(left + 20 * s, top + 110 * s, W - 40 * s, 42 * s),
+                                                      kLevelLabelWidth, soundSlider, 0, 1, initText("SOUND_LEVEL"),
+                                                      "musicSlider", "soundSliderThumb", "SliderLabel", s);
 
     Rect flag;
     if (isPortrait) {
@@ -121,13 +136,8 @@ void _init::drawSettings() {
     }
 
     if (!showMainMenu &&
-        gui::Button(Rect(left + 5 * s, bottom - 45 * s, 150 * s, 42 * s), initText("MAIN_MENU"))) {
-        showMainMenu = true;
-        saveSettings();
-        showBanner(true);
-        playSound(kClick);
-        eng::Messaging::send("AdsController", "showInterstitial");
-    }
+        gui::Button(Rect(left + 5 * s, bottom - 45 * s, 150 * s, 42 * s), initText("MAIN_MENU")))
+        leaveToMainMenu();
 
     // Bands along the top and bottom edges, fixed while the screen slides.
     // They lie over the bottom buttons, so they are only a light shade: at
@@ -137,6 +147,14 @@ void _init::drawSettings() {
     gui::Box(Rect(-60 * s, -260 * s, W + 120 * s, 305 * s));
     gui::Box(Rect(-60 * s, f.H - 50 * s, W + 120 * s, 320 * s));
     gui::color = tint;
+}
+
+void _init::leaveToMainMenu() {
+    showMainMenu = true;
+    saveSettings();
+    showBanner(true);
+    playSound(kClick);
+    eng::Messaging::send("AdsController", "showInterstitial");
 }
 
 // ------------------------------------------------------------------ language selector

@@ -5,6 +5,8 @@
 // fields directly; `_init` itself (init.h) draws the screens.
 #include <string>
 
+#include "engine/core/time.h"
+
 namespace ludo {
 
 struct InitState {
@@ -66,6 +68,10 @@ struct InitState {
     static inline std::string popupText;
     static inline std::string popupYesRoutine;
     static inline bool popupOkPressed = false;
+    // The frame in which the popup (or its latest text) was opened. Its
+    // buttons take only presses that begin in a later frame: the touch that
+    // opened it (a winning move) must not close it on release.
+    static inline long popupOpenedFrame = -1;
 
     // --- launches
     static inline int launchCount = 0;
@@ -79,6 +85,7 @@ struct InitState {
         showPopupWindow = true;
         popupYesRoutine = yes;
         tsEffect = effect;
+        popupOpenedFrame = eng::Time::frameCount;
     }
 
     // Back to the values of a fresh application run.
@@ -99,7 +106,7 @@ struct InitState {
         showPopupWindow = false; showUserDialogue = false; showExternalGUI = false; masterGUITrigger = false;
         showPanelUI = false; showChatMessage = 0; chatMessage.clear(); chatEnable = true; chatMessageOut.clear();
         showInputChat = false; tsEffect = 0;
-        popupText.clear(); popupYesRoutine.clear(); popupOkPressed = false;
+        popupText.clear(); popupYesRoutine.clear(); popupOkPressed = false; popupOpenedFrame = -1;
         launchCount = 0; lastlaunchCount = 0;
     }
 };

@@ -31,6 +31,10 @@ bool fitScreen(GuiScale& g, float physicalW, float physicalH) {
 }  // namespace
 
 void applyScale(GuiScale& g) {
+    // From the current screen alone, every frame: a window made smaller (or
+    // turned back to portrait) gets its smaller scale again.
+    g.myScale = 1;
+    g.scaleFactor = 1;
     if (g.screenW > 620) {
         g.myScale = 2;
         g.scaleFactor = g.screenW / 620.0f;

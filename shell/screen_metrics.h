@@ -3,9 +3,10 @@
 //
 // Above 620 pixels of width the GUI is drawn through a scaling to a
 // logical width of 620 (`scaleFactor`) with sizes doubled (`myScale` 2);
-// above 450 sizes grow by half; otherwise they keep their values. The
-// thresholds are strict, `scaleFactor` is never lowered again and
-// `isPortrait` never goes back to false once the screen was taller than wide.
+// above 450 sizes grow by half; otherwise scale 1. The thresholds are
+// strict. The scale follows the current screen both ways (a window made
+// smaller gets the smaller scale), while `isPortrait` never goes back to
+// false once the screen was taller than wide.
 //
 // A screen wider than 620 whose height cannot hold the layouts at that
 // scale (any landscape window, a 3:4 tablet) is the exception: it takes the

@@ -19,9 +19,12 @@ protected:
 
 TEST_F(Chips, StandOnTheirSquaresWithTheirSizes) {
     eng::Vec3 yard = object("Yellow2")->getComponent<ludo::BrikkeLogic>()->startPos;
-    struct Case { int chip; int pos; float size; };
-    const Case cases[] = {{0, 1, 0.8f},  {1, 40, 0.8f}, {4, 30, 0.8f}, {5, 42, 0.6f},
-                          {8, 45, 0.5f}, {12, 11, 0.8f}, {13, 44, 0.6f}};
+    // Blue at 30 and green at 11 share global squares 40 and 1 with red's
+    // 40 and 1: those chips stand side by side along x, in colour order.
+    const float d = ludo::BrikkeLogic::kSharedSquareSpacing / 2;
+    struct Case { int chip; int pos; float size; float shift; };
+    const Case cases[] = {{0, 1, 0.8f, -d},  {1, 40, 0.8f, -d}, {4, 30, 0.8f, d}, {5, 42, 0.6f, 0},
+                          {8, 45, 0.5f, 0}, {12, 11, 0.8f, d}, {13, 44, 0.6f, 0}};
     for (const Case& c : cases) LudoGameLogic::brikkePos[c.chip] = c.pos;
     frames(2);
     for (const Case& c : cases) {
@@ -29,7 +32,7 @@ TEST_F(Chips, StandOnTheirSquaresWithTheirSizes) {
         SCOPED_TRACE(name);
         int colour = ludo::colourOf(c.chip);
         auto xz = ludo::chipLocalXZ(colour, c.pos);
-        EXPECT_NEAR(local(name).x, xz->x, 1e-4f);
+        EXPECT_NEAR(local(name).x, xz->x + c.shift, 1e-4f);
         EXPECT_NEAR(local(name).z, xz->z, 1e-4f);
         EXPECT_NEAR(scaleOf(name).x, c.size, 1e-4f);
         EXPECT_NEAR(scaleOf(name).z, c.size, 1e-4f);
@@ -37,13 +40,14 @@ TEST_F(Chips, StandOnTheirSquaresWithTheirSizes) {
         if (ludo::onTrack(c.pos)) {
             auto board = ludo::trackSquareXZ(ludo::globalSquare(colour, c.pos));
             eng::Vec3 w = object(name)->transform().position();
-            EXPECT_NEAR(w.x, board->x, 1e-3f);
+            EXPECT_NEAR(w.x, board->x + c.shift, 1e-3f);
             EXPECT_NEAR(w.z, board->z, 1e-3f);
         }
     }
-    // Blue at 30 and green at 11 share global squares 40 and 1 with red's 40 and 1.
-    EXPECT_NEAR(object("Blue1")->transform().position().x, object("Red2")->transform().position().x, 1e-3f);
-    EXPECT_NEAR(object("Green1")->transform().position().z, object("Red1")->transform().position().z, 1e-3f);
+    // When the visitor leaves, the chip left alone moves back onto its square.
+    LudoGameLogic::brikkePos[12] = 0;
+    frames(1);
+    EXPECT_NEAR(local("Red1").x, ludo::chipLocalXZ(0, 1)->x, 1e-4f);
     EXPECT_NEAR(local("Yellow2").x, yard.x, 1e-5f) << "a yard chip stays on its spot";
 }
 

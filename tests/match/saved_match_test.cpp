@@ -119,6 +119,7 @@ TEST_F(SavedMatch, AStoreWhoseValuesDisagreeIsRefused) {
         {"already over", {{"GCPlayerStatus1", 2}, {"PlayersCompleted", 1}}},
         {"turn of a colour not playing", {{"LudoPlayerTurn", 2}}},
         {"the human not seated", {{"MyColorID", 3}}},
+        {"two colours on one square", {{"LudoBrikke6", 35}}},  // blue's 35 is red's 5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,6 +138,27 @@ TEST_F(SavedMatch, AStoreWhoseValuesDisagreeIsRefused) {
         std::filesystem::remove_all(dataDir);
         stopRun();
         startRun();
+    }
+}
+
+TEST(SharedSquares, OnlyAChipOnItsOwnStartSquareSharesItsSquare) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> chips;  // chip, position
+        bool refused;
+    };
+    const Case cases[] = {
+        {"blue at 37 and yellow at 27 are both global 7", {{4, 37}, {8, 27}}, true},
+        {"red at 11 and green at 21 on blue's start square, blue not there", {{0, 11}, {12, 21}}, true},
+        {"blue on its own start square with red on it", {{4, 1}, {1, 11}}, false},
+        {"red on its start square and green's 11 there", {{0, 1}, {12, 11}}, false},
+        {"home columns and the goal are no shared squares", {{0, 41}, {4, 41}, {8, 45}, {12, 45}}, false},
+        {"two chips of one colour in the goal", {{0, 45}, {1, 45}}, false},
+    };
+    for (const Case& c : cases) {
+        ludo::Positions pos{};
+        for (auto [chip, p] : c.chips) pos[chip] = p;
+        EXPECT_EQ(!ludo::sharedSquareFault(pos).empty(), c.refused) << c.what;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "app/scene_board_model.h"
 #include "engine/physics/rigidbody_component.h"
 #include "mesh_probe.h"
+#include "match/match_screen.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -163,13 +164,13 @@ TEST_F(HeadlessScene, EveryChipStandsOnItsDrawnSquareAtEveryPosition) {
 }
 
 // The board camera, at the height the shell gives it, shows the whole board
-// and fills most of the screen's narrower direction with it.
+// clear of the match screen's bands (the logo above, the bottom bar below)
+// and fills most of the room between them.
 class CameraFraming : public ::testing::TestWithParam<Vec2> {
 protected:
     void SetUp() override {
         backend_.setScreenSize(GetParam());
         ASSERT_TRUE(scenetest::loadMainScene(&backend_));
-        scenetest::setShellCameraHeight();
         eng::Application::get().runFrame();
     }
     void TearDown() override {
@@ -191,11 +192,17 @@ TEST_P(CameraFraming, WholeBoardIsInView) {
             minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
             minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
         }
+    ludo::ScreenBands bands = ludo::MatchScreen::boardBands();
+    EXPECT_GT(bands.bottom, 0);
     EXPECT_GE(minX, 0);
     EXPECT_LE(maxX, W);
-    EXPECT_GE(minY, 0);
-    EXPECT_LE(maxY, H);
-    EXPECT_GT(std::max((maxX - minX) / W, (maxY - minY) / H), 0.85f) << "the board should fill the view";
+    EXPECT_GE(minY, bands.top - 0.5f);
+    EXPECT_LE(maxY, H - bands.bottom + 0.5f);
+    EXPECT_GT(std::max((maxX - minX) / W, (maxY - minY) / (H - bands.top - bands.bottom)), 0.85f)
+        << "the board should fill the view";
+    // The shell's height, or higher where the view would otherwise be wider than the fit allows.
+    EXPECT_GE(cam->transform().position().y, 8.6f * H / W - 1e-3f);
+    EXPECT_LE(cam->fieldOfView, 70.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraFraming,

@@ -1,14 +1,16 @@
 #pragma once
 // Loads the game's main scene with the engine parts it is drawn with
-// (rendering, physics), the scene's own models and the chips' drawing, but
-// without the match engine or the shell: tests move chips through the
-// match's class-wide positions and switch objects themselves.
+// (rendering, physics), the scene's own models, the chips' drawing and the
+// shell (which gives the board camera its height when it starts), but
+// without the match engine: tests move chips through the match's
+// class-wide positions and switch objects themselves.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "app/register_scene.h"
+#include "app/registration.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -35,20 +37,12 @@ inline bool loadMainScene(eng::Backend* backend) {
     eng::registerRenderComponents();
     ludo::registerSceneComponents();
     eng::ComponentFactory::add<ludo::BrikkeLogic>("BrikkeLogic");
+    ludo::registerShellComponents();
     app.resetRun();
     for (auto& p : ludo::LudoGameLogic::brikkePos) p = 0;
     for (auto& c : ludo::LudoGameLogic::canMove) c = ludo::kCannotMove;
     ludo::LudoGameLogic::brikkeSelected = ludo::kNoChip;
     return eng::Scene::current().loadFile(mainScenePath());
-}
-
-// The shell's camera height for a screen (its start-up sets it once).
-inline void setShellCameraHeight() {
-    auto* cam = eng::Scene::current().findAny("MainCamera");
-    if (!cam) return;
-    eng::Vec3 p = cam->transform().localPosition();
-    p.y = 8.6f * static_cast<float>(eng::Screen::height()) / static_cast<float>(eng::Screen::width());
-    cam->transform().setLocalPosition(p);
 }
 
 inline eng::GameObject* object(const std::string& name) {
@@ -62,7 +56,6 @@ protected:
     explicit HeadlessScene(eng::Vec2 screen = {1080, 1920}) : backend_(screen) {}
     void SetUp() override {
         ASSERT_TRUE(loadMainScene(&backend_));
-        setShellCameraHeight();
     }
     void TearDown() override {
         eng::Application::get().resetRun();

@@ -54,7 +54,6 @@ protected:
         // Cached textures still name GL objects of an earlier test's context.
         eng::Resources::clearCache();
         ASSERT_TRUE(scenetest::loadMainScene(&win_.desktop));
-        scenetest::setShellCameraHeight();
         // The match switches these off when it starts; here nothing else would.
         show("diceCamera", false);
         show("ChooseColorCam", false);

@@ -142,7 +142,12 @@ TEST(ShellScenario, AgainstTheComputerAndBackToTheMenu) {
     EXPECT_EQ(s["sounds"], json::array({0}));
     EXPECT_FALSE(hasButton(s, "ROLLDICE"));
     g.p.ok("wait 1");
-    EXPECT_EQ(g.state()["music"]["song"], "Audio/music2");  // the match has its own song
+    // The song changes only when someone asks for one: a match keeps the
+    // menu's, and a song chosen by name stays.
+    EXPECT_EQ(g.state()["music"]["song"], "Audio/music1");
+    EXPECT_EQ(g.p.ok("call MusicController StartMusic 1")["received"], true);
+    g.p.ok("frames 30");
+    EXPECT_EQ(g.state()["music"]["song"], "Audio/music2");
 
     g.press("AlertRed");
     s = g.state();
@@ -282,14 +287,15 @@ TEST(ShellScenario, DraggingTheMusicSliderStoresTheLevelAtMostEveryElevenPasses)
     g.p.ok("wait 1");
     json s = g.state();
     float f = s["scaleFactor"], sc = s["myScale"], W = s["screenW"];
-    // The music track spans (20s, 60s, W - 40s, 42s); its thumb starts at 0.5.
+    // The music track spans (130s, 60s, W - 150s, 42s), after its word; its
+    // thumb starts at 0.5.
     float y = (60 + 21) * sc * f;
-    float x = (20 * sc + 0.5f * (W - 40 * sc)) * f;
+    float x = (130 * sc + 0.5f * (W - 150 * sc)) * f;
     g.p.ok("down " + std::to_string(x) + " " + std::to_string(y));
     int changes = 0;
     float last = g.p.ok("prefs")["prefs"]["MusicLevel"]["value"];
     for (int i = 1; i <= 33; ++i) {  // 33 frames of three passes each
-        g.p.ok("move " + std::to_string(x - 8 * i) + " " + std::to_string(y));
+        g.p.ok("move " + std::to_string(x - 6 * i) + " " + std::to_string(y));
         float now = g.p.ok("prefs")["prefs"]["MusicLevel"]["value"];
         if (now != last) ++changes;
         last = now;

@@ -48,17 +48,27 @@ TEST(GuiScale, ThresholdsAt450And620AreStrict) {
     }
 }
 
-TEST(GuiScale, PortraitLatchesAndScaleIsNeverLowered) {
+TEST(GuiScale, PortraitLatchesWhileTheScaleFollowsTheScreenBothWays) {
     GuiScale g;
     updateScreenMetrics(g, 1080, 1920);
     EXPECT_TRUE(g.isPortrait);
-    // Turned to a narrow landscape window: still portrait, still scale 2
-    // and the old factor, since a width of 400 keeps the values it had.
+    EXPECT_FLOAT_EQ(g.scaleFactor, 1080 / 620.0f);
+    // Turned to landscape and back: the factor of each screen, not the
+    // largest one seen (the bottom bar and the pause button stay on screen).
+    updateScreenMetrics(g, 1920, 1080);
+    EXPECT_FLOAT_EQ(g.scaleFactor, 1920 / 1680.0f);
+    updateScreenMetrics(g, 1080, 1920);
+    EXPECT_FLOAT_EQ(g.scaleFactor, 1080 / 620.0f);
+    EXPECT_FLOAT_EQ(g.screenW, 620);
+    // Made smaller: the small screen's scale again; still portrait.
     updateScreenMetrics(g, 400, 300);
     EXPECT_TRUE(g.isPortrait);
-    EXPECT_FLOAT_EQ(g.myScale, 2);
-    EXPECT_FLOAT_EQ(g.scaleFactor, 1080 / 620.0f);
-    EXPECT_FLOAT_EQ(g.screenW, 400);  // not divided: only widths above 620 scale
+    EXPECT_FLOAT_EQ(g.myScale, 1);
+    EXPECT_FLOAT_EQ(g.scaleFactor, 1);
+    EXPECT_FLOAT_EQ(g.screenW, 400);
+    updateScreenMetrics(g, 540, 960);
+    EXPECT_FLOAT_EQ(g.myScale, 1.5f);
+    EXPECT_FLOAT_EQ(g.scaleFactor, 1);
     GuiScale land;
     updateScreenMetrics(land, 800, 600);
     EXPECT_FALSE(land.isPortrait);

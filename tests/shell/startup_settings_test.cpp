@@ -1,6 +1,7 @@
 // Start-up, stored settings, names, instruction text and the one-switch
 // rule of the shell, in a fresh in-process run per test.
 #include "engine/core/time.h"
+#include "shell/screen_metrics.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace ludo::test {
@@ -168,6 +169,31 @@ TEST_F(ShellRun, ScreenMetricsFollowTheWindowEveryFrame) {
     const auto* play = button("PLAY");
     ASSERT_NE(play, nullptr);
     EXPECT_NEAR(play->rect.center().x, 620, 1);
+}
+
+// Turned to landscape, then to a smaller portrait window: the scale of
+// each new size, so the pause button stays on the screen.
+TEST_F(ShellRun, TheScaleShrinksBackWithTheWindow) {
+    backend.setScreenSize({1920, 1080});
+    load();
+    InitState::showMainMenu = false;
+    InitState::gameIsPlaying = true;  // a match: the pause button shows
+    struct Size { float w, h; };
+    for (Size size : {Size{1920, 1080}, Size{540, 960}, Size{1080, 1920}, Size{450, 800}}) {
+        SCOPED_TRACE(size.w);
+        backend.setScreenSize({size.w, size.h});
+        frames(2);
+        GuiScale fresh;
+        updateScreenMetrics(fresh, size.w, size.h);
+        EXPECT_FLOAT_EQ(InitState::scaleFactor, fresh.scaleFactor);
+        EXPECT_FLOAT_EQ(InitState::myScale, fresh.myScale);
+        EXPECT_LE(InitState::screenW * InitState::scaleFactor, size.w + 0.5f);
+        EXPECT_LE(InitState::screenH * InitState::scaleFactor, size.h + 0.5f);
+        const auto* pause = button("AlertRed");
+        ASSERT_NE(pause, nullptr);
+        EXPECT_LE(pause->rect.x + pause->rect.width, size.w) << "the pause button is off the screen";
+        EXPECT_GE(pause->rect.x, 0);
+    }
 }
 
 TEST_F(ShellRun, OrientationRecomputesTheMatricesHalfASecondLater) {

@@ -19,6 +19,7 @@ BLUE_ACTIVE = ("#2a78d8", "#1a5bb0", "#123f7a")
 RED = ("#ff7a6b", "#d8392e", "#9b2219")
 PLAYER = {"Red": "#e53935", "Blue": "#1e88e5", "Yellow": "#fdd835", "Green": "#43a047"}
 PLAYER_ORDER = ["Red", "Blue", "Yellow", "Green"]
+LIGHT_PLATES = {"Yellow"}  # name plates with dark text (the match screen's namePlateTextColour)
 WHITE = (1, 1, 1, 1)
 
 
@@ -166,14 +167,20 @@ def share_icon(path):
     c.save(path)
 
 
-def name_plate(path, color):
+def name_plate(path, color, light):
+    """The plate under the name of the colour in turn. A light plate (yellow)
+    carries dark text, the others white text: each is shaded so that its text
+    keeps a contrast of at least 4.5:1 over the whole plate."""
     w, h = 400, 70
     c = Canvas(w, h)
     base = hex_color(color)
     c.shape(rounded_rect(0, 0, w, h, 30), (1, 1, 1, 1))
-    c.shape(rounded_rect(5, 5, w - 10, h - 10, 26),
-            vertical_gradient(mix(base, (1, 1, 1, 1), 0.25), mix(base, (0, 0, 0, 1), 0.25), 5, h - 5))
-    c.shape(rounded_rect(12, 9, w - 24, h * 0.36, 18), (1, 1, 1, 0.16))
+    if light:
+        top, bottom, gloss = mix(base, (1, 1, 1, 1), 0.25), mix(base, (0, 0, 0, 1), 0.25), 0.16
+    else:
+        top, bottom, gloss = mix(base, (0, 0, 0, 1), 0.3), mix(base, (0, 0, 0, 1), 0.5), 0.06
+    c.shape(rounded_rect(5, 5, w - 10, h - 10, 26), vertical_gradient(top, bottom, 5, h - 5))
+    c.shape(rounded_rect(12, 9, w - 24, h * 0.36, 18), (1, 1, 1, gloss))
     c.save(path)
 
 
@@ -302,7 +309,7 @@ def main():
         skin(tag, s)
     for name, color in PLAYER.items():
         chat_bubble(os.path.join(ROOT, "ChatBubble%s.png" % name), color)
-        name_plate(os.path.join(ROOT, "NamePlate%s.png" % name), color)
+        name_plate(os.path.join(ROOT, "NamePlate%s.png" % name), color, name in LIGHT_PLATES)
     share_icon(os.path.join(ROOT, "ShareIcon.png"))
     logo(os.path.join(ROOT, "logo.png"))
 

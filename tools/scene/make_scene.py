@@ -96,11 +96,13 @@ def scene():
         obj("RoomClient", components=[("RoomClient", None), ("RPC_TurnBased_Controller", None)]),
         obj("StarRating"),
         # The board camera looks straight down at the board's centre; the shell
-        # sets its height from the screen's shape, BoardCameraFit the view angle.
+        # sets its height from the screen's shape, BoardCameraFit the view angle
+        # (keeping the board clear of the logo and the bottom bar, and backing
+        # away rather than widening the view past 70 degrees).
         obj("MainCamera", position=[cx, 15.29, cz], rotation=[90, 0, 0], values={"tag": "MainCamera"},
             components=[("Camera", {"fieldOfView": 62, "near": 0.5, "far": 80, "main": True, "depth": 0,
                                     "backgroundColor": [0.09, 0.11, 0.15, 1], "cullingMask": NOT_RIG}),
-                        ("BoardCameraFit", {"halfExtent": BOARD_HALF + 0.3})]),
+                        ("BoardCameraFit", {"halfExtent": BOARD_HALF + 0.3, "maxFov": 70, "keepClearOf": "board"})]),
         obj("Sun", rotation=[58, -32, 0], components=[("Light", {
             "type": "directional", "color": [1.0, 0.96, 0.88, 1], "intensity": 1.05, "shadows": True,
             "shadowStrength": 0.55})]),
@@ -179,7 +181,7 @@ def scene():
     objs.append(obj("ColorCamera", parent="ChooseColorCam", position=[0, 0, -7], components=[
         ("Camera", {"fieldOfView": 40, "near": 0.5, "far": 30, "depth": 1, "clear": "depth",
                     "cullingMask": 1 << RIG_LAYER}),
-        ("BoardCameraFit", {"halfExtent": 2.3, "distance": 7})]))
+        ("BoardCameraFit", {"halfExtent": 2.3, "distance": 7, "keepClearOf": "colourChoice"})]))
     objs.append(obj("ColorBackdrop", parent="ChooseColorCam", position=[0, 0, 1.5], rotation=[270, 0, 0], components=[
         ("MeshRenderer", {"mesh": "plane", "size": [40, 0, 40], "color": [0.02, 0.03, 0.06, 0.7], "unlit": True,
                           "transparent": True, "castShadows": False, "receiveShadows": False, "layer": RIG_LAYER})]))
