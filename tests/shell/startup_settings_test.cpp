@@ -1,6 +1,7 @@
 // Start-up, stored settings, names, instruction text and the one-switch
 // rule of the shell, in a fresh in-process run per test.
 #include "engine/core/time.h"
+#include "engine/desktop/desktop_backend.h"
 #include "shell/screen_metrics.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -194,6 +195,38 @@ TEST_F(ShellRun, TheScaleShrinksBackWithTheWindow) {
         EXPECT_LE(pause->rect.x + pause->rect.width, size.w) << "the pause button is off the screen";
         EXPECT_GE(pause->rect.x, 0);
     }
+}
+
+// The same through a real window's size event (an off-screen SDL window).
+TEST_F(ShellRun, TheScaleFollowsTheWindowsSizeEvent) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    eng::DesktopBackend desktop;
+    eng::WindowOptions o;
+    o.width = 1920;
+    o.height = 1080;
+    o.hidden = true;
+    o.vsync = false;
+    o.maxFps = 0;
+    std::string error;
+    if (!desktop.open(o, &error)) GTEST_SKIP() << "no window here: " << error;
+    eng::Application::get().setBackend(&desktop);
+    load();
+    InitState::showMainMenu = false;
+    InitState::gameIsPlaying = true;
+    frames(2);
+    EXPECT_FLOAT_EQ(InitState::scaleFactor, 1920 / 1680.0f);
+    desktop.setWindowSize(540, 960);
+    frames(2);
+    EXPECT_EQ(eng::Screen::width(), 540);
+    EXPECT_FLOAT_EQ(InitState::scaleFactor, 1);
+    EXPECT_FLOAT_EQ(InitState::myScale, 1.5f);
+    const auto* pause = button("AlertRed");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_LE(pause->rect.x + pause->rect.width, 540) << "the pause button is off the screen";
+    eng::Application::get().resetRun();
+    eng::Application::get().setBackend(&backend);
+    desktop.close();
+    eng::Resources::clearCache();  // its pictures named GL objects of the closed window
 }
 
 TEST_F(ShellRun, OrientationRecomputesTheMatricesHalfASecondLater) {
