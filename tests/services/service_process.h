@@ -33,7 +33,7 @@ public:
     CommandResult admin(std::vector<std::string> args) const;
     // The request log so far.
     std::string log() const;
-    // Request log lines that name this path.
+    // Requests (GET or POST) to this path in the log.
     int requestsTo(const std::string& path) const;
     // Stops the server (SIGTERM) and waits for it; the database stays.
     void stop();
