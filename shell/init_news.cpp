@@ -90,40 +90,45 @@ void _init::OpenLink() {
     eng::openURL(newsTextTargetURL);  // refuses (with a log line) anything but http and https
 }
 
-// A panel under the main menu (beside it in landscape) with the news text,
-// cut to the lines that fit, and a button to the link when there is one.
+// A panel under the main menu (beside it in landscape): a title row with
+// the link's button when there is a link, and the news text cut to the
+// lines that fit. The panel is only as tall as its text needs.
 void _init::drawNewsBox() {
     Frame f = layout(false);
     float s = f.s;
-    Rect box;
+    Rect area;  // the most the box may take
     if (isPortrait) {
         float w = std::min(f.W - 20 * s, 300 * s);
-        box = Rect(f.cx() - w / 2, f.cy() + 110 * s, w, std::min(100 * s, f.bottom() - f.cy() - 120 * s));
+        area = Rect(f.cx() - w / 2, f.cy() + 110 * s, w, std::min(110 * s, f.bottom() - f.cy() - 120 * s));
     } else {
         float x = f.cx() + 100 * s;
-        box = Rect(x, f.cy() - 100 * s, std::min(f.right() - x - 10 * s, 260 * s), 160 * s);
+        area = Rect(x, f.cy() - 100 * s, std::min(f.right() - x - 10 * s, 260 * s), 160 * s);
     }
-    if (box.width < 60 * s || box.height < 40 * s) return;  // no room on this screen
-    gui::Box(box);
-    bool link = !newsTextTargetURL.empty();
-    float pad = 6 * s, buttonH = link ? 28 * s : 0;
-    gui::Label(Rect(box.x + pad, box.y + pad / 2, box.width - 2 * pad, 20 * s),
-               eng::Localization::text("NEWS_TITLE", "INIT"), "Rating");
-    Rect textRect(box.x + pad, box.y + 22 * s, box.width - 2 * pad, box.height - 22 * s - buttonH - pad);
+    const float pad = 6 * s, titleH = 26 * s;
+    if (area.width < 80 * s || area.height < titleH + 30 * s) return;  // no room on this screen
+    float textW = area.width - 2 * pad, textMaxH = area.height - titleH - pad;
 
     FittedNews& fit = fittedNews_;
-    if (fit.source != newsText || fit.width != textRect.width || fit.height != textRect.height || fit.scale != s) {
-        fit = {newsText, trimNewsText(newsText), textRect.width, textRect.height, s};
+    if (fit.source != newsText || fit.width != textW || fit.height != textMaxH || fit.scale != s) {
+        fit = {newsText, trimNewsText(newsText), textW, textMaxH, s};
         // Whole words come off the end until the text fits its lines.
-        while (!fit.shown.empty() && gui::CalcHeight(fit.shown, textRect.width, kTextStyle) > textRect.height) {
+        while (!fit.shown.empty() && gui::CalcHeight(fit.shown, textW, kTextStyle) > textMaxH) {
             std::size_t cut = fit.shown.find_last_of(" \n", fit.shown.size() > 3 ? fit.shown.size() - 4 : 0);
             fit.shown = cut == std::string::npos || cut == 0 ? std::string() : fit.shown.substr(0, cut) + "...";
         }
     }
-    gui::Label(textRect, fit.shown, kTextStyle);
-    if (link && gui::Button(Rect(box.x + box.width - 130 * s - pad, box.y + box.height - buttonH - pad / 2, 130 * s,
-                                 buttonH),
-                            eng::Localization::text("NEWS_MORE", "INIT"))) {
+    float textH = std::min(textMaxH, fit.shown.empty() ? 0.0f : gui::CalcHeight(fit.shown, textW, kTextStyle));
+    Rect box(area.x, area.y, area.width, titleH + textH + pad);
+    // Twice the skin's box: the board behind must not show through the text.
+    gui::Box(box);
+    gui::Box(box);
+    const bool link = !newsTextTargetURL.empty();
+    const float buttonW = link ? 112 * s : 0;
+    gui::Label(Rect(box.x + pad, box.y + 2 * s, textW - buttonW, titleH - 2 * s),
+               eng::Localization::text("NEWS_TITLE", "INIT"), "Rating");
+    if (!fit.shown.empty()) gui::Label(Rect(box.x + pad, box.y + titleH, textW, textH), fit.shown, kTextStyle);
+    if (link && gui::Button(Rect(box.x + box.width - buttonW - pad / 2, box.y + 3 * s, buttonW, titleH - 5 * s),
+                    eng::Localization::text("NEWS_MORE", "INIT"))) {
         playSound(0);
         OpenLink();
     }
