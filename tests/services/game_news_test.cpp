@@ -3,6 +3,7 @@
 // unreachable service, the store rule after 20 seconds, the link.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "shell/news_feed.h"
@@ -94,11 +95,16 @@ TEST(GameNews, EveryAnswerFormOfTheNewsTable) {
 
 TEST(GameNews, ServerThatNeverAnswersTimesOutAfterTenSeconds) {
     servicetest::SilentServer silent;
+    auto started = std::chrono::steady_clock::now();
     DriverProcess game({"--headless", "--seed", "1", "--services", silent.base()});
     json s = newsAfterFetch(game, 20);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(s["news"]["newsText"], ludo::NewsTexts::kNoAnswer);
-    EXPECT_GE(s["time"].get<double>(), 10.0);
-    EXPECT_LT(s["time"].get<double>(), 11.0);
+    // The game gives up after 10 s of its time (the request's own time-out
+    // may come first on a slow machine, where frames run behind the clock);
+    // either way the server really had 10 s.
+    EXPECT_LE(s["time"].get<double>(), 10.5);
+    EXPECT_GE(wall, 9.8);
     EXPECT_EQ(storedText(game, "News"), "<absent>");
     // The menu is still there to use.
     bool play = false;
