@@ -90,11 +90,13 @@ eng::Routine StarRating::startRoutine_() {
         goMainMenu();
         co_return;
     }
-    if (ok == "False") {
-        rating = Preferences::getInt("rating") - 1;
+    int stored = Preferences::getInt("rating");
+    if (ok == "False" && stored >= 1 && stored <= 5) {
+        rating = stored - 1;
         submitRating();
         co_return;  // the submission closes the screen
     }
+    // (A failed rating without a value to send again: the player chooses anew.)
     co_await eng::NextFrame{};
     startRating = true;
 }
