@@ -207,9 +207,10 @@ void WebRequest::pollAll(double waitSeconds) {
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(waitSeconds));
     while (s.multi && !s.active.empty()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
-        curl_multi_poll(s.multi, nullptr, 0, static_cast<int>(left), nullptr);
+        // Rounded up: the wait must never come out shorter than asked.
+        curl_multi_poll(s.multi, nullptr, 0, static_cast<int>((left + 999) / 1000), nullptr);
         performOnce(s);
     }
 }

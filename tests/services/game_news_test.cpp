@@ -184,3 +184,27 @@ TEST(GameNews, TheBoxOpensOnlyWebLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameServicesOption, OnlyWebAddressesAreTaken) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"--headless", "--services", "ftp://127.0.0.1:8088"},
+             {"--headless", "--services", "127.0.0.1:8088"},
+             {"--headless", "--services", "http://"},
+             {"--headless", "--services", "http://host/?a=1"},
+             {"--headless", "--services"}}) {
+        DriverProcess p(args);
+        EXPECT_EQ(p.finish(), 2) << args.back();
+    }
+    // A trailing "/" is dropped; the news and rating paths follow the base.
+    DriverProcess p({"--headless", "--services", "http://127.0.0.1:" + std::to_string(servicetest::closedPort()) + "/"});
+    json s = newsAfterFetch(p);
+    bool seen = false;
+    for (const auto& e : s["log"])
+        seen = seen || (e[1].get<std::string>().find("/vip/news.php?gid=") != std::string::npos &&
+                        e[1].get<std::string>().find("//vip") == std::string::npos);
+    EXPECT_TRUE(seen) << s["log"].dump();
+}
+
+}  // namespace
