@@ -109,6 +109,25 @@ TEST_F(Shots, MainMenuShowsTheNewsBoxAndTheRatingScreenItsStars) {
         if (k <= 2) EXPECT_GT(g, 0.5) << "star " << k;
         else EXPECT_LT(g, 0.05) << "star " << k;
     }
+    // In the window too the rating reaches the service.
+    p.ok("press OK");
+    p.ok("until rating.open == false 6");
+    json prefs = p.ok("prefs")["prefs"];
+    EXPECT_EQ(prefs["ratingOK"]["value"], "True");
+    EXPECT_NE(service.admin({"ratings"}).out.find("stars 3: 1\n"), std::string::npos);
+
+    // Sharing puts the text on the system clipboard and says so.
+    p.ok("frames 2");
+    p.ok("press Share");
+    p.ok("frames 2");
+    s = p.state();
+    EXPECT_EQ(s["clipboard"].get<std::string>().rfind("Check out this game: 'Ludo'", 0), 0u) << s["clipboard"];
+    bool said = false;
+    for (const auto& l : s["labels"])
+        said = said || l["text"] == "The share text is on the clipboard: paste it where you like.";
+    EXPECT_TRUE(said) << s["labels"].dump();
+    Image shared;
+    ASSERT_TRUE(shot(p, "shared", shared));
     EXPECT_EQ(p.finish(), 0);
 }
 
