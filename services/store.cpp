@@ -178,6 +178,4 @@ RatingSummary Store::ratings() {
     return r;
 }
 
-long long Store::ratingCount() { return ratings().total; }
-
 }  // namespace services

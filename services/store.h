@@ -58,7 +58,6 @@ public:
     bool addRating(int rating, const std::string& userId, const std::string& app, std::int64_t unixTime,
                    std::string& error);
     RatingSummary ratings();
-    long long ratingCount();
 
 private:
     bool exec(const char* sql, std::string& error);
