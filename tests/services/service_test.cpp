@@ -2,6 +2,10 @@
 // news table and rating form, its limits, its admin commands.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -186,6 +190,42 @@ TEST(Services, AdminCommandsRefuseWhatWouldBreakTheAnswer) {
     EXPECT_EQ(s.admin({"news", "add", "--text", "a", "--colour", "red"}).status, 2);
     EXPECT_EQ(s.admin({"news", "fly"}).status, 2);
     EXPECT_EQ(s.admin({"news", "list"}).out, "id\tgame\tplatform\tlaunches\tanswer\n");
+}
+
+// Raw bytes straight onto the socket: each connection is answered or
+// dropped, and the server goes on serving.
+TEST(Services, GarbageOnTheWireLeavesTheServerServing) {
+    ServiceProcess s;
+    ASSERT_TRUE(s.running());
+    const std::string junk[] = {
+        std::string("\x00\xff\x13GET / HTTP/9.9\r\n\r\n", 21),
+        "POST /vip/registerRating.php HTTP/1.1\r\nContent-Length: -5\r\n\r\nrating=3",
+        "POST /vip/registerRating.php HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n",
+        "GET /vip/news.php?" + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n",
+        "GET / HTTP/1.1\r\n" + std::string(9000, 'X') + ": y\r\n\r\n",
+        "POST /vip/registerRating.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\n\r\nzz\r\nrating=3\r\n0\r\n\r\n",
+    };
+    for (const std::string& bytes : junk) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<std::uint16_t>(s.port()));
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_GT(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), 0);
+        shutdown(fd, SHUT_WR);
+        char buf[512];
+        timeval tv{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        std::string reply;
+        ssize_t n;
+        while ((n = recv(fd, buf, sizeof buf, 0)) > 0) reply.append(buf, static_cast<std::size_t>(n));
+        close(fd);
+        EXPECT_EQ(reply.find("\r\n\r\nok"), std::string::npos) << reply;
+    }
+    EXPECT_EQ(get(s, news("g", 2, 1)).status, 200);
+    EXPECT_NE(s.admin({"ratings"}).out.find("ratings 0\n"), std::string::npos);
 }
 
 TEST(ServiceParsing, FieldsDecodeAndLimits) {
