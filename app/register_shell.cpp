@@ -6,9 +6,16 @@
 #include "engine/core/scene.h"
 #include "engine/driver/driver.h"
 #include "match/match_screen.h"
+#include "shell/fontcolor.h"
+#include "shell/fps_gui_text.h"
+#include "shell/game_functions.h"
+#include "shell/inert_components.h"
 #include "shell/init.h"
+#include "shell/keep_me.h"
 #include "shell/nocta_gui.h"
 #include "shell/register_shell.h"
+#include "shell/social.h"
+#include "shell/star_rating.h"
 
 namespace ludo {
 
@@ -17,6 +24,7 @@ void resetShellState() {
     AudioController::resetClassState();
     MusicController::resetClassState();
     MatchScreen::resetState();
+    GameFunctions::resetClassState();
 }
 
 void installShellDriverHooks() {
@@ -37,11 +45,20 @@ void registerShellComponents() {
         eng::ComponentFactory::add<NoctaGUI>("NoctaGUI");
         eng::ComponentFactory::add<AudioController>("AudioController");
         eng::ComponentFactory::add<MusicController>("MusicController");
+        eng::ComponentFactory::add<GameFunctions>("GameFunctions");
+        eng::ComponentFactory::add<Social>("Social");
+        eng::ComponentFactory::add<StarRating>("StarRating");
+        eng::ComponentFactory::add<fontcolor>("fontcolor");
+        eng::ComponentFactory::add<FPS_GuiText>("FPS_GuiText");
+        eng::ComponentFactory::add<KeepMe>("KeepMe");
+        eng::ComponentFactory::add<GuiController>("GuiController");
+        eng::ComponentFactory::add<zoom>("zoom");
         eng::Application::get().addResetHook("shell", resetShellState);
     }
     // Every call registers the driver fields and hooks again: tests clear them
     // between runs (StateFields::clear) and then set the game up anew.
     _init::registerState();
+    StarRating::registerState();
     installShellDriverHooks();
     MatchScreen::install();
 }

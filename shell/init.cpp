@@ -20,6 +20,7 @@
 #include "engine/render/camera.h"
 #include "match/ludo_game_logic.h"
 #include "shell/screen_metrics.h"
+#include "shell/service_addresses.h"
 
 namespace ludo {
 namespace {
@@ -71,6 +72,9 @@ void _init::configure(const eng::Params& v) {
     showInGamePauseButton = v.getBool("showInGamePauseButton", showInGamePauseButton);
 
     ratingPanelName_ = v.getString("ratingPanelObject", "StarRating");
+    fpsTextName_ = v.getString("fpsText", "FPSCounter");
+    newsURL = v.getString("newsURL", newsURL);
+    showNewsBox = v.getBool("showNewsBox", showNewsBox);
     bannerName_ = v.getString("KavrenBanner", "KavrenBanner");
     frame = picture(v, "frame", "");
     shareButton = picture(v, "shareButton", "GUI/ShareIcon");
@@ -132,6 +136,8 @@ void _init::startUp() {
     if (!frame) frame = eng::Texture::solid(frameColor);
     buildInstructionText();
     loadLanguages();
+    newsURL = serviceAddress(newsURL, kNewsPath);
+    if (showNewsBox && appPlatform != "WebPlayer") DownloadNews();
 }
 
 void _init::restoreLevelsAndSwitches() {
@@ -205,6 +211,9 @@ void _init::update() {
         userDialogue();
     }
     oneSwitchAtATime();
+    // The frame-rate text in the corner is a debug-mode aid.
+    if (eng::GameObject* fps = eng::Scene::current().findAny(fpsTextName_))
+        if (fps->activeSelf() != DebugMode) fps->setActive(DebugMode);
 }
 
 void _init::oneSwitchAtATime() {
@@ -331,7 +340,11 @@ void _init::userDialogue() {
     Preferences::setInt("userDialogueCount", itmp);
     Preferences::save();
     switch (dialogueStepFor(itmp)) {
-        case DialogueStep::RateInStore: AndroidRating(); break;
+        case DialogueStep::RateInStore:
+            AndroidRating();
+            // The player can also rate right here, on the game's own screen.
+            showRatingScreen();
+            break;
         case DialogueStep::OpenShare: showShare = true; break;
         case DialogueStep::MaybeShare:
             if (eng::Random::range(0, 3) == 1) showShare = true;
@@ -363,7 +376,18 @@ std::string _init::shareMessage() const {
     return msg;
 }
 
+void _init::showRatingScreen() {
+    // Without a rating screen in the scene the menu must not vanish.
+    bool shown = true;
+    if (!ratingPanelObject) ratingPanelObject = eng::Scene::current().findAny(ratingPanelName_);
+    if (ratingPanelObject) ratingPanelObject->setActive(true);
+    else shown = eng::Messaging::send(ratingPanelName_, "show", true);
+    if (shown) showExternalGUI = true;
+}
+
 void _init::bindOperations() {
+    bind("DownloadNews", [this](const eng::Value& v) { DownloadNews(v.isNone() ? true : v.asBool()); });
+    bind("OpenLink", [this] { OpenLink(); });
     bind("getStoredPlayerNames", [this] { getStoredPlayerNames(); });
     bind("saveSettings", [this] { saveSettings(); });
     bind("buildInstructionText", [this] { buildInstructionText(); });

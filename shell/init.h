@@ -30,7 +30,10 @@
 // "frame", "shareButton", "chatTexRed", "chatTexBlue", "chatTexGreen",
 // "chatTexYellow", "ludoBoards" (one per board index).
 //
-// By name on "_init": getStoredPlayerNames, saveSettings,
+// News feed: "newsURL", "showNewsBox" (see news_feed.h and init_news.cpp);
+// the debug-mode frame-rate text is the object named by "fpsText".
+//
+// By name on "_init": DownloadNews (flag), OpenLink, getStoredPlayerNames, saveSettings,
 // buildInstructionText, showBG, setShowPanelUI (flag), showExitGameScreen,
 // returnFromExitScreen, showHideExternalGui (flag), screenToPortrait,
 // screenToLandscapeLeft, LudoSaveGame, LudoLoadGame, hideItem, leaveToMainMenu, userDialogue,
@@ -45,6 +48,7 @@
 #include "engine/core/math.h"
 #include "engine/res/resources.h"
 #include "shell/init_state.h"
+#include "shell/news_feed.h"
 #include "shell/slide_effect.h"
 
 namespace eng {
@@ -167,6 +171,23 @@ public:
     void playerDataLoaded();
     void loadPlayerDataFailed();
 
+    // ---- news feed (init_news.cpp): fetched at start-up when the scene
+    // sets "showNewsBox"; "newsURL" is the endpoint (empty: no feed).
+    std::string newsURL;
+    std::string newsText = NewsTexts::kWelcome;
+    std::string newsTextIfOffline = NewsTexts::kOffline;
+    std::string newsTextTargetURL;
+    bool showNewsBox = false;
+    // Starts the fetch routine; `on` false switches the feed off for this call.
+    void DownloadNews(bool on = true);
+    // Opens the news link (http and https only).
+    void OpenLink();
+    // Waits `sec` seconds of real time (runs on while game time is paused).
+    static eng::Routine WaitForSecRealtime(float sec);
+
+    // Shows the star rating screen (the debug button and the rating prompt).
+    void showRatingScreen();
+
     // The share box's message with the store links.
     std::string shareMessage() const;
     // Registers the class-wide and instance fields with the driver's state.
@@ -184,7 +205,9 @@ private:
     void drawInstructions();
     void drawShareBox();
     void drawChat();
+    void drawNewsBox();
     void pause();
+    eng::Routine newsRoutine(bool on);
 
     void startUp();
     void applyScreenMetrics(bool scale);
@@ -201,6 +224,12 @@ private:
     long popupSeenFrame_ = -1;
 
     std::string ratingPanelName_ = "StarRating";
+    std::string fpsTextName_ = "FPSCounter";
+    // The news text cut to what the box holds, for the last text and width.
+    struct FittedNews {
+        std::string source, shown;
+        float width = 0, height = 0, scale = 0;
+    } fittedNews_;
     std::string bannerName_ = "KavrenBanner";
     bool configured_ = false;
 

@@ -57,6 +57,16 @@ void _init::registerState() {
             if (instance()) instance()->showShare = v;
         });
     addString(
+        "news.newsText", [] { return instance() ? instance()->newsText : std::string(); },
+        [](const std::string& v) {
+            if (instance()) instance()->newsText = v;
+        });
+    addString(
+        "news.newsTextTargetURL", [] { return instance() ? instance()->newsTextTargetURL : std::string(); },
+        [](const std::string& v) {
+            if (instance()) instance()->newsTextTargetURL = v;
+        });
+    addString(
         "language", [] { return eng::Localization::currentLanguage(); },
         [](const std::string& code) { eng::Localization::setLanguage(code); });
 }

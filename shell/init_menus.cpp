@@ -67,11 +67,8 @@ void _init::onGUI() {
     if (gameIsPlaying && !masterGUITrigger && keyWentUpInPass(eng::Key::Menu)) pause();
     if (DebugMode && !masterGUITrigger) {
         Frame f = layout(false);
-        if (gui::Button(Rect(f.right() - 160 * f.s, f.cy() + 70 * f.s, 150 * f.s, 40 * f.s), "Test Rating")) {
-            if (ratingPanelObject) ratingPanelObject->setActive(true);
-            else eng::Messaging::send(ratingPanelName_, "show", true);
-            showExternalGUI = true;
-        }
+        if (gui::Button(Rect(f.right() - 160 * f.s, f.cy() + 70 * f.s, 150 * f.s, 40 * f.s), "Test Rating"))
+            showRatingScreen();
     }
 
     if (slide.update(eng::Time::unscaledDeltaTime, tsEffect)) hideItem();
@@ -114,6 +111,7 @@ void _init::drawMainMenu() {
         eng::Messaging::send("GameFunctions", "openNativeShare");
     }
     if (shareButton) gui::DrawTexture(Rect(f.cx() - 86 * s, f.cy() + 54 * s, 30 * s, 30 * s), shareButton);
+    if (showNewsBox) drawNewsBox();
     if (keyWentDownInPass(eng::Key::Escape)) showExitGameScreen();
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include "engine/core/clipboard.h"
 #include "engine/core/component.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -62,6 +63,7 @@ void Application::resetRun() {
     Time::reset();
     Input::reset();
     g_openedUrls.clear();
+    Clipboard::reset();
     quitRequested_ = false;
     quitDone_ = false;
     for (auto& r : resets_) r.second();
@@ -190,5 +192,11 @@ bool openURL(const std::string& url) {
 }
 
 const std::vector<std::string>& openedURLs() { return g_openedUrls; }
+
+std::vector<std::string> drainOpenedURLs() {
+    std::vector<std::string> out;
+    out.swap(g_openedUrls);
+    return out;
+}
 
 }  // namespace eng

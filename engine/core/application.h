@@ -99,6 +99,7 @@ struct AppInfo {
     std::string assetsPath;      // read-only assets/
     std::string platform = "Linux";
     std::string systemLanguage = "EN";
+    std::string servicesUrl;     // base address of the game's web service ("" = the game's settings)
     unsigned long long seed = 0;
 };
 
@@ -143,6 +144,9 @@ private:
 // refused with a log line). Returns whether it was handed to the platform.
 // Headless, nothing is opened: the address is logged and remembered.
 bool openURL(const std::string& url);
+// The addresses handed to openURL (refused ones not included) since the
+// run started or the last drain; the driver drains them for its `opened`.
 const std::vector<std::string>& openedURLs();
+std::vector<std::string> drainOpenedURLs();
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
 
+#include "engine/core/clipboard.h"
 #include "engine/core/log.h"
 #include "engine/desktop/sdl_input.h"
 #include "engine/res/resources.h"
@@ -118,11 +119,13 @@ bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
     impl_->pending.clear();
     SDL_StartTextInput();
     updateSize();
+    Clipboard::setPlatformSink([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     return true;
 }
 
 void DesktopBackend::close() {
     if (!window_) return;
+    Clipboard::setPlatformSink(nullptr);
     SDL_GL_MakeCurrent(win(window_), context_);
     if (guiContext_ && ImGui::GetCurrentContext() == guiContext_) {
         ImGui_ImplOpenGL3_Shutdown();

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/application.h"
+#include "engine/core/clipboard.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
@@ -168,6 +169,12 @@ Json buildState(const DriverHooks& hooks, bool drain) {
             mj["volume"] = m->volume;
             s["music"] = std::move(mj);
         }
+    if (drain) {
+        Json opened = Json::array();
+        for (const auto& url : drainOpenedURLs()) opened.push_back(url);
+        s["opened"] = std::move(opened);
+    }
+    s["clipboard"] = Clipboard::last();
     if (drain) {
         Json log = Json::array();
         for (const auto& e : Log::drain()) log.push_back(Json::array({logLevelName(e.level), e.text}));

@@ -17,7 +17,7 @@ bool toInt(const std::string& s, long long& out) {
 
 const char* optionsUsage() {
     return "usage: ludo [--headless | --driver] [--data-dir DIR] [--seed N] [--screen WxH] [--lang CODE]\n"
-           "            [--relay HOST:PORT] [--frame-ms MS]";
+           "            [--relay HOST:PORT] [--services URL] [--frame-ms MS]";
 }
 
 std::string defaultDataDir() {
@@ -76,6 +76,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             o.relayHost = v.substr(0, c);
             o.relayPort = static_cast<int>(port);
+        } else if (a == "--services") {
+            if (!value(v)) return std::nullopt;
+            while (!v.empty() && v.back() == '/') v.pop_back();
+            bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+            if (!web || v.find_first_of(" ?#") != std::string::npos || v.find("://") + 3 >= v.size()) {
+                error = "--services needs an http:// or https:// address, for example http://127.0.0.1:8088";
+                return std::nullopt;
+            }
+            o.servicesUrl = v;
         } else if (a == "--frame-ms") {
             if (!value(v)) return std::nullopt;
             char* end = nullptr;

@@ -66,6 +66,7 @@ bool start(const Options& o) {
     app.info.assetsPath = Resources::root();
     app.info.dataPath = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     app.info.systemLanguage = Localization::systemLanguageCode();
+    app.info.servicesUrl = o.servicesUrl;
 
     std::string error;
     g_backend = Systems::makeBackend(o, error);

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/desktop/desktop_backend.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/recording.h"
@@ -22,9 +23,13 @@ namespace eng {
 namespace Systems {
 namespace {
 
-// Web requests advance once per frame, never blocking it.
+// Web requests advance once per frame. A window's frame never waits for
+// them; a simulated (headless) frame lasts as long for the network as it
+// does for the game, so answers and time-outs come in the same order.
 struct WebSystem : EngineSystem {
-    void afterUpdate() override { WebRequest::pollAll(); }
+    void afterUpdate() override {
+        WebRequest::pollAll(Application::get().headless() ? Time::unscaledDeltaTime : 0.0);
+    }
     void shutdown() override { WebRequest::shutdown(); }
 };
 

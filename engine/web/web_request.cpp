@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -183,9 +184,8 @@ WebRequest::Handle WebRequest::postForm(const std::string& url, const Fields& fi
     return start(url, &body, timeoutSeconds);
 }
 
-void WebRequest::pollAll() {
-    State& s = state();
-    if (!s.multi || s.active.empty()) return;
+namespace {
+void performOnce(State& s) {
     int running = 0;
     curl_multi_perform(s.multi, &running);
     int left = 0;
@@ -195,6 +195,23 @@ void WebRequest::pollAll() {
         CURL* easy = msg->easy_handle;
         CURLcode result = msg->data.result;
         finish(easy, result);
+    }
+}
+}  // namespace
+
+void WebRequest::pollAll(double waitSeconds) {
+    State& s = state();
+    if (!s.multi || s.active.empty()) return;
+    performOnce(s);
+    if (waitSeconds <= 0) return;
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(waitSeconds));
+    while (s.multi && !s.active.empty()) {
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        // Rounded up: the wait must never come out shorter than asked.
+        curl_multi_poll(s.multi, nullptr, 0, static_cast<int>((left + 999) / 1000), nullptr);
+        performOnce(s);
     }
 }
 

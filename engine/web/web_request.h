@@ -33,8 +33,13 @@ public:
     static Handle postForm(const std::string& url, const Fields& fields,
                            double timeoutSeconds = kDefaultTimeoutSeconds);
 
-    // Advances every request and completes those that finished. Never blocks.
-    static void pollAll();
+    // Advances every request and completes those that finished. With
+    // `waitSeconds` 0 it never blocks. Otherwise, while requests are in
+    // flight, it waits for them up to that long: a simulated clock (headless)
+    // passes the frame's length this way, so that its seconds never run
+    // ahead of the network's and a time-out counted in frames means the
+    // server really had that time. It returns early once nothing is in flight.
+    static void pollAll(double waitSeconds = 0);
     // Aborts every request in flight (they end with the error "Aborted") and
     // frees the transfer machinery; requests made later start it again.
     static void shutdown();

@@ -223,6 +223,7 @@ int OnlinePair::deviceInTurn() {
         if (findButton(s, "PLAY")) return ::testing::AssertionSuccess();
         if (findButton(s, "Ok")) d.ok("press Ok");
         else if (findButton(s, "xButton")) d.ok("press xButton");
+        else if (s.contains("rating") && s["rating"]["open"] == true) d.ok("key Escape");  // the rating prompt
         d.ok("frames 10");
     }
     return ::testing::AssertionFailure() << "no main menu on device " << i << ": " << d.state()["buttons"].dump();

@@ -277,7 +277,10 @@ TEST(ShellScenario, UserDialogueSharesFirstThenAsksForARating) {
     g.p.ok("frames 2");
     s = g.state();
     EXPECT_EQ(s["showShare"], false);
-    EXPECT_TRUE(loggedPart(s, "rateButtonPressed")) << s["log"].dump();
+    // The store page opens, and the game's own rating screen is offered.
+    EXPECT_EQ(s["opened"], json::array({"https://play.google.com/store/apps/details?id=org.ludo.board"}));
+    EXPECT_EQ(s["rating"]["open"], true);
+    EXPECT_TRUE(loggedPart(s, "Open address")) << s["log"].dump();
     EXPECT_EQ(g.p.ok("prefs")["prefs"]["userDialogueCount"]["value"], 2);
 }
 

@@ -1,11 +1,15 @@
 #include "tests/support/driver_process.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,6 +23,23 @@ std::string makeTempDir(const std::string& prefix) {
     buf.push_back('\0');
     char* d = mkdtemp(buf.data());
     return d ? std::string(d) : std::string("/tmp");
+}
+
+int closedLoopbackPort() {
+    static int port = [] {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        int p = 9;  // discard, when no port can be had
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            p = ntohs(addr.sin_port);
+        if (fd >= 0) close(fd);
+        return p;
+    }();
+    return port;
 }
 
 std::string DriverProcess::ludoPath() {
@@ -38,6 +59,12 @@ DriverProcess::DriverProcess(std::vector<std::string> args, std::string program)
         ownDataDir_ = true;
         args.push_back("--data-dir");
         args.push_back(dataDir_);
+    }
+    // Tests never reach out to the network: without a --services of their
+    // own, the game's web service is a loopback port where nothing listens.
+    if (std::find(args.begin(), args.end(), "--services") == args.end()) {
+        args.push_back("--services");
+        args.push_back("http://127.0.0.1:" + std::to_string(closedLoopbackPort()));
     }
     if (program.empty()) program = ludoPath();
     int toChild[2], fromChild[2];

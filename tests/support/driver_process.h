@@ -14,7 +14,8 @@ namespace ludotest {
 class DriverProcess {
 public:
     // `args` follow the program name, e.g. {"--headless", "--seed", "1"}.
-    // A fresh temporary data folder is added unless args name one.
+    // A fresh temporary data folder is added unless args name one, and a
+    // --services address where nothing listens unless args name one.
     explicit DriverProcess(std::vector<std::string> args, std::string program = "");
     ~DriverProcess();
     DriverProcess(const DriverProcess&) = delete;
@@ -42,6 +43,9 @@ private:
     bool ownDataDir_ = false;
     std::vector<std::string> stray_;
 };
+
+// A loopback port on which nothing listens (found once per test process).
+int closedLoopbackPort();
 
 // A fresh empty folder under /tmp.
 std::string makeTempDir(const std::string& prefix = "ludo-test");

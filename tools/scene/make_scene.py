@@ -36,6 +36,10 @@ NOT_RIG = -(1 << RIG_LAYER) - 1  # every layer but the rig's (as a signed 32-bit
 VISUAL_TYPES = {"MeshRenderer", "Camera", "Light", "ParticleEmitter", "TextMesh"}
 
 
+# The game's web service (news, ratings); `ludo --services URL` replaces it.
+SERVICES = "https://services.ludo.example"
+
+
 def r(v):
     return round(v, 4)
 
@@ -83,18 +87,37 @@ def scene():
     cx, cz = CENTRE
     objs = [
         obj("_init", components=[("_init", {"AppName": "Ludo", "AndroidID": "org.ludo.board", "OnOffSwitch2Enable": True,
-                                            "ludoBoards": ["GUI/Board0", "GUI/Board1", "GUI/Board2"]})]),
+                                            "ludoBoards": ["GUI/Board0", "GUI/Board1", "GUI/Board2"],
+                                            "showNewsBox": True,
+                                            "newsURL": SERVICES + "/vip/news.php"})]),
         obj("AudioController", components=[("AudioController", {
             "sounds": ["Sound/sfx%d" % k for k in range(7)], "on": True, "voiceOff": False})]),
         obj("MusicController", components=[("MusicController", {
             "songNames": ["music1", "music2"], "on": True, "autoStart": True, "autoStartWithID": 0})]),
-        # Ads, sharing and the star rating are not built yet: their objects are
-        # here so that calls to them find the object and log "no receiver".
+        # Ads are not built yet: the object is here so that calls to it find
+        # the object and log "no receiver".
         obj("AdsController"),
-        obj("GameFunctions", components=[("Multiplayer", None)]),
+        # Store links and sharing; GameFunctions starts up before Social.
+        obj("GameFunctions", components=[
+            ("GameFunctions", {"bundleIdentifier": "org.ludo.board", "gameName": "Ludo", "iTunesID": "",
+                               "androidAppPage": "https://play.google.com/store/apps/details?id=",
+                               "otherGamesPage": "https://play.google.com/store/apps/developer?id=Ludo+Games",
+                               "iosAppPage": "https://apps.apple.com/app/id"}),
+            ("Social", {"shareMode": "Text", "sharePic": "GUI/logo"}),
+            ("Multiplayer", None)]),
         # Online play: the room on the relay server and the command channel.
         obj("RoomClient", components=[("RoomClient", None), ("RPC_TurnBased_Controller", None)]),
-        obj("StarRating"),
+        # The star rating screen, shown by the shell (debug button, rating prompt).
+        obj("StarRating", active=False, components=[("StarRating", {
+            "starOn": "GUI/StarOn", "starOff": "GUI/StarOff", "rateBG": "GUI/RateBG", "texSize": 96, "space": 10,
+            "registerRatingUrl": SERVICES + "/vip/registerRating.php"})]),
+        # The frame rate in the top left corner in debug mode; kept across scene loads.
+        obj("FPSCounter-Scene", active=False, components=[
+            ("UILabel", {"text": "", "fontSize": 14, "color": [1, 1, 0.6, 1], "alignment": "UpperLeft",
+                         "size": [120, 24], "anchor": [0, 1], "pivot": [0, 1]}),
+            ("FPS_GuiText", {"updatePeriod": 1}),
+            ("KeepMe", {"renameTo": "FPSCounter"})]),
+        obj("GuiController", components=[("GuiController", None)]),
         # The board camera looks straight down at the board's centre; the shell
         # sets its height from the screen's shape, BoardCameraFit the view angle
         # (keeping the board clear of the logo and the bottom bar, and backing
@@ -102,7 +125,8 @@ def scene():
         obj("MainCamera", position=[cx, 15.29, cz], rotation=[90, 0, 0], values={"tag": "MainCamera"},
             components=[("Camera", {"fieldOfView": 62, "near": 0.5, "far": 80, "main": True, "depth": 0,
                                     "backgroundColor": [0.09, 0.11, 0.15, 1], "cullingMask": NOT_RIG}),
-                        ("BoardCameraFit", {"halfExtent": BOARD_HALF + 0.3, "maxFov": 70, "keepClearOf": "board"})]),
+                        ("BoardCameraFit", {"halfExtent": BOARD_HALF + 0.3, "maxFov": 70, "keepClearOf": "board"}),
+                        ("zoom", {"swipefactor": 3, "zoomfactor": 25, "minpos": 20, "maxpos": 29, "isMax": True})]),
         obj("Sun", rotation=[58, -32, 0], components=[("Light", {
             "type": "directional", "color": [1.0, 0.96, 0.88, 1], "intensity": 1.05, "shadows": True,
             "shadowStrength": 0.55})]),

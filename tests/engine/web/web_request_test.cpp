@@ -227,3 +227,23 @@ TEST_F(WebRequestTest, ShutdownAbortsRequestsInFlight) {
 
 }  // namespace
 }  // namespace web_test
+
+namespace web_test {
+
+// A simulated frame passes its length for the network too: while a request
+// is in flight, a waiting poll holds for its time (a loaded machine can only
+// make that longer); with nothing in flight it returns at once.
+TEST_F(WebRequestTest, WaitingPollHoldsWhileARequestIsInFlight) {
+    auto hung = WebRequest::get(server_.url("/hang"), 5.0);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) WebRequest::pollAll(0.05);
+    double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(held, 0.15);
+    EXPECT_FALSE(hung->isDone());
+
+    auto news = WebRequest::get(server_.url("/news"));
+    ASSERT_TRUE(pollUntil([&] { WebRequest::pollAll(0.02); return news->isDone(); }));
+    EXPECT_EQ(news->text(), kNewsBody);
+}
+
+}  // namespace web_test
