@@ -109,7 +109,7 @@ bool RequesterController::shieldUp() { return !holders().empty(); }
 void RequesterController::applyShields() {
     bool up = shieldUp();
     if (!touchShieldName_.empty())
-        if (eng::GameObject* s = findBelow(gameObject(), touchShieldName_)) s->setActive(up);
+        if (eng::GameObject* s = eng::Scene::current().findAny(touchShieldName_)) s->setActive(up);
     for (const auto& name : boardShieldNames_)
         if (eng::GameObject* s = eng::Scene::current().findAny(name)) s->setActive(up);
 }

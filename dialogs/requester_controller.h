@@ -8,8 +8,9 @@
 // paths; "" or absent: none; an absent exit sound takes the button sound),
 // "myFont" (font name), "closeButtonTextAdjust" [x, y] (local position of
 // the text label of each "Button-Close"; (0, 0) moves nothing),
-// "touchShield" (a child object with a full-screen panel, shown while a
-// dialog is open so that nothing under the dialog takes the pointer) and
+// "touchShield" (an object with a full-screen panel drawn below the
+// dialogs, shown while one is open so that nothing under it takes the
+// pointer) and
 // "boardShields" (objects with a collider in front of the board's cameras,
 // active while a dialog is open so that a touch never reaches the board).
 // By name: "playButtonSound", "playExitButtonSound", "playQuickMessageSound".

@@ -246,8 +246,8 @@ def header(parent, text="", key=None):
                     bold=True, key=key)
 
 
-def close_button(parent, target, method):
-    return ui_button("Button-Close", parent, [34, 34], target, method, pos=(-12, -12), anchor=(1, 1), pivot=(1, 1),
+def close_button(parent, target, method, name="Button-Close"):
+    return ui_button(name, parent, [34, 34], target, method, pos=(-12, -12), anchor=(1, 1), pivot=(1, 1),
                      image="xbutton", border=0)
 
 
@@ -273,7 +273,7 @@ def dialog_kit():
             components=[("UIPanel", dict(PANEL[1], size=[440, 330]))]),
         ui_label("Title", "GalleryPanel", [380, 34], text="Dialogs", font=22, pos=(0, -18), anchor=(0.5, 1),
                  pivot=(0.5, 1), bold=True),
-        close_button("GalleryPanel", "DialogGallery", "close"),
+        close_button("GalleryPanel", "DialogGallery", "close", name="Gallery-Close"),
     ]
     kinds = [("Information", "showInfo"), ("Yes / No", "showYN"), ("Menu", "showMenu"), ("Text input", "showInput"),
              ("Countdown", "showTimer"), ("Quick message", "showQuickMessage"), ("Quit game", "showQuitGame")]
