@@ -204,7 +204,7 @@ def scene():
 # dialogs, the quick message on top. Colours and pictures are the shell's.
 IMG = "GUI/GUI_Images_100p/"
 INK = [0.2, 0.2, 0.2, 1]
-PANEL = ("UIPanel", {"image": IMG + "popup", "border": 32})
+PANEL = ("UIPanel", {"image": IMG + "popup", "border": [32, 32, 32, 32]})
 
 
 def ui_label(name, parent, size, text="", font=18, pos=(0, 0), anchor=None, pivot=None, bold=False, color=INK,
@@ -228,7 +228,7 @@ def ui_label(name, parent, size, text="", font=18, pos=(0, 0), anchor=None, pivo
 
 def ui_button(name, parent, size, target, method, pos=(0, 0), anchor=None, pivot=None, image="button", border=16,
               active=True):
-    v = {"size": list(size), "image": IMG + image if "/" not in image else image, "border": border,
+    v = {"size": list(size), "image": IMG + image if "/" not in image else image, "border": [border] * 4,
          "onClick": {"target": target, "method": method}}
     if anchor:
         v["anchor"] = list(anchor)
@@ -333,7 +333,7 @@ def dialog_kit():
         panel("Panel-InputText", k, [460, 290]), header("Panel-InputText"),
         ui_label("Info", "Panel-InputText", [400, 50], font=17, pos=(0, -58), anchor=(0.5, 1), pivot=(0.5, 1)),
         obj("InputField", parent="Panel-InputText", position=[0, 4, 0], components=[("UIInputField", {
-            "size": [390, 46], "textObject": "Text", "fontSize": 19, "color": [1, 1, 1, 1],
+            "size": [390, 46], "textObject": "Text", "fontSize": 19, "color": [0.92, 0.94, 0.97, 1],
             "textColor": INK, "onValueChanged": {"target": k, "method": "inputFieldUpdated"}})]),
         ui_label("Text", "InputField", [-20, 0], font=19, align="MiddleLeft", stretch=True),
         ui_label("CharsLeft", "Panel-InputText", [80, 22], font=14, pos=(-35, -40), anchor=(1, 0.5),
@@ -357,11 +357,11 @@ def dialog_kit():
         "enableEscapeKeyChk": False, "requesterGO": "Panel-QuitGame",
         "gameGO": ["Game%d" % i for i in range(4)], "GameBundleId": games,
         "storeAppPageURL": "https://play.google.com/store/apps/details?id="})]),
-        panel("Panel-QuitGame", k, [616, 330]), header("Panel-QuitGame", key="DIALOG_QUIT_TITLE"),
+        panel("Panel-QuitGame", k, [600, 310]), header("Panel-QuitGame", key="DIALOG_QUIT_TITLE"),
         ui_label("Info", "Panel-QuitGame", [560, 30], font=17, pos=(0, -58), anchor=(0.5, 1), pivot=(0.5, 1),
                  key="DIALOG_QUIT_GAMES")]
     for i in range(4):
-        objs.append(ui_button("Game%d" % i, "Panel-QuitGame", [180, 100], k, "game_%d" % i, pos=(0, 8),
+        objs.append(ui_button("Game%d" % i, "Panel-QuitGame", [162, 90], k, "game_%d" % i, pos=(0, 12),
                               image="GUI/OtherGames/Game%d" % i, border=0, active=False))
     objs += bottom_button("QuitGame-Yes", "Panel-QuitGame", k, "buttonYesPressed", -100, "YesText", key="DIALOG_YES")
     objs += bottom_button("QuitGame-No", "Panel-QuitGame", k, "buttonNoPressed", 100, "NoText", key="DIALOG_NO")
@@ -370,7 +370,7 @@ def dialog_kit():
     k = "QuickMessage"
     objs += [obj(k, parent=ctl, components=[("QuickMessage", {"Info": "Info"})]),
              obj("Banner", parent=k, active=False, components=[("UIPanel", {
-                 "image": IMG + "box", "border": 10, "size": [540, 64], "anchor": [0.5, 0.72],
+                 "image": IMG + "box", "border": [10, 10, 10, 10], "size": [540, 64], "anchor": [0.5, 0.72],
                  "raycastTarget": False})]),
              ui_label("Info", "Banner", [-24, 0], font=19, bold=True, color=[1, 1, 1, 1], stretch=True)]
     return objs
