@@ -99,8 +99,10 @@ void RequesterController::changeFontInTransforms(eng::GameObject* tr) {
 void RequesterController::holdShield(const void* owner, bool visible) {
     auto& h = holders();
     auto it = std::find(h.begin(), h.end(), owner);
-    if (visible && it == h.end()) h.push_back(owner);
-    if (!visible && it != h.end()) h.erase(it);
+    bool held = it != h.end();
+    if (visible == held) return;
+    if (visible) h.push_back(owner);
+    else h.erase(it);
     if (instance) instance->applyShields();
 }
 
