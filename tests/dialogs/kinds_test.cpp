@@ -379,9 +379,20 @@ TEST_F(DialogRun, WithoutAControllerDialogsStillAnswerAndClose) {
 // While a dialog is open a touch's ray from the board camera ends on the
 // shield, and the full-screen panel takes the pointer from what is below.
 TEST_F(DialogRun, OpenDialogsShieldTheBoardFromTouches) {
-    load();
+    load(dialogScene({}, {"MainCamera", "Floor", "ChooseColorCam"}));
     eng::Camera* cam = eng::Camera::main();
     ASSERT_NE(cam, nullptr);
+    eng::Camera* colourCam = eng::Scene::current().findAny("ColorCamera")->getComponent<eng::Camera>();
+    ASSERT_NE(colourCam, nullptr);
+    eng::GameObject* red = eng::Scene::current().findAny("Red");
+    ASSERT_NE(red, nullptr);
+    auto colourHit = [&]() -> std::string {
+        eng::Vec3 p = colourCam->worldToScreenPoint(red->transform().position());
+        eng::Ray ray = colourCam->screenPointToRay({p.x, p.y});
+        auto hit = eng::Physics::raycast(ray.origin, ray.direction);
+        return hit && hit->object ? hit->object->name() : "";
+    };
+    EXPECT_EQ(colourHit(), "Red");
     auto hitAt = [&](eng::Vec2 px) -> std::string {
         eng::Ray ray = cam->screenPointToRay(px);
         auto hit = eng::Physics::raycast(ray.origin, ray.direction);
@@ -392,12 +403,14 @@ TEST_F(DialogRun, OpenDialogsShieldTheBoardFromTouches) {
     RequesterMenu::instance->Show("Pick", nullptr, "", "A");
     frames(1);
     EXPECT_EQ(hitAt(corner), "BoardTouchShield");
+    EXPECT_EQ(colourHit(), "ColorTouchShield");
     EXPECT_TRUE(eng::Scene::current().findAny("DialogTouchShield")->activeSelf());
     seconds(0.7f);
     ASSERT_TRUE(press("A"));
     seconds(0.5f);
     EXPECT_EQ(hitAt(corner), "Floor");
     EXPECT_FALSE(eng::Scene::current().findAny("DialogTouchShield")->activeSelf());
+    // The colour choice's own camera is covered too.
     // The quick message is a banner, not a dialog: it shields nothing.
     QuickMessage::instance->Show("Hi");
     frames(1);
