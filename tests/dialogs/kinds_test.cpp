@@ -305,6 +305,22 @@ TEST_F(DialogRun, QuitYesQuitsAtOnceAndGameButtonsOpenTheirStorePage) {
     EXPECT_EQ(q->phase(), DialogPhase::Open) << "no closing animation";
 }
 
+// The fixed captions follow the language at once.
+TEST_F(DialogRun, FixedCaptionsFollowTheLanguage) {
+    load();
+    auto* q = RequesterQuitGame::instance;
+    q->open({});
+    frames(1);
+    auto* title = ludo::labelBelow(q->gameObject(), "Header");
+    auto* yes = ludo::labelBelow(q->gameObject(), "YesText");
+    EXPECT_EQ(ludo::labelText(title), "Quit the game?");
+    EXPECT_EQ(ludo::labelText(yes), "Yes");
+    eng::Localization::setLanguage("RU");
+    frames(1);
+    EXPECT_EQ(ludo::labelText(title), "Выйти из игры?");
+    EXPECT_EQ(ludo::labelText(yes), "Да");
+}
+
 // ------------------------------------------------------------------ controller
 
 TEST_F(DialogRun, ControllerExitSoundFallsBackToTheButtonSound) {
