@@ -17,7 +17,8 @@
 //     back to 0.1 in 0.3 s and `endCloseRequester` hides the panel, the
 //     target kept.
 // A `Show` during the closing animation replaces that animation: the dialog
-// ends open and answers the new caller.
+// ends open and answers the new caller. Button presses during the closing
+// animation are ignored, so a double tap answers once.
 #include <string>
 
 #include "engine/core/component.h"
@@ -117,6 +118,9 @@ protected:
     void close();
     // End of the closing animation: the panel hidden.
     void hidePanel();
+    // A dialog on its way out takes no more presses: a second tap during the
+    // closing animation must not answer (or sound) a second time.
+    bool closing() const { return phase() == DialogPhase::Closing; }
     // Calls the target's method with the answer when a target and a method
     // are set and (when `needActive`) the target is active in the scene.
     void answer(const eng::Value& value, bool needActive) const;

@@ -49,12 +49,14 @@ void RequesterInfoOK::Show(const std::string& info, const std::string& header, e
 }
 
 void RequesterInfoOK::buttonOKPressed() {
+    if (closing()) return;
     answer(true, true);
     buttonSound();
     exit();
 }
 
 void RequesterInfoOK::buttonExitPressed() {
+    if (closing()) return;
     answer(false, true);
     exitSound();
     exit();

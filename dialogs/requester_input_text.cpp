@@ -92,12 +92,14 @@ void RequesterInputText::parentSound(const char* method) const {
 }
 
 void RequesterInputText::buttonSubmitPressed() {
+    if (closing()) return;
     answer(typed(), true);
     parentSound("playButtonSound");
     closeRequester();
 }
 
 void RequesterInputText::buttonExitPressed() {
+    if (closing()) return;
     answer(typed(), true);
     parentSound("playExitButtonSound");
     closeRequester();

@@ -81,12 +81,14 @@ void RequesterMenu::Show(const std::string& header, eng::GameObject* go, const s
 }
 
 void RequesterMenu::chooseMenuItem(int selectedMenuItem) {
+    if (closing()) return;
     answer(selectedMenuItem, true);
     buttonSound();
     exit();
 }
 
 void RequesterMenu::closeButtonPressed() {
+    if (closing()) return;
     answer(-1, true);
     exitSound();
     exit();

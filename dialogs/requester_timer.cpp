@@ -68,6 +68,7 @@ void RequesterTimer::update() {
 }
 
 void RequesterTimer::endTimer() {
+    if (closing()) return;
     timerActive = false;
     if (returnGO && !returnFunc.empty() && liveObject(returnGO))
         eng::Messaging::sendTo(returnGO, returnFunc, timerReachedGoal);

@@ -56,12 +56,14 @@ void RequesterYN::Show(const std::string& info, const std::string& header, eng::
 }
 
 void RequesterYN::buttonYesPressed() {
+    if (closing()) return;
     answer(true, true);
     buttonSound();
     exit();
 }
 
 void RequesterYN::buttonNoPressed() {
+    if (closing()) return;
     answer(false, true);
     buttonSound();
     exit();

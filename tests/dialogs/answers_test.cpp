@@ -117,6 +117,27 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, DroppedAnswers,
                                            DropCase{"InputText", openInput, "Submit"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A second tap while the dialog shrinks away answers (and sounds) nothing.
+TEST_F(DialogRun, DoubleTapAnswersOnce) {
+    load();
+    const std::pair<Opener, const char*> kinds[] = {
+        {openInfo, "OK"}, {openYN, "No"}, {openMenu, "A"}, {openInput, "Submit"}};
+    for (const auto& [open, label] : kinds) {
+        SCOPED_TRACE(label);
+        Caller::calls.clear();
+        Requester* d = open(caller(), "answer");
+        seconds(0.7f);
+        sounds();
+        ASSERT_TRUE(press(label));
+        ASSERT_EQ(d->phase(), DialogPhase::Closing);
+        ASSERT_TRUE(press(label)) << "still on screen while it closes";
+        EXPECT_EQ(Caller::calls.size(), 1u);
+        EXPECT_EQ(sounds().size(), 1u);
+        seconds(0.5f);
+        EXPECT_EQ(d->phase(), DialogPhase::Hidden);
+    }
+}
+
 TEST_F(DialogRun, PanelDialogReopenedFromItsOwnAnswerLosesTheNewTarget) {
     load();
     auto* yn = RequesterYN::instance;
