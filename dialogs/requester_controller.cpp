@@ -4,9 +4,11 @@
 
 #include "dialogs/requester.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_element.h"
 #include "engine/ui/ui_label.h"
 
 namespace ludo {
@@ -46,6 +48,7 @@ void RequesterController::configure(const eng::Params& v) {
     if (adjust.size() >= 2) closeButtonTextAdjust = {adjust[0], adjust[1]};
     touchShieldName_ = v.getString("touchShield");
     boardShieldNames_ = v.getStrings("boardShields");
+    fitHeight_ = v.getFloat("fitHeight", fitHeight_);
 }
 
 void RequesterController::awake() {
@@ -66,6 +69,17 @@ void RequesterController::start() {
     if (!exitButtonSnd && buttonSnd) exitButtonSnd = buttonSnd;
     if (!myFont.empty()) changeFontInTransforms(gameObject());
     applyShields();
+}
+
+// The dialogs are laid out for a canvas at least `fitHeight` tall; a wider
+// screen shows less height, and the whole kit shrinks to stay on it.
+void RequesterController::update() {
+    if (instance != this || fitHeight_ <= 0) return;
+    float canvasScale = eng::ui::UIElement::canvasScale();
+    float height = canvasScale > 0 ? static_cast<float>(eng::Screen::height()) / canvasScale : fitHeight_;
+    float k = std::min(1.0f, height / fitHeight_);
+    eng::Transform& t = transform();
+    if (t.localScale().x != k) t.setLocalScale({k, k, 1});
 }
 
 void RequesterController::onDestroy() {

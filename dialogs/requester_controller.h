@@ -12,7 +12,9 @@
 // dialogs, shown while one is open so that nothing under it takes the
 // pointer) and
 // "boardShields" (objects with a collider in front of the board's cameras,
-// active while a dialog is open so that a touch never reaches the board).
+// active while a dialog is open so that a touch never reaches the board),
+// "fitHeight" (reference pixels: on a screen less tall than this, as a wide
+// landscape window, every dialog is scaled down to fit; 0: never).
 // By name: "playButtonSound", "playExitButtonSound", "playQuickMessageSound".
 #include <string>
 #include <vector>
@@ -41,6 +43,7 @@ public:
     void configure(const eng::Params& values) override;
     void awake() override;
     void start() override;
+    void update() override;
     void onDestroy() override;
 
     void playButtonSound();
@@ -66,6 +69,7 @@ private:
     eng::AudioSource* source_ = nullptr;
     std::string touchShieldName_;
     std::vector<std::string> boardShieldNames_;
+    float fitHeight_ = 0;
 };
 
 }  // namespace ludo

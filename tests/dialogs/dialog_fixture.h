@@ -60,7 +60,7 @@ inline std::string dialogScene(const std::function<void(nlohmann::json&)>& edit 
                                std::set<std::string> keep = {"MainCamera", "Floor"}) {
     std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/assets/scenes/main.json");
     nlohmann::json all = nlohmann::json::parse(in);
-    std::set<std::string> roots = {"RequesterController", "DialogTouchShield", "DialogGallery"};
+    std::set<std::string> roots = {"RequesterController", "DialogTouchShield"};
     roots.insert(keep.begin(), keep.end());
     std::map<std::string, std::string> parentOf;
     for (const auto& o : all["objects"]) parentOf[o["name"]] = o.value("parent", "");

@@ -435,3 +435,36 @@ TEST_F(DialogRun, OpenDialogsShieldTheBoardFromTouches) {
 
 }  // namespace
 }  // namespace dialogtest
+
+namespace dialogtest {
+namespace {
+
+// On a wide landscape screen (19.5:9) the tallest dialogs still fit.
+class WideScreen : public DialogRun {
+protected:
+    void SetUp() override {
+        backend.setScreenSize({2340, 1080});
+        DialogRun::SetUp();
+    }
+};
+
+TEST_F(WideScreen, DialogsShrinkToFitTheScreenHeight) {
+    load();
+    ludo::RequesterMenu::instance->Show("Pick", nullptr, "", "1,2,3,4,5");
+    ludo::RequesterQuitGame::instance->open({});
+    seconds(0.7f);
+    for (eng::GameObject* panel : {ludo::RequesterMenu::instance->container, ludo::RequesterQuitGame::instance->container}) {
+        eng::Rect r = panel->getComponent<eng::ui::UIElement>()->screenRect();
+        SCOPED_TRACE(panel->name());
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.y + r.height, 1080);
+        EXPECT_GT(r.height, 800) << "no smaller than it needs to be";
+    }
+    // Portrait keeps the full size.
+    backend.setScreenSize({1080, 1920});
+    frames(1);
+    EXPECT_EQ(ludo::RequesterController::instance->transform().localScale().x, 1.0f);
+}
+
+}  // namespace
+}  // namespace dialogtest

@@ -200,8 +200,8 @@ def scene():
 
 # ------------------------------------------------------------------ the dialog kit
 # Retained-mode UI in reference pixels (620 across the screen). Drawn in
-# scene order: the touch shield, the debug gallery, the backdrop, the
-# dialogs, the quick message on top. Colours and pictures are the shell's.
+# scene order: the touch shield, the controller with the debug gallery,
+# the backdrop, the dialogs, the quick message on top. Colours and pictures are the shell's.
 IMG = "GUI/GUI_Images_100p/"
 INK = [0.2, 0.2, 0.2, 1]
 PANEL = ("UIPanel", {"image": IMG + "popup", "border": [32, 32, 32, 32]})
@@ -267,8 +267,15 @@ def dialog_kit():
         # Under every open dialog: no touch goes past it (board cameras too).
         obj("DialogTouchShield", active=False, components=[
             ("UIPanel", {"stretch": True, "size": [0, 0], "color": [0.02, 0.03, 0.06, 0.3]})]),
-        # Debug mode's gallery: one button per kind.
-        obj("DialogGallery", components=[("DialogGallery", None)]),
+        # Debug mode's gallery: one button per kind (under the controller, so
+        # that it shrinks with the dialogs on a wide screen).
+        obj("RequesterController", components=[
+            ("AudioSource", None),
+            ("RequesterController", {"buttonSnd": "Sound/dialog_button", "exitButtonSnd": "Sound/dialog_exit",
+                                     "quickMessageSnd": "Sound/quick_message", "closeButtonTextAdjust": [0, 0],
+                                     "touchShield": "DialogTouchShield", "fitHeight": 350,
+                                     "boardShields": ["BoardTouchShield", "ColorTouchShield"]})]),
+        obj("DialogGallery", parent=ctl, components=[("DialogGallery", None)]),
         obj("GalleryPanel", parent="DialogGallery", active=False,
             components=[("UIPanel", dict(PANEL[1], size=[440, 330]))]),
         ui_label("Title", "GalleryPanel", [380, 34], text="Dialogs", font=22, pos=(0, -18), anchor=(0.5, 1),
@@ -286,15 +293,10 @@ def dialog_kit():
     objs.append(ui_label("Answer", "GalleryPanel", [400, 30], text="", font=16, pos=(0, 16), anchor=(0.5, 0),
                          pivot=(0.5, 0)))
 
-    objs.append(obj(ctl, components=[
-        ("AudioSource", None),
-        ("RequesterController", {"buttonSnd": "Sound/dialog_button", "exitButtonSnd": "Sound/dialog_exit",
-                                 "quickMessageSnd": "Sound/quick_message", "closeButtonTextAdjust": [0, 0],
-                                 "touchShield": "DialogTouchShield",
-                                 "boardShields": ["BoardTouchShield", "ColorTouchShield"]})]))
     # The text input's backdrop: a sibling, so that it does not scale with the dialog.
+    # Oversized: it still covers the screen when the kit is scaled down to fit.
     objs.append(obj("BlackBG", parent=ctl, active=False, components=[
-        ("UIPanel", {"stretch": True, "size": [0, 0], "color": [0, 0, 0, 0.6]})]))
+        ("UIPanel", {"stretch": True, "size": [4000, 4000], "color": [0, 0, 0, 0.6]})]))
 
     # Information with OK.
     k = "RequesterInfoOK"
