@@ -18,6 +18,7 @@ void registerGameComponents() {
     registerMatchComponents();
     registerShellComponents();
     registerOnlineComponents();
+    registerDialogComponents();
 }
 
 bool setUpGame() { return setUpGame("scenes/main.json"); }

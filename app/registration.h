@@ -6,4 +6,5 @@ void registerMatchComponents();
 void registerShellComponents();
 void registerOnlineComponents();
 void registerSceneComponents();
+void registerDialogComponents();
 }  // namespace ludo

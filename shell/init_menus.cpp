@@ -69,6 +69,9 @@ void _init::onGUI() {
         Frame f = layout(false);
         if (gui::Button(Rect(f.right() - 160 * f.s, f.cy() + 70 * f.s, 150 * f.s, 40 * f.s), "Test Rating"))
             showRatingScreen();
+        // The dialog kit's gallery: every kind of dialog to see and try.
+        if (gui::Button(Rect(f.right() - 160 * f.s, f.cy() + 120 * f.s, 150 * f.s, 40 * f.s), "Dialogs"))
+            eng::Messaging::send("DialogGallery", "open");
     }
 
     if (slide.update(eng::Time::unscaledDeltaTime, tsEffect)) hideItem();

@@ -117,6 +117,10 @@ void addStringArray(const std::string& path, int n, std::function<std::string(in
     addArray<std::string>(path, n, get, s, [](const Json& e) { return e.is_string(); });
 }
 
+void addStringList(const std::string& path, std::function<std::vector<std::string>()> get) {
+    put(Field{path, [get] { return Json(get()); }, {}});
+}
+
 void bindInt(const std::string& path, int* v) {
     addInt(path, [v] { return *v; }, [v](int x) { *v = x; });
 }

@@ -23,6 +23,9 @@ void addBoolArray(const std::string& path, int n, std::function<bool(int)> get,
 void addStringArray(const std::string& path, int n, std::function<std::string(int)> get,
                     std::function<void(int, const std::string&)> set = {});
 
+// A read-only list of texts whose length changes (what a screen shows now).
+void addStringList(const std::string& path, std::function<std::vector<std::string>()> get);
+
 // Shorthands for plain variables (read and write).
 void bindInt(const std::string& path, int* v);
 void bindFloat(const std::string& path, float* v);

@@ -220,7 +220,198 @@ def scene():
     objs.append(obj("Panel-BoardChooser", components=[
         ("BoardChooser", {"boardControl": "GameLudo", "boardChooser": "BoardChooserPanel"})]))
     objs.append(obj("BoardChooserPanel", parent="Panel-BoardChooser", active=False))
+    objs += dialog_kit()
     return objs
+
+
+# ------------------------------------------------------------------ the dialog kit
+# Retained-mode UI in reference pixels (620 across the screen). Drawn in
+# scene order: the touch shield, the controller with the debug gallery,
+# the backdrop, the dialogs, the quick message on top. Colours and pictures are the shell's.
+IMG = "GUI/GUI_Images_100p/"
+INK = [0.2, 0.2, 0.2, 1]
+PANEL = ("UIPanel", {"image": IMG + "popup", "border": [32, 32, 32, 32]})
+
+
+def ui_label(name, parent, size, text="", font=18, pos=(0, 0), anchor=None, pivot=None, bold=False, color=INK,
+             align=None, key=None, stretch=False):
+    v = {"size": list(size), "text": text, "fontSize": font, "color": color}
+    if anchor:
+        v["anchor"] = list(anchor)
+    if pivot:
+        v["pivot"] = list(pivot)
+    if bold:
+        v["bold"] = True
+    if align:
+        v["alignment"] = align
+    if stretch:
+        v["stretch"] = True
+    comps = [("UILabel", v)]
+    if key:
+        comps.append(("LocalizedLabel", {"key": key}))
+    return obj(name, parent=parent, position=[pos[0], pos[1], 0], components=comps)
+
+
+def ui_button(name, parent, size, target, method, pos=(0, 0), anchor=None, pivot=None, image="button", border=16,
+              active=True):
+    v = {"size": list(size), "image": IMG + image if "/" not in image else image, "border": [border] * 4,
+         "onClick": {"target": target, "method": method}}
+    if anchor:
+        v["anchor"] = list(anchor)
+    if pivot:
+        v["pivot"] = list(pivot)
+    return obj(name, parent=parent, position=[pos[0], pos[1], 0], active=active, components=[("UIButton", v)])
+
+
+def caption(name, parent, text="", key=None, font=18):
+    return ui_label(name, parent, [0, 0], text=text, font=font, bold=True, color=[1, 1, 1, 1], key=key, stretch=True)
+
+
+def header(parent, text="", key=None):
+    return ui_label("Header", parent, [380, 34], text=text, font=22, pos=(0, -20), anchor=(0.5, 1), pivot=(0.5, 1),
+                    bold=True, key=key)
+
+
+def close_button(parent, target, method, name="Button-Close"):
+    return ui_button(name, parent, [34, 34], target, method, pos=(-12, -12), anchor=(1, 1), pivot=(1, 1),
+                     image="xbutton", border=0)
+
+
+def bottom_button(name, parent, target, method, x, label_name, text="", key=None, width=170):
+    return [ui_button(name, parent, [width, 46], target, method, pos=(x, 20), anchor=(0.5, 0), pivot=(0.5, 0)),
+            caption(label_name, name, text=text, key=key)]
+
+
+def panel(name, parent, size, components=None):
+    comps = [("UIPanel", dict(PANEL[1], size=list(size)))]
+    return obj(name, parent=parent, active=False, components=comps)
+
+
+def dialog_kit():
+    ctl = "RequesterController"
+    objs = [
+        # Under every open dialog: no touch goes past it (board cameras too).
+        obj("DialogTouchShield", active=False, components=[
+            ("UIPanel", {"stretch": True, "size": [0, 0], "color": [0.02, 0.03, 0.06, 0.3]})]),
+        # Debug mode's gallery: one button per kind (under the controller, so
+        # that it shrinks with the dialogs on a wide screen).
+        obj("RequesterController", components=[
+            ("AudioSource", None),
+            ("RequesterController", {"buttonSnd": "Sound/dialog_button", "exitButtonSnd": "Sound/dialog_exit",
+                                     "quickMessageSnd": "Sound/quick_message", "closeButtonTextAdjust": [0, 0],
+                                     "touchShield": "DialogTouchShield", "fitHeight": 350,
+                                     "boardShields": ["BoardTouchShield", "ColorTouchShield"]})]),
+        obj("DialogGallery", parent=ctl, components=[("DialogGallery", None)]),
+        obj("GalleryPanel", parent="DialogGallery", active=False,
+            components=[("UIPanel", dict(PANEL[1], size=[440, 330]))]),
+        ui_label("Title", "GalleryPanel", [380, 34], text="Dialogs", font=22, pos=(0, -18), anchor=(0.5, 1),
+                 pivot=(0.5, 1), bold=True),
+        close_button("GalleryPanel", "DialogGallery", "close", name="Gallery-Close"),
+    ]
+    kinds = [("Information", "showInfo"), ("Yes / No", "showYN"), ("Menu", "showMenu"), ("Text input", "showInput"),
+             ("Countdown", "showTimer"), ("Quick message", "showQuickMessage"), ("Quit game", "showQuitGame")]
+    for k, (text, method) in enumerate(kinds):
+        name = "Gallery-" + method
+        x, y = (-100 if k % 2 == 0 else 100), -62 - 50 * (k // 2)
+        objs.append(ui_button(name, "GalleryPanel", [190, 42], "DialogGallery", method, pos=(x, y), anchor=(0.5, 1),
+                              pivot=(0.5, 1)))
+        objs.append(caption(name + "-Text", name, text=text, font=17))
+    objs.append(ui_label("Answer", "GalleryPanel", [400, 30], text="", font=16, pos=(0, 16), anchor=(0.5, 0),
+                         pivot=(0.5, 0)))
+
+    # The text input's backdrop: a sibling, so that it does not scale with the dialog.
+    # Oversized: it still covers the screen when the kit is scaled down to fit.
+    objs.append(obj("BlackBG", parent=ctl, active=False, components=[
+        ("UIPanel", {"stretch": True, "size": [4000, 4000], "color": [0, 0, 0, 0.6]})]))
+
+    # Information with OK.
+    k = "RequesterInfoOK"
+    objs += [obj(k, parent=ctl, components=[("RequesterInfoOK", {"Info": "Info", "Header": "Header"})]),
+             panel("Panel-InfoOK", k, [440, 250]), header("Panel-InfoOK"),
+             ui_label("Info", "Panel-InfoOK", [390, 110], font=18, pos=(0, 8)),
+             close_button("Panel-InfoOK", k, "buttonExitPressed")]
+    objs += bottom_button("InfoOK-OK", "Panel-InfoOK", k, "buttonOKPressed", 0, "OKText", key="DIALOG_OK")
+
+    # Yes / no.
+    k = "RequesterYN"
+    objs += [obj(k, parent=ctl, components=[("RequesterYN", {"Info": "Info", "Header": "Header",
+                                                             "YesButton": "YesText", "NoButton": "NoText"})]),
+             panel("Panel-YN", k, [440, 250]), header("Panel-YN"),
+             ui_label("Info", "Panel-YN", [390, 110], font=18, pos=(0, 8))]
+    objs += bottom_button("YN-Yes", "Panel-YN", k, "buttonYesPressed", -95, "YesText")
+    objs += bottom_button("YN-No", "Panel-YN", k, "buttonNoPressed", 95, "NoText")
+
+    # Menu: the panel's own height is the title and margins; each item adds a row.
+    k = "RequesterMenu"
+    item_h, space = 40, 8
+    objs += [obj(k, parent=ctl, components=[("RequesterMenu", {
+        "menuItem": ["MenuItem%d" % i for i in range(5)], "menuItemText": ["MenuItemText%d" % i for i in range(5)],
+        "Header": "Header", "SpaceBetweenMenuItems": space})]),
+        panel("Panel-Menu", k, [360, 96]), header("Panel-Menu"), close_button("Panel-Menu", k, "closeButtonPressed")]
+    for i in range(5):
+        objs.append(ui_button("MenuItem%d" % i, "Panel-Menu", [280, item_h], k, "menuSelected%d" % i,
+                              pos=(0, -64 - i * (item_h + space)), anchor=(0.5, 1), pivot=(0.5, 1), active=False))
+        objs.append(caption("MenuItemText%d" % i, "MenuItem%d" % i))
+
+    # Text input.
+    k = "RequesterInputText"
+    objs += [obj(k, parent=ctl, components=[("RequesterInputText", {
+        "headerText": "Header", "infoText": "Info", "inputField": "InputField", "userInput": "Text",
+        "submitButtonText": "SubmitText", "charsLeft": "CharsLeft", "blackBG": "BlackBG", "maxChars": 100})]),
+        panel("Panel-InputText", k, [460, 290]), header("Panel-InputText"),
+        ui_label("Info", "Panel-InputText", [400, 50], font=17, pos=(0, -58), anchor=(0.5, 1), pivot=(0.5, 1)),
+        obj("InputField", parent="Panel-InputText", position=[0, 4, 0], components=[("UIInputField", {
+            "size": [390, 46], "textObject": "Text", "fontSize": 19, "color": [0.92, 0.94, 0.97, 1],
+            "textColor": INK, "onValueChanged": {"target": k, "method": "inputFieldUpdated"}})]),
+        ui_label("Text", "InputField", [-20, 0], font=19, align="MiddleLeft", stretch=True),
+        ui_label("CharsLeft", "Panel-InputText", [80, 22], font=14, pos=(-35, -40), anchor=(1, 0.5),
+                 pivot=(1, 1), align="MiddleRight", color=[0.35, 0.38, 0.42, 1]),
+        close_button("Panel-InputText", k, "buttonExitPressed")]
+    objs += bottom_button("InputText-Submit", "Panel-InputText", k, "buttonSubmitPressed", 0, "SubmitText")
+
+    # Countdown: its close button stops it early (answer false).
+    k = "RequesterTimer"
+    objs += [obj(k, parent=ctl, components=[("RequesterTimer", {"headerText": "Header", "infoText": "Info",
+                                                                "timeLabel": "Time"})]),
+             panel("Panel-Timer", k, [420, 240]), header("Panel-Timer"),
+             ui_label("Info", "Panel-Timer", [380, 60], font=17, pos=(0, -58), anchor=(0.5, 1), pivot=(0.5, 1)),
+             ui_label("Time", "Panel-Timer", [200, 60], font=40, pos=(0, -40), bold=True, color=[0.13, 0.44, 0.84, 1]),
+             close_button("Panel-Timer", k, "endTimer")]
+
+    # Quit game: Yes quits, No closes; three of four other games below.
+    k = "RequesterQuitGame"
+    games = ["org.ludo.dicepoker", "org.ludo.solitaire", "org.ludo.chess", "org.ludo.slidepuzzle"]
+    objs += [obj(k, parent=ctl, components=[("RequesterQuitGame", {
+        "enableEscapeKeyChk": False, "requesterGO": "Panel-QuitGame",
+        "gameGO": ["Game%d" % i for i in range(4)], "GameBundleId": games,
+        "storeAppPageURL": "https://play.google.com/store/apps/details?id="})]),
+        panel("Panel-QuitGame", k, [600, 310]), header("Panel-QuitGame", key="DIALOG_QUIT_TITLE"),
+        ui_label("Info", "Panel-QuitGame", [560, 30], font=17, pos=(0, -58), anchor=(0.5, 1), pivot=(0.5, 1),
+                 key="DIALOG_QUIT_GAMES")]
+    for i in range(4):
+        objs.append(ui_button("Game%d" % i, "Panel-QuitGame", [162, 90], k, "game_%d" % i, pos=(0, 12),
+                              image="GUI/OtherGames/Game%d" % i, border=0, active=False))
+    objs += bottom_button("QuitGame-Yes", "Panel-QuitGame", k, "buttonYesPressed", -100, "YesText", key="DIALOG_YES")
+    objs += bottom_button("QuitGame-No", "Panel-QuitGame", k, "buttonNoPressed", 100, "NoText", key="DIALOG_NO")
+
+    # The quick message: a dark banner in the upper part of the screen.
+    k = "QuickMessage"
+    objs += [obj(k, parent=ctl, components=[("QuickMessage", {"Info": "Info"})]),
+             obj("Banner", parent=k, active=False, components=[("UIPanel", {
+                 "image": IMG + "box", "border": [10, 10, 10, 10], "size": [540, 64], "anchor": [0.5, 0.72],
+                 "raycastTarget": False})]),
+             ui_label("Info", "Banner", [-24, 0], font=19, bold=True, color=[1, 1, 1, 1], stretch=True)]
+    return objs
+
+
+def board_shields(objs):
+    """Colliders just in front of the board's and the colour choice's cameras,
+    switched on by the dialog kit while a dialog is open: a touch's ray then
+    ends on them and never reaches a chip, the die or a colour."""
+    for cam, name in (("MainCamera", "BoardTouchShield"), ("ColorCamera", "ColorTouchShield")):
+        idx = max(i for i, o in enumerate(objs) if o["name"] == cam or o.get("parent") == cam) + 1
+        objs.insert(idx, obj(name, parent=cam, position=[0, 0, 0.9], active=False, components=[
+            ("Rigidbody", {"shape": "box", "size": [40, 40, 0.05], "kinematic": True})]))
 
 
 def merge(objs, other):
@@ -257,6 +448,12 @@ def merge(objs, other):
 
 def main():
     objs = scene()
+    board_shields(objs)
+    parents = {o["parent"] for o in objs if "parent" in o}
+    names = [o["name"] for o in objs]
+    twice = sorted(n for n in parents if names.count(n) > 1)
+    if twice:
+        sys.exit("parent names must be unique: " + ", ".join(twice))
     if os.path.exists(MATCH_SCENE):
         with open(MATCH_SCENE) as f:
             notes = merge(objs, json.load(f)["objects"])

@@ -1,0 +1,21 @@
+#include "dialogs/localized_label.h"
+
+#include "engine/core/application.h"
+#include "engine/core/object.h"
+#include "engine/core/params.h"
+#include "engine/locale/localization.h"
+#include "engine/ui/ui_label.h"
+
+namespace ludo {
+
+void LocalizedLabel::configure(const eng::Params& v) {
+    key = v.getString("key", key);
+    sheet = v.getString("sheet", sheet);
+}
+
+void LocalizedLabel::onGUI() {
+    if (key.empty() || eng::GuiEvent::current().pass != eng::GuiPass::Layout) return;
+    if (auto* l = gameObject()->getComponent<eng::ui::UILabel>()) l->text = eng::Localization::text(key, sheet);
+}
+
+}  // namespace ludo
