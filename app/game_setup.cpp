@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "app/registration.h"
+#include "ads/register_ads.h"
 
 #include <string>
 
@@ -18,6 +19,7 @@ void registerGameComponents() {
     registerMatchComponents();
     registerShellComponents();
     registerOnlineComponents();
+    registerAdsComponents();
 }
 
 bool setUpGame() { return setUpGame("scenes/main.json"); }

@@ -1,5 +1,6 @@
 #include "match/match_screen.h"
 
+#include "engine/ads/ads_service.h"
 #include "engine/core/application.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/skin.h"
@@ -44,6 +45,14 @@ bool backPressed(float W, float H, float u) {
         return true;
     }
     return false;
+}
+
+// GUI units that an ad banner along the bottom edge covers (0: none there):
+// the bottom bar is drawn that much higher.
+float bannerRoomBelow() {
+    eng::Rect b = eng::ads::service().bannerArea();
+    if (b.height <= 0 || b.y <= 0) return 0;
+    return b.height / (S::scaleFactor > 1 ? S::scaleFactor : 1.0f);
 }
 
 void leaveRoom(LudoGameLogic& game) {
@@ -138,6 +147,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
     }
 
     if (!overlay && mode > 0 && state > 10) {
+        gui::BeginGroup(Rect(0, -bannerRoomBelow(), W, H));
         gui::color.a = 0.7f;
         gui::DrawTexture(Rect(0, H - 75 * u, W, 75 * u), pic.frame);
         gui::color.a = 1;
@@ -158,6 +168,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
             std::string value = valueLabel();
             if (!value.empty()) gui::Label(Rect(W - 90 * u, H - 73 * u, 80 * u, 35 * u), value);
         }
+        gui::EndGroup();
     }
 }
 

@@ -12,6 +12,7 @@ struct State {
     std::set<Key> held, pressed, released;
     std::string typed;
     std::vector<InputEvent> events;
+    bool touchesHeld = false;
 };
 State g;
 
@@ -44,7 +45,7 @@ const char* keyName(Key key) {
     return "None";
 }
 
-bool Input::mouseButtonDown(int b) { return b == 0 && g.wentDown; }
+bool Input::mouseButtonDown(int b) { return b == 0 && g.wentDown && !g.touchesHeld; }
 bool Input::mouseButton(int b) { return b == 0 && g.down; }
 bool Input::mouseButtonUp(int b) { return b == 0 && g.wentUp; }
 Vec2 Input::mousePosition() { return g.pos; }
@@ -55,7 +56,7 @@ Touch Input::getTouch(int index) {
     Touch t;
     if (index != 0) return t;
     t.position = g.pos;
-    if (g.wentDown) t.phase = TouchPhase::Began;
+    if (g.wentDown && !g.touchesHeld) t.phase = TouchPhase::Began;
     else if (g.wentUp) t.phase = TouchPhase::Ended;
     else if (g.moved) t.phase = TouchPhase::Moved;
     else t.phase = TouchPhase::Stationary;
@@ -116,6 +117,9 @@ void Input::feedText(const std::string& text) {
     g.typed += text;
     g.events.push_back({InputEvent::Type::Text, g.pos, Key::None, text});
 }
+
+void Input::holdTouches(bool held) { g.touchesHeld = held; }
+bool Input::touchesHeld() { return g.touchesHeld; }
 
 void Input::reset() { g = State{}; }
 

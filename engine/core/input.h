@@ -54,6 +54,13 @@ struct Input {
     static const std::string& inputString();  // text typed this frame
     static const std::vector<InputEvent>& frameEvents();
 
+    // While an engine overlay covers the game (an ad card), no touch begins
+    // for the game: mouseButtonDown() is false and getTouch() reports no
+    // Began phase. The GUI passes still get every event, so the overlay's
+    // own buttons work. The overlay that set the hold clears it.
+    static void holdTouches(bool held);
+    static bool touchesHeld();
+
     // --- feeding (backends and the driver)
     static void beginFrame();  // clears this frame's edges and events
     static void feedPointerDown(Vec2 pos);
