@@ -259,6 +259,27 @@ void HouseAds::guiPassBegin(GuiPass) {
     gd::ctx().layer = kCardLayer;
     if (card_ != Card::None) drawCard();
     else if (bannerArea().width > 0) drawBanner();
+    ownButtons_ = gd::ctx().buttons.size();
+    ownLabels_ = gd::ctx().labels.size();
+}
+
+void HouseAds::guiPassEnd(GuiPass pass) {
+    if (pass != GuiPass::Repaint) return;
+    auto& c = gd::ctx();
+    if (card_ != Card::None) {
+        if (c.buttons.size() > ownButtons_) c.buttons.resize(ownButtons_);
+        if (c.labels.size() > ownLabels_) c.labels.resize(ownLabels_);
+        return;
+    }
+    Rect banner = bannerArea();
+    if (banner.width <= 0) return;
+    auto under = [&](const Rect& r) { return banner.contains(r.center()); };
+    c.buttons.erase(std::remove_if(c.buttons.begin() + static_cast<long>(std::min(ownButtons_, c.buttons.size())),
+                                   c.buttons.end(), [&](const gui::RecordedButton& b) { return under(b.rect); }),
+                    c.buttons.end());
+    c.labels.erase(std::remove_if(c.labels.begin() + static_cast<long>(std::min(ownLabels_, c.labels.size())),
+                                  c.labels.end(), [&](const gui::RecordedLabel& l) { return under(l.rect); }),
+                   c.labels.end());
 }
 
 void HouseAds::drawCard() {

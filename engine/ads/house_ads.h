@@ -21,8 +21,9 @@
 // the card's buttons are above every other control. Cards, buttons and
 // texts show in the driver's `buttons` and `labels`; the card's buttons are
 // named by their texts of sheet "ADS" ("HOUSE_CLOSE"), the cards' labels are
-// "HOUSE_HEADLINE", "HOUSE_REWARD_IN" ({seconds}), "HOUSE_REWARD_DONE",
-// "HOUSE_AD_MARK" and the banner's "HOUSE_BANNER".
+// "HOUSE_HEADLINE", "HOUSE_REWARD_IN" ({seconds}),
+// "HOUSE_AD_MARK" and the banner's "HOUSE_BANNER". Controls covered by a card
+// or the banner are left out of the driver's record (they cannot be seen).
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ public:
     // --- EngineSystem
     void afterUpdate() override;
     void guiPassBegin(GuiPass pass) override;
+    // What lies under a card (or the banner) is not visible: the frame's
+    // record of buttons and labels keeps only what can be seen and pressed.
+    void guiPassEnd(GuiPass pass) override;
 
 private:
     enum class Card { None, Interstitial, Rewarded };
@@ -93,6 +97,7 @@ private:
     bool bannerWanted_ = false;
     BannerPosition bannerPosition_ = BannerPosition::Top;
     float unitScale_ = 1;
+    size_t ownButtons_ = 0, ownLabels_ = 0;  // recorded by this pass's card or banner
 };
 
 // The installed house provider (null before install()).
