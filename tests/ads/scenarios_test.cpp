@@ -221,8 +221,9 @@ TEST(AdsScenario, AnOfflineMatchShowsAnInterstitialThePlayerCloses) {
     EXPECT_TRUE(g.until("gameStatus != 101", 2));
 }
 
-// A rewarded video asked for through the driver answers its table's method.
-TEST(AdsScenario, ARewardedVideoAnswersByName) {
+// A rewarded video asked for through the driver answers its table's method;
+// an ad integration's GN-Handler steps the shell's screens aside and back.
+TEST(AdsScenario, ARewardedVideoAnswersByNameAndGNHandlerRaisesTheExternalGUI) {
     Folder dir;
     dir.store({{"UserConsent", 1}}, true);
     Game g(dir.path);
@@ -236,6 +237,17 @@ TEST(AdsScenario, ARewardedVideoAnswersByName) {
     EXPECT_EQ(s["ads"]["rewardedOpen"], false);
     EXPECT_TRUE(logged(s, "Video Reward Completed: True"));
     EXPECT_TRUE(logged(s, "Paused: True (No Action done)"));
+
+    EXPECT_TRUE(g.p.ok("call GN-Handler beforeAd")["received"].get<bool>());
+    g.p.ok("frames 1");
+    s = g.state();
+    EXPECT_EQ(s["showExternalGUI"], true);
+    EXPECT_FALSE(hasButton(s, "PLAY"));
+    g.p.ok("call GN-Handler afterAd");
+    g.p.ok("frames 1");
+    s = g.state();
+    EXPECT_EQ(s["showExternalGUI"], false);
+    EXPECT_TRUE(hasButton(s, "PLAY"));
 }
 
 }  // namespace
