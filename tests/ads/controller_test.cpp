@@ -3,6 +3,8 @@
 // consent answer, and what a card does to the game while it is up.
 #include <fstream>
 
+#include "engine/analytics/analytics.h"
+
 #include "tests/ads/ads_fixture.h"
 
 namespace ludo::adstest {
@@ -268,6 +270,31 @@ TEST_F(AdsRun, ThePauseModeOnlyLogs) {
     load(controllerScene());
     call("setGamePauseMode", true);
     EXPECT_TRUE(logged("Paused: True (No Action done)"));
+}
+
+}  // namespace
+}  // namespace ludo::adstest
+
+namespace ludo::adstest {
+namespace {
+
+// The analytics API as other subsystems call it: one JSON line per event,
+// values keeping their kinds, nothing while the switch is off.
+TEST_F(AdsRun, AnalyticsEventsAreAppendedAsJsonLinesWhileTheSwitchIsOn) {
+    EXPECT_FALSE(eng::Analytics::logEvent("Share-PressedShareButton"));
+    eng::Preferences::setInt("toggleStateSupportAndAnalytics", 1);
+    EXPECT_TRUE(eng::Analytics::logEvent("Share-PressedShareButton", {{"kind", "text"}, {"n", 3}, {"picture", false}}));
+    EXPECT_TRUE(eng::Analytics::logEvent("Second"));
+    eng::Preferences::setInt("toggleStateSupportAndAnalytics", 0);
+    EXPECT_FALSE(eng::Analytics::logEvent("Third"));
+    std::ifstream in(eng::Analytics::filePath());
+    std::vector<nlohmann::json> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "Share-PressedShareButton");
+    EXPECT_EQ(lines[0]["params"], (nlohmann::json{{"kind", "text"}, {"n", 3}, {"picture", false}}));
+    EXPECT_GT(lines[0]["t"].get<long long>(), 1600000000LL);
+    EXPECT_EQ(lines[1]["event"], "Second");
 }
 
 }  // namespace
