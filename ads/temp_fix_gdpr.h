@@ -12,6 +12,8 @@ class tempFixGDPR : public eng::Component {
 public:
     static constexpr const char* kVersionKey = "appVer";
     static constexpr float kVersion = 2.1f;
+    // The ads service's consent record (the house provider's preference).
+    static constexpr const char* kConsentKey = "UserConsent";
     void awake() override;
     // The migration itself (idempotent).
     static void migrate();
