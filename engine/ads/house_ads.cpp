@@ -165,7 +165,8 @@ void HouseAds::open(Card card) {
     ++shown_;
     savedTimeScale_ = Time::timeScale;
     Time::timeScale = 0;
-    Input::holdTouches(true);
+    Input::holdGameInput(true);
+    releaseHold_ = false;
 }
 
 void HouseAds::close(bool completed) {
@@ -173,7 +174,9 @@ void HouseAds::close(bool completed) {
     if (was == Card::None) return;
     card_ = Card::None;
     Time::timeScale = savedTimeScale_;
-    Input::holdTouches(false);
+    // The game gets its input back with the next frame: the release or key
+    // that closed the card is not passed on to what lies below.
+    releaseHold_ = true;
     // The completion may show the next ad at once: the state is settled first.
     if (was == Card::Interstitial) {
         interstitialReadyAt_ = now() + kReloadDelay;
@@ -211,6 +214,7 @@ void HouseAds::reset() {
     savedTimeScale_ = 1;
     unitScale_ = 1;
     debug_ = false;
+    releaseHold_ = false;
 }
 
 // ---- banner
@@ -254,7 +258,17 @@ void HouseAds::afterUpdate() {
     }
 }
 
-void HouseAds::guiPassBegin(GuiPass) {
+void HouseAds::endFrame() {
+    if (releaseHold_ && card_ == Card::None) Input::holdGameInput(false);
+    releaseHold_ = false;
+}
+
+void HouseAds::guiPassBegin(GuiPass pass) {
+    // The back key closes a card as its close button does.
+    if (pass == GuiPass::KeyUp && card_ != Card::None) {
+        const InputEvent* e = gd::currentEvent();
+        if (e && e->type == InputEvent::Type::KeyUp && e->key == Key::Escape) pressClose();
+    }
     gd::OverlayScope scope;
     gd::ctx().layer = kCardLayer;
     if (card_ != Card::None) drawCard();

@@ -17,8 +17,10 @@
 //                 record exists once consent has been set.
 //
 // While a card is up the game's time scale is 0 (the previous value comes
-// back when it closes) and no touch begins for the game (Input::holdTouches);
-// the card's buttons are above every other control. Cards, buttons and
+// back when it closes) and the game gets no touches or keys
+// (Input::holdGameInput, released at the end of the frame that closes it);
+// the card's buttons are above every other control, and the back key
+// (Escape) closes a card as its close button does. Cards, buttons and
 // texts show in the driver's `buttons` and `labels`; the card's buttons are
 // named by their texts of sheet "ADS" ("HOUSE_CLOSE"), the cards' labels are
 // "HOUSE_HEADLINE", "HOUSE_REWARD_IN" ({seconds}),
@@ -69,6 +71,7 @@ public:
 
     // --- EngineSystem
     void afterUpdate() override;
+    void endFrame() override;
     void guiPassBegin(GuiPass pass) override;
     // What lies under a card (or the banner) is not visible: the frame's
     // record of buttons and labels keeps only what can be seen and pressed.
@@ -97,6 +100,7 @@ private:
     bool bannerWanted_ = false;
     BannerPosition bannerPosition_ = BannerPosition::Top;
     float unitScale_ = 1;
+    bool releaseHold_ = false;
     size_t ownButtons_ = 0, ownLabels_ = 0;  // recorded by this pass's card or banner
 };
 

@@ -55,11 +55,13 @@ struct Input {
     static const std::vector<InputEvent>& frameEvents();
 
     // While an engine overlay covers the game (an ad card), no touch begins
-    // for the game: mouseButtonDown() is false and getTouch() reports no
-    // Began phase. The GUI passes still get every event, so the overlay's
-    // own buttons work. The overlay that set the hold clears it.
-    static void holdTouches(bool held);
-    static bool touchesHeld();
+    // and no key goes down or up for the game: mouseButtonDown(), keyDown()
+    // and keyUp() are false and getTouch() reports no Began phase; code that
+    // reads key events in its GUI passes asks gameInputHeld(). The GUI passes
+    // still get every event, so the overlay's own buttons work. The overlay
+    // that set the hold clears it.
+    static void holdGameInput(bool held);
+    static bool gameInputHeld();
 
     // --- feeding (backends and the driver)
     static void beginFrame();  // clears this frame's edges and events

@@ -221,6 +221,28 @@ TEST(AdsScenario, AnOfflineMatchShowsAnInterstitialThePlayerCloses) {
     EXPECT_TRUE(g.until("gameStatus != 101", 2));
 }
 
+// The back key closes a card once its close button is active, and the main
+// menu below does not take that key as its own (there it quits the game).
+TEST(AdsScenario, TheBackKeyClosesACardWithoutReachingTheMenu) {
+    Folder dir;
+    dir.store({{"UserConsent", 1}}, true);
+    Game g(dir.path);
+    g.p.ok("call AdsController showInterstitial");
+    g.p.ok("frames 1");
+    g.p.ok("key Escape");  // too early: the card stays
+    json s = g.state();
+    EXPECT_EQ(s["ads"]["interstitialOpen"], true);
+    g.p.ok("wait 3.2");
+    g.p.ok("key Escape");
+    g.p.ok("frames 2");
+    s = g.state();  // still running: the menu did not quit
+    EXPECT_EQ(s["ads"]["interstitialOpen"], false);
+    EXPECT_TRUE(hasButton(s, "PLAY"));
+    g.p.ok("key Escape");  // the menu has the key again: the game quits
+    EXPECT_TRUE(g.p.send("state").is_null());
+    EXPECT_EQ(g.p.finish(), 0);
+}
+
 // A rewarded video asked for through the driver answers its table's method;
 // an ad integration's GN-Handler steps the shell's screens aside and back.
 TEST(AdsScenario, ARewardedVideoAnswersByNameAndGNHandlerRaisesTheExternalGUI) {
