@@ -8,7 +8,8 @@
 // the point below the camera fills the view in portrait and landscape alike.
 // Scene values: "halfExtent", "minFov", "maxFov", and "distance" for a camera
 // that does not look down at the board (the distance to what it frames; 0:
-// the camera's height above the board).
+// the camera's height above the board). While an ad banner is shown, the
+// camera's viewport leaves the banner's strip out.
 //
 // `DiceCloseUp` ("DiceCloseUp", on the die's close-up camera): keeps the
 // camera "height" above the die "target" (default "d6-0"), looking down, and
@@ -41,6 +42,10 @@ public:
     void start() override { fit(); }
     void update() override { fit(); }
     void fit();
+
+private:
+    eng::Rect baseRect_;
+    bool baseRectKept_ = false;
 };
 
 class DiceCloseUp : public eng::Component {

@@ -355,7 +355,7 @@ void HouseAds::drawBanner() {
     const float u = unit();
     blockEverything(r);
     if (gd::ctx().pass != GuiPass::Repaint) return;
-    gd::fillPhys(r, {0.07f, 0.2f, 0.42f, 0.97f});
+    gd::fillPhys(r, {0.07f, 0.2f, 0.42f, 1});
     gd::fillPhys({r.x, bannerPosition_ == BannerPosition::Top ? r.y + r.height - 2 * u : r.y, r.width, 2 * u},
                  {0.98f, 0.78f, 0.2f, 1});
     float pad = 6 * u;
