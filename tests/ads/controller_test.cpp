@@ -3,7 +3,10 @@
 // consent answer, and what a card does to the game while it is up.
 #include <fstream>
 
+#include "app/register_scene.h"
 #include "engine/analytics/analytics.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 
 #include "tests/ads/ads_fixture.h"
 
@@ -295,6 +298,34 @@ TEST_F(AdsRun, AnalyticsEventsAreAppendedAsJsonLinesWhileTheSwitchIsOn) {
     EXPECT_EQ(lines[0]["params"], (nlohmann::json{{"kind", "text"}, {"n", 3}, {"picture", false}}));
     EXPECT_GT(lines[0]["t"].get<long long>(), 1600000000LL);
     EXPECT_EQ(lines[1]["event"], "Second");
+}
+
+}  // namespace
+}  // namespace ludo::adstest
+
+
+namespace ludo::adstest {
+namespace {
+
+// The board camera's view leaves the banner's strip to the banner, and takes
+// the whole screen again when the banner goes.
+TEST_F(AdsRun, TheBoardViewLeavesRoomForTheBanner) {
+    eng::registerRenderComponents();
+    registerSceneComponents();
+    consented();
+    load(R"({"objects":[
+      {"name":"AdsController","components":[{"type":"AdsController","values":{"bannerPostion":"BOTTOM"}}]},
+      {"name":"MainCamera","position":[0,15,0],"rotation":[90,0,0],"components":[{"type":"Camera"},{"type":"BoardCameraFit"}]}]})");
+    frames();
+    auto* cam = eng::Scene::current().findAny("MainCamera")->getComponent<eng::Camera>();
+    EXPECT_EQ(cam->rect, eng::Rect(0, 0, 1, 1));
+    call("showBanner", true);
+    frames();
+    EXPECT_FLOAT_EQ(cam->rect.height, 1 - 50.0f / 1920);
+    EXPECT_FLOAT_EQ(cam->rect.y, 0);
+    call("showBanner", false);
+    frames();
+    EXPECT_EQ(cam->rect, eng::Rect(0, 0, 1, 1));
 }
 
 }  // namespace
