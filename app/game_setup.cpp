@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "app/registration.h"
+#include "ads/register_ads.h"
 
 #include <string>
 
@@ -19,6 +20,7 @@ void registerGameComponents() {
     registerShellComponents();
     registerOnlineComponents();
     registerDialogComponents();
+    registerAdsComponents();
 }
 
 bool setUpGame() { return setUpGame("scenes/main.json"); }

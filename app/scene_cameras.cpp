@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/scene_board_layout.h"
+#include "engine/ads/ads_service.h"
 #include "engine/core/application.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -64,6 +65,20 @@ void BoardCameraFit::configure(const eng::Params& v) {
 void BoardCameraFit::fit() {
     auto* cam = gameObject()->getComponent<eng::Camera>();
     if (!cam) return;
+    // The strip of an ad banner is left to the banner: the view fits above
+    // (or below) it.
+    if (!baseRectKept_) {
+        baseRect_ = cam->rect;
+        baseRectKept_ = true;
+    }
+    eng::Rect banner = eng::ads::service().bannerArea();
+    float H = static_cast<float>(eng::Screen::height());
+    cam->rect = baseRect_;
+    if (banner.height > 0 && H > 0) {
+        float share = std::min(0.5f, banner.height / H);
+        if (banner.y <= 0) cam->rect.y += share;
+        cam->rect.height = std::max(0.0f, cam->rect.height - share);
+    }
     eng::Transform& t = transform();
     eng::Vec3 own = t.position() - offset_;  // where the camera stands without the fit's moves
     float d = distance > 0 ? distance : own.y - layout::kBoardTop;
@@ -71,7 +86,7 @@ void BoardCameraFit::fit() {
     if (keepClearOf == KeepClear::Board) bands = MatchScreen::boardBands();
     if (keepClearOf == KeepClear::ColourChoice) bands = MatchScreen::colourChoiceBands();
     float w = static_cast<float>(eng::Screen::width()) * cam->rect.width;
-    float h = static_cast<float>(eng::Screen::height()) * cam->rect.height;
+    float h = H * cam->rect.height;
     BoardFraming f = frameBoard(halfExtent, d, w, h, bands.top, bands.bottom, maxFov);
     cam->fieldOfView = std::max(f.fieldOfView, minFov);
     // The camera moving along its up axis shows the square lower on screen.

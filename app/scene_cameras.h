@@ -14,7 +14,8 @@
 // would have to exceed "maxFov" (a low camera on a landscape screen), the
 // camera backs away along its view axis instead. Both moves are offsets
 // that the fit takes back before it recomputes them, so the height the
-// shell set stays the camera's own.
+// shell set stays the camera's own. While an ad banner is shown, the
+// camera's viewport leaves the banner's strip out.
 // Scene values: "halfExtent", "minFov", "maxFov", "keepClearOf", and
 // "distance" for a camera that does not look down at the board (the
 // distance to what it frames; 0: the camera's height above the board).
@@ -69,6 +70,8 @@ public:
 
 private:
     eng::Vec3 offset_{};  // what the last fit moved the camera by
+    eng::Rect baseRect_;  // the viewport the scene gave, before a banner's strip
+    bool baseRectKept_ = false;
 };
 
 class DiceCloseUp : public eng::Component {

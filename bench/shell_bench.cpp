@@ -61,6 +61,16 @@ std::string program() {
     return chosen;
 }
 
+// A player who has been through the consent screen before (a fresh install
+// shows that screen first, not the main menu).
+void returningPlayer(const std::string& dir) {
+    eng::Preferences::open(dir);
+    eng::Preferences::setFloat("appVer", 2.1f);
+    eng::Preferences::setInt("UserConsent", 1);
+    eng::Preferences::save();
+    eng::Preferences::close();
+}
+
 // One start: the process runs frames until the menu's PLAY button is drawn,
 // replies and quits at the end of its input.
 void coldStart(benchmark::State& state, const std::string& mode, const std::string& env) {
@@ -74,6 +84,7 @@ void coldStart(benchmark::State& state, const std::string& mode, const std::stri
                       " --lang keys --data-dir " + dir + " 2>/dev/null";
     for (auto _ : state) {
         fs::remove_all(dir);
+        returningPlayer(dir);
         std::string reply = run(cmd);
         if (reply.find("\"met\":true") == std::string::npos) {
             state.SkipWithError(("the main menu was not drawn: " + reply.substr(0, 200)).c_str());
@@ -114,6 +125,7 @@ struct InProcess {
         app.setBackend(&backend);
         app.resetRun();
         fs::remove_all(dir);
+        returningPlayer(dir);
         eng::Preferences::open(dir);
         eng::Localization::load(eng::Resources::root());
         eng::Localization::setLanguage("keys");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ads/ads_service.h"
 #include "engine/core/application.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/skin.h"
@@ -74,6 +75,14 @@ bool backPressed(float W, float H, float u) {
         return true;
     }
     return false;
+}
+
+// GUI units that an ad banner along the bottom edge covers (0: none there):
+// the bottom bar is drawn that much higher.
+float bannerRoomBelow() {
+    eng::Rect b = eng::ads::service().bannerArea();
+    if (b.height <= 0 || b.y <= 0) return 0;
+    return b.height / (S::scaleFactor > 1 ? S::scaleFactor : 1.0f);
 }
 
 void leaveRoom(LudoGameLogic& game) {
@@ -188,6 +197,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
     }
 
     if (!overlay && mode > 0 && state > 10) {
+        gui::BeginGroup(Rect(0, -bannerRoomBelow(), W, H));
         const float top = H - kBarHeight * u;
         gui::color.a = 0.7f;
         gui::DrawTexture(Rect(0, top, W, kBarHeight * u), pic.frame);
@@ -217,6 +227,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
             std::string value = valueLabel();
             if (!value.empty()) gui::Label(Rect(W - 90 * u, top + 2 * u, 80 * u, 35 * u), value);
         }
+        gui::EndGroup();
     }
 }
 

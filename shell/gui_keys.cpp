@@ -10,7 +10,7 @@ int g_consumedIndex = -1;
 
 bool keyEvent(eng::GuiPass pass, eng::InputEvent::Type type, eng::Key key) {
     const eng::GuiEvent& ev = eng::GuiEvent::current();
-    if (ev.pass != pass) return false;
+    if (ev.pass != pass || eng::Input::gameInputHeld()) return false;  // an ad card holds the keys
     const auto& events = eng::Input::frameEvents();
     if (ev.eventIndex < 0 || ev.eventIndex >= static_cast<int>(events.size())) return false;
     if (g_consumedFrame == eng::Time::frameCount && g_consumedIndex == ev.eventIndex) return false;

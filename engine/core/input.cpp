@@ -12,6 +12,7 @@ struct State {
     std::set<Key> held, pressed, released;
     std::string typed;
     std::vector<InputEvent> events;
+    bool gameInputHeld = false;
 };
 State g;
 
@@ -44,7 +45,7 @@ const char* keyName(Key key) {
     return "None";
 }
 
-bool Input::mouseButtonDown(int b) { return b == 0 && g.wentDown; }
+bool Input::mouseButtonDown(int b) { return b == 0 && g.wentDown && !g.gameInputHeld; }
 bool Input::mouseButton(int b) { return b == 0 && g.down; }
 bool Input::mouseButtonUp(int b) { return b == 0 && g.wentUp; }
 Vec2 Input::mousePosition() { return g.pos; }
@@ -55,16 +56,16 @@ Touch Input::getTouch(int index) {
     Touch t;
     if (index != 0) return t;
     t.position = g.pos;
-    if (g.wentDown) t.phase = TouchPhase::Began;
+    if (g.wentDown && !g.gameInputHeld) t.phase = TouchPhase::Began;
     else if (g.wentUp) t.phase = TouchPhase::Ended;
     else if (g.moved) t.phase = TouchPhase::Moved;
     else t.phase = TouchPhase::Stationary;
     return t;
 }
 
-bool Input::keyDown(Key k) { return g.pressed.count(k) > 0; }
+bool Input::keyDown(Key k) { return !g.gameInputHeld && g.pressed.count(k) > 0; }
 bool Input::key(Key k) { return g.held.count(k) > 0; }
-bool Input::keyUp(Key k) { return g.released.count(k) > 0; }
+bool Input::keyUp(Key k) { return !g.gameInputHeld && g.released.count(k) > 0; }
 const std::string& Input::inputString() { return g.typed; }
 const std::vector<InputEvent>& Input::frameEvents() { return g.events; }
 
@@ -116,6 +117,9 @@ void Input::feedText(const std::string& text) {
     g.typed += text;
     g.events.push_back({InputEvent::Type::Text, g.pos, Key::None, text});
 }
+
+void Input::holdGameInput(bool held) { g.gameInputHeld = held; }
+bool Input::gameInputHeld() { return g.gameInputHeld; }
 
 void Input::reset() { g = State{}; }
 

@@ -54,6 +54,15 @@ struct Input {
     static const std::string& inputString();  // text typed this frame
     static const std::vector<InputEvent>& frameEvents();
 
+    // While an engine overlay covers the game (an ad card), no touch begins
+    // and no key goes down or up for the game: mouseButtonDown(), keyDown()
+    // and keyUp() are false and getTouch() reports no Began phase; code that
+    // reads key events in its GUI passes asks gameInputHeld(). The GUI passes
+    // still get every event, so the overlay's own buttons work. The overlay
+    // that set the hold clears it.
+    static void holdGameInput(bool held);
+    static bool gameInputHeld();
+
     // --- feeding (backends and the driver)
     static void beginFrame();  // clears this frame's edges and events
     static void feedPointerDown(Vec2 pos);

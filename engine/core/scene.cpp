@@ -358,7 +358,23 @@ bool Scene::loadText(const std::string& text, const std::string& sourceName) {
             p.obj->attach(std::move(comp));
         }
     }
+    int buildIndex = j.contains("buildIndex") && j["buildIndex"].is_number_integer() ? j["buildIndex"].get<int>() : 0;
+    auto listeners = loadedListeners_;  // a listener may unsubscribe
+    for (auto& l : listeners) l.second(name_, buildIndex, "Single");
     return true;
+}
+
+int Scene::addLoadedListener(LoadedListener listener) {
+    loadedListeners_.emplace_back(++nextListenerId_, std::move(listener));
+    return nextListenerId_;
+}
+
+void Scene::removeLoadedListener(int id) {
+    for (auto it = loadedListeners_.begin(); it != loadedListeners_.end(); ++it)
+        if (it->first == id) {
+            loadedListeners_.erase(it);
+            return;
+        }
 }
 
 }  // namespace eng

@@ -64,6 +64,14 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
 
+    // The scene-loaded notification: after a load has created its objects,
+    // every listener gets the scene's name, its build index (the data's
+    // "buildIndex", 0 when absent: the first scene) and the load mode
+    // ("Single": the objects of the previous scene are gone).
+    using LoadedListener = std::function<void(const std::string& name, int buildIndex, const std::string& mode)>;
+    int addLoadedListener(LoadedListener listener);  // returns an id for removal
+    void removeLoadedListener(int id);
+
     // Frame loop helpers (application.cpp).
     void runStarts();
     void flushDestroyed();
@@ -72,6 +80,8 @@ public:
 private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::string name_ = "main";
+    std::vector<std::pair<int, LoadedListener>> loadedListeners_;
+    int nextListenerId_ = 0;
 };
 
 }  // namespace eng

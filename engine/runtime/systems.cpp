@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/ads/ads_service.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -114,6 +115,7 @@ void startAll(const Options& o, Backend*) {
     tween::init();
     if (!gui::init()) Log::error("GUI fonts could not be loaded; texts are not drawn");
     ui::registerTypes();
+    ads::install();  // after the GUI: its cards are above every control
     g_systems.push_back(std::make_unique<Renderer>());
     g_systems.push_back(std::make_unique<WebSystem>());
     for (auto& s : g_systems) app.addSystem(s.get());
@@ -124,6 +126,7 @@ void stopAll() {
     Application& app = Application::get();
     for (auto& s : g_systems) app.removeSystem(s.get());
     g_systems.clear();
+    ads::uninstall();
     audio::shutdown();
     gui::shutdown();
     Physics::uninstall();

@@ -4,7 +4,8 @@
 // LowerRight), "wrap", "bold", "font" (a font name, kept for the dialogs'
 // font switch; the bold DejaVu face is used when it names a bold font).
 // Rich-text tags such as <color=#RRGGBBAA>..</color> and <b>..</b> are
-// taken out of what is drawn and recorded.
+// taken out of what is drawn and recorded; a colour tag (#RRGGBB or
+// #RRGGBBAA) draws the text it encloses in that colour.
 #include <string>
 
 #include "engine/gui/style.h"

@@ -90,8 +90,9 @@ TEST_P(FullMatchByDriver, AgainstTheComputerToTheEnd) {
     // The last popup announces the winner.
     const std::string& last = o.popups.back();
     EXPECT_TRUE(last == "CONGRATYOUWON" || last == "BLUE_PLAYER WINS") << last;
+    int asked = g.state()["ads"]["interstitialRequests"];
     g.p.ok("wait 3.5");
-    EXPECT_TRUE(logged(g.state(), "showInterstitial"));
+    EXPECT_EQ(g.state()["ads"]["interstitialRequests"], asked + 1) << "the interstitial 3 s after the end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FullMatchByDriver, ::testing::Values("EASY", "MEDIUM", "HARD"));

@@ -66,8 +66,9 @@ TEST(MatchEndScenario, AgainstTheComputerTheFinishersAreRankedUntilOneColourIsLe
     // The board stays, without a roll button, until the player leaves.
     EXPECT_FALSE(hasButton(s, "ROLLDICE"));
     EXPECT_TRUE(hasButton(s, "AlertRed"));
+    int asked = g.state()["ads"]["interstitialRequests"];
     g.p.ok("wait 3.5");
-    EXPECT_TRUE(logged(g.state(), "showInterstitial"));
+    EXPECT_EQ(g.state()["ads"]["interstitialRequests"], asked + 1) << "the interstitial 3 s after the end";
     g.press("AlertRed");
     g.press("MAIN_MENU");
     g.p.ok("frames 30");

@@ -65,14 +65,14 @@ TEST(PlayerFaults, TheWinningTapLeavesTheMessageUpAndTheBarThenLeadsBack) {
     const json* back = findButton(s, "MAIN_MENU");
     ASSERT_NE(back, nullptr) << s["buttons"].dump();
     EXPECT_EQ((*back)["enabled"], true);
-    g.state();  // the log from here on
+    int asked = g.state()["ads"]["interstitialRequests"];
     g.press("MAIN_MENU");
     g.p.ok("frames 3");
     s = g.state();
     EXPECT_EQ(s["showMainMenu"], true);
     EXPECT_EQ(s["gameStatus"], 1);
     EXPECT_EQ(s["playMode"], 0);
-    EXPECT_TRUE(logged(s, "showInterstitial")) << "as the pause screen's MAIN_MENU";
+    EXPECT_EQ(s["ads"]["interstitialRequests"], asked + 1) << "as the pause screen's MAIN_MENU";
     EXPECT_TRUE(hasButton(s, "PLAY"));
 }
 

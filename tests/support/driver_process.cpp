@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/prefs/pref_file.h"
+#include "engine/prefs/preferences.h"
+
 namespace ludotest {
 
 std::string makeTempDir(const std::string& prefix) {
@@ -42,12 +45,29 @@ int closedLoopbackPort() {
     return port;
 }
 
+bool seedReturningPlayer(const std::string& dataDir) {
+    namespace pd = eng::prefs_detail;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    pd::PrefFile file;
+    pd::PrefMap stored;
+    std::string reason;
+    std::string path = (std::filesystem::path(dataDir) / eng::Preferences::kFileName).string();
+    if (file.open(path, stored, reason) != pd::PrefFile::OpenResult::Ok) return false;
+    if (stored.count("appVer")) return true;
+    pd::PrefMap seeded = stored;
+    seeded["appVer"] = 2.1f;
+    seeded["UserConsent"] = 1;
+    seeded["mEnable_AdC"] = 2;
+    return file.write(stored, seeded, reason);
+}
+
 std::string DriverProcess::ludoPath() {
     if (const char* p = std::getenv("LUDO_BIN")) return p;
     return LUDO_BIN_PATH;
 }
 
-DriverProcess::DriverProcess(std::vector<std::string> args, std::string program) {
+DriverProcess::DriverProcess(std::vector<std::string> args, std::string program, DataFolder folder) {
     bool hasDir = false;
     for (size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i] == "--data-dir") {
@@ -66,6 +86,8 @@ DriverProcess::DriverProcess(std::vector<std::string> args, std::string program)
         args.push_back("--services");
         args.push_back("http://127.0.0.1:" + std::to_string(closedLoopbackPort()));
     }
+    if (folder == DataFolder::ReturningPlayerAdsOff)
+        EXPECT_TRUE(seedReturningPlayer(dataDir_)) << "cannot prepare the data folder " << dataDir_;
     if (program.empty()) program = ludoPath();
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;

@@ -11,12 +11,27 @@
 
 namespace ludotest {
 
+// What the data folder holds when the game starts.
+enum class DataFolder {
+    // A player who has been through the consent screen and switched ads off:
+    // unless the store already carries the consent migration's mark
+    // ("appVer"), the helper adds it with the house provider's consent record
+    // ("UserConsent" 1) and the stored ads switch ("mEnable_AdC" 2) before
+    // the start. So the consent screen does not open and no ad card covers
+    // the screens, as every test of the menus and the match expects.
+    ReturningPlayerAdsOff,
+    // The folder as the test left it: a fresh install when it is empty (the
+    // consent screen opens); the ads and consent tests use this.
+    AsIs,
+};
+
 class DriverProcess {
 public:
     // `args` follow the program name, e.g. {"--headless", "--seed", "1"}.
     // A fresh temporary data folder is added unless args name one, and a
     // --services address where nothing listens unless args name one.
-    explicit DriverProcess(std::vector<std::string> args, std::string program = "");
+    explicit DriverProcess(std::vector<std::string> args, std::string program = "",
+                           DataFolder folder = DataFolder::ReturningPlayerAdsOff);
     ~DriverProcess();
     DriverProcess(const DriverProcess&) = delete;
     DriverProcess& operator=(const DriverProcess&) = delete;
@@ -46,6 +61,10 @@ private:
 
 // A loopback port on which nothing listens (found once per test process).
 int closedLoopbackPort();
+// Writes the returning player's keys (see DataFolder) into the store of
+// `dataDir` unless it already has "appVer"; false when the store cannot be
+// written.
+bool seedReturningPlayer(const std::string& dataDir);
 
 // A fresh empty folder under /tmp.
 std::string makeTempDir(const std::string& prefix = "ludo-test");

@@ -83,6 +83,97 @@ def static_body(shape, size, friction=0.7, restitution=0.5):
     return ("Rigidbody", {"shape": shape, "size": size, "friction": friction, "restitution": restitution})
 
 
+# --- The consent screen: four panels of the retained-mode UI under
+# "Panel-GDPR" (a full-screen shade, each with a card of a fixed design size
+# that the screen scales down where it does not fit). Texts are keys of sheet
+# "ADS", set on the objects as "textKey".
+INK = [0.12, 0.13, 0.16, 1]
+BUTTON = {"background": [0.13, 0.44, 0.84, 1], "textColor": [1, 1, 1, 1], "fontSize": 18}
+LINK = {"background": [0.86, 0.89, 0.95, 1], "textColor": [0.1, 0.3, 0.7, 1], "fontSize": 16}
+CARD = [560, 600]
+
+
+def ui_at(x, y, w, h):
+    """Placement of a card's child: (x, y) from the card's top centre, y downwards."""
+    return {"size": [w, h], "anchor": [0.5, 1], "pivot": [0.5, 1]}, [x, -y, 0]
+
+
+def consent_label(name, parent, key, x, y, w, h, size=17, bold=False, align="UpperLeft", color=INK):
+    place, pos = ui_at(x, y, w, h)
+    place.update({"text": key, "fontSize": size, "bold": bold, "alignment": align, "color": color, "wrap": True})
+    return obj(name, parent=parent, position=pos, values={"textKey": key}, components=[("UILabel", place)])
+
+
+def consent_button(name, parent, key, method, x, y, w, h, look=BUTTON, interactable=True):
+    place, pos = ui_at(x, y, w, h)
+    place.update(look)
+    place.update({"text": key, "interactable": interactable, "target": "Panel-GDPR", "method": method})
+    return obj(name, parent=parent, position=pos, values={"textKey": key}, components=[("UIButton", place)])
+
+
+def ui_toggle(name, parent, key, method, x, y, w, h, size=17):
+    place, pos = ui_at(x, y, w, h)
+    place.update({"text": key, "fontSize": size, "textColor": INK, "target": "Panel-GDPR", "method": method})
+    return obj(name, parent=parent, position=pos, values={"textKey": key}, components=[("UIToggle", place)])
+
+
+def consent_panel(name, card_height=CARD[1]):
+    card = name + "-Card"
+    return card, [
+        obj(name, parent="Panel-GDPR", active=False, components=[("UIPanel", {
+            "stretch": True, "size": [0, 0], "color": [0.04, 0.05, 0.08, 0.97]})]),
+        obj(card, parent=name, components=[("UIPanel", {"size": [CARD[0], card_height], "color": [0.97, 0.96, 0.93, 1]})]),
+    ]
+
+
+def consent_screen():
+    objs = [obj("Panel-GDPR", components=[
+        ("tempFixGDPR", None),
+        ("GDPR_Controller", {
+            "gameName": "Ludo", "hideObjects": ["GameLudo", "Dice"],
+            "gdprPanelNew": "GDPR-PanelNew", "startPanel": "GDPR-StartPanel", "leanMorePanel": "GDPR-LearnMore",
+            "settingSharingPanel": "GDPR-Settings", "startButton": "GDPR-StartButton",
+            "gameNameLabel": "GDPR-GameName", "learnHeader": "GDPR-LearnHeader",
+            "advertisementToggle": "GDPR-AdToggle", "supportAndAnalyticsToggle": "GDPR-AnalyticsToggle",
+            "acceptToggle": "GDPR-AcceptToggle", "pauseGameGO": "_init", "pauseGameFunc": "showHideExternalGui",
+            "colButtonDisabled": [0.62, 0.64, 0.67, 1], "colButtonEnabled": [0.13, 0.55, 0.25, 1],
+            "termsOfServiceURL": "https://example.org/ludo/terms-of-service",
+            "privacyPolicyURL": "https://example.org/ludo/privacy-policy"})])]
+    card, o = consent_panel("GDPR-PanelNew", 540)
+    objs += o + [
+        consent_label("GDPR-GameName", card, "", 0, 18, 520, 50, size=36, bold=True, align="MiddleCenter"),
+        consent_label("GDPR-Title", card, "GDPR_TITLE", 0, 74, 520, 34, size=22, bold=True, align="MiddleCenter"),
+        consent_label("GDPR-Body", card, "GDPR_BODY", 0, 116, 520, 130),
+        consent_button("GDPR-LearnMoreButton", card, "GDPR_LEARN_MORE", "buttonLeanMore", -134, 256, 252, 46),
+        consent_button("GDPR-SettingsButton", card, "GDPR_PRIVACY_SETTINGS", "buttonPrivacySettings", 134, 256, 252, 46),
+        consent_button("GDPR-TermsButton", card, "GDPR_TERMS", "tosClicked", -134, 314, 252, 38, look=LINK),
+        consent_button("GDPR-PrivacyButton", card, "GDPR_PRIVACY_POLICY", "privacyClicked", 134, 314, 252, 38, look=LINK),
+        ui_toggle("GDPR-AcceptToggle", card, "GDPR_ACCEPT", "toggleAcceptGDPR", 0, 368, 520, 64),
+        consent_button("GDPR-StartButton", card, "GDPR_START", "buttonStartGame", 0, 454, 300, 60, interactable=False),
+    ]
+    card, o = consent_panel("GDPR-LearnMore")
+    objs += o + [
+        consent_label("GDPR-LearnHeader", card, "GDPR_LEARN_HEADER", 0, 18, 520, 70, size=24, bold=True, align="MiddleCenter"),
+        consent_label("GDPR-LearnBody", card, "GDPR_LEARN_BODY", 0, 100, 520, 390),
+        consent_button("GDPR-LearnBack", card, "GDPR_BACK", "buttonBack", 0, 520, 220, 54),
+    ]
+    card, o = consent_panel("GDPR-Settings")
+    objs += o + [
+        consent_label("GDPR-SettingsTitle", card, "GDPR_PRIVACY_SETTINGS", 0, 18, 520, 40, size=24, bold=True,
+                 align="MiddleCenter"),
+        consent_label("GDPR-SettingsIntro", card, "GDPR_SETTINGS_INTRO", 0, 66, 520, 80),
+        ui_toggle("GDPR-AdToggle", card, "GDPR_ADVERTISING", "toggleAdvertisement", 0, 150, 520, 48, size=19),
+        consent_label("GDPR-AdInfo", card, "GDPR_ADVERTISING_INFO", 0, 200, 520, 80, size=15),
+        ui_toggle("GDPR-AnalyticsToggle", card, "GDPR_ANALYTICS", "toggleSupportAndAnalytics", 0, 286, 520, 48, size=19),
+        consent_label("GDPR-AnalyticsInfo", card, "GDPR_ANALYTICS_INFO", 0, 336, 520, 80, size=15),
+        consent_button("GDPR-SaveButton", card, "GDPR_SAVE", "acceptClicked", 0, 446, 300, 54),
+        consent_button("GDPR-SettingsBack", card, "GDPR_BACK", "buttonBack", 0, 520, 220, 54),
+    ]
+    card, o = consent_panel("GDPR-StartPanel", 200)
+    objs += o + [consent_label("GDPR-Welcome", card, "GDPR_WELCOME", 0, 20, 520, 160, size=24, bold=True, align="MiddleCenter")]
+    return objs
+
+
 def scene():
     cx, cz = CENTRE
     objs = [
@@ -94,9 +185,13 @@ def scene():
             "sounds": ["Sound/sfx%d" % k for k in range(7)], "on": True, "voiceOff": False})]),
         obj("MusicController", components=[("MusicController", {
             "songNames": ["music1", "music2"], "on": True, "autoStart": True, "autoStartWithID": 0})]),
-        # Ads are not built yet: the object is here so that calls to it find
-        # the object and log "no receiver".
-        obj("AdsController"),
+        # The consent screen comes before the ads controller: its migration runs
+        # when it is created, before the controller looks for a consent record.
+        *consent_screen(),
+        obj("AdsController", components=[("AdsController", {
+            "timedInterstitial": False, "minDelayBetweenAds": 60, "showInterstitialOnSceneLoaded": False,
+            "bannerPostion": "BOTTOM"})]),
+        obj("GN-Handler", components=[("GN-Handler", None)]),
         # Store links and sharing; GameFunctions starts up before Social.
         obj("GameFunctions", components=[
             ("GameFunctions", {"bundleIdentifier": "org.ludo.board", "gameName": "Ludo", "iTunesID": "",

@@ -43,7 +43,10 @@ TEST_F(LocalizationTest, LoadsTheGameSheetsInDataFileLanguageOrder) {
     ASSERT_TRUE(Localization::load(kAssets));
     const std::vector<std::string> expected{"EN", "DE", "DA", "ES", "FR", "IT", "NL", "NO", "SV", "FI", "PT", "RU"};
     EXPECT_EQ(Localization::languages(), expected);
-    EXPECT_EQ(Localization::sheetNames(), (std::vector<std::string>{"INIT", "LUDO"}));
+    // Every subsystem may bring its own sheet; the shell's and the match's are there.
+    auto sheets = Localization::sheetNames();
+    for (const char* name : {"INIT", "LUDO"})
+        EXPECT_NE(std::find(sheets.begin(), sheets.end(), name), sheets.end()) << name;
     EXPECT_EQ(Localization::currentLanguage(), "EN");
     EXPECT_EQ(Localization::text("PLAY", "INIT"), "Play");
     EXPECT_EQ(Localization::text("RED_PLAYER", "LUDO"), "Red");
