@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/analytics/analytics.h"
 #include "engine/core/application.h"
 #include "engine/core/clipboard.h"
 #include "engine/core/log.h"
@@ -24,7 +25,10 @@ std::string buildSocialMessage(const std::string& gameName, const std::string& a
     return "Check out this game: '" + gameName + "'\n\nAndroid: " + androidLink + "\niPhone/iPad: " + iosLink;
 }
 
-void reportShareEvent(const std::string& event) { eng::Log::info("Analytics event: " + event); }
+void reportShareEvent(const std::string& event) {
+    eng::Log::info("Analytics event: " + event);
+    eng::Analytics::logEvent(event);
+}
 
 void Social::configure(const eng::Params& v) {
     std::string pic = v.getString("sharePic", "");

@@ -26,8 +26,8 @@ class GameFunctions;
 std::string buildSocialMessage(const std::string& gameName, const std::string& androidLink,
                                const std::string& iosLink);
 
-// The one place the share analytics event leaves the game (a log line
-// until the engine's analytics service is connected here).
+// The one place the share analytics event leaves the game: a log line and
+// the usage-analytics event (recorded only while the player allows it).
 void reportShareEvent(const std::string& event);
 
 class Social : public eng::Component {
