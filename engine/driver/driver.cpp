@@ -296,6 +296,17 @@ std::string Driver::handle(const std::string& rawLine) {
             frame();
             Input::feedPointerUp(c);
             frame();
+            // The button was where the last frame drew it; one that moves (a
+            // window sliding in) may be elsewhere by the press: say so
+            // rather than answer ok for a click that landed nowhere.
+            if (hooks.clicks) {
+                bool reached = false;
+                for (const auto& k : hooks.clicks())
+                    reached = reached || k.text == label || (k.text.empty() && (k.style == label || k.image == label));
+                if (!reached)
+                    return fail("the press reached no button " + label +
+                                " (it moved or was covered: a window still sliding in?)");
+            }
             Json j = ok();
             Json bj;
             bj["text"] = b.text;
