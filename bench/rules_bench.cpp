@@ -70,8 +70,9 @@ void BM_SimulatedMatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     double perMatch = static_cast<double>(throws) / static_cast<double>(state.iterations());
     state.counters["throws/match"] = benchmark::Counter(perMatch);
-    state.counters["ns/throw"] = benchmark::Counter(
-        static_cast<double>(throws) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time per throw (printed with its unit, such as "30.9ns").
+    state.counters["per_throw"] = benchmark::Counter(
+        static_cast<double>(throws), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (config.players == 4 && level == ludo::kMedium && !state.range(2))
         state.SetLabel("goal: >= 200k matches/s, <= 8 ns/throw");
     else if (config.players == 4)
