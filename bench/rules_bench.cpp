@@ -30,11 +30,16 @@
 //     the tests) costs about 16 dependent multiplications per move and halves
 //     the rate: the move-trace hash (one word per move) replaces it here.
 // 8 ns a throw is about 26 cycles: the chain throw -> moves -> choice ->
-// applied move -> next throw is serial within a match. The next steps are a
-// dedicated kernel that keeps the four masks packed in one word per colour
-// (one SWAR pass instead of four chip passes), and several independent
-// matches interleaved per core in lock-step to fill the pipeline; neither is
-// built yet.
+// applied move -> next throw is serial within a match, and most of its
+// branches depend on the die. Tried and measured: four matches in flight on
+// the core, advanced throw by throw in turn (the same loop as a step
+// function), gave 38,000 medium matches/s against 43,000 one after the other
+// in the same minute of the loaded machine, so it was not kept. What is left
+// is a dedicated kernel that keeps each colour's four chips packed in one
+// word (one SWAR pass per throw instead of four chip passes, about 60
+// instructions fewer) and a branch-free turn pass; with the random source
+// alone at about 21 instructions, the measurements put even that at about
+// 2.5 times today, short of 200,000.
 #include <benchmark/benchmark.h>
 
 #include <vector>
