@@ -37,9 +37,9 @@
 // in the same minute of the loaded machine, so it was not kept. What is left
 // is a dedicated kernel that keeps each colour's four chips packed in one
 // word (one SWAR pass per throw instead of four chip passes, about 60
-// instructions fewer) and a branch-free turn pass; with the random source
-// alone at about 21 instructions, the measurements put even that at about
-// 2.5 times today, short of 200,000.
+// instructions fewer) and a branch-free turn pass. Estimated from the
+// instruction counts above (not built): at best about 130 instructions a
+// throw, about 2.5 times today, still short of 200,000.
 #include <benchmark/benchmark.h>
 
 #include <vector>
