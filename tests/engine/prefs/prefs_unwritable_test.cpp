@@ -7,7 +7,10 @@
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -201,6 +204,41 @@ TEST_F(PrefsTest, FullDiskShowsTheStoredValues) {
     expectWrittenLater(dir_, 0.25f);
     EXPECT_EQ(Preferences::getString("big").size(), 8192u);
     Preferences::close();
+}
+
+// The same start where no file system can be mounted: a file size limit of
+// one byte makes every write fail as a full disk would (in a child process,
+// since the limit holds for the whole process).
+TEST_F(PrefsTest, NoRoomToWriteAtStartShowsTheStoredValues) {
+    writeSettings(dir_);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit tight = limit;
+        tight.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &tight);
+        eng::Log::clear();
+        Preferences::open(dir_);
+        if (Preferences::getFloat("MusicLevel", 0.5f) != 0.75f) _exit(10);  // the stored value
+        Preferences::setFloat("MusicLevel", 0.25f);
+        Preferences::setString("big", std::string(8192, 'b'));
+        if (Preferences::save() || Preferences::save()) _exit(11);  // not claimed as stored
+        if (countLog("Preferences") != 1) _exit(12);                // said once
+        if (fs::exists(storePath() + ".damaged-1")) _exit(13);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (!Preferences::save()) _exit(14);  // written once there is room
+        Preferences::close();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "step that failed: " << WEXITSTATUS(status);
+    expectWrittenLater(dir_, 0.25f);
+    EXPECT_EQ(Preferences::getString("big").size(), 8192u);
 }
 
 }  // namespace
