@@ -83,7 +83,6 @@ constexpr Landing landingAt(int colour, int target) {
 // is not a throw.
 struct MoveEntry {
     std::uint8_t slot = slot::kOffBoard;
-    std::int8_t unused = 0;
     ChipMask foes = 0;
     std::uint32_t blocks = 0;
 };
