@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/marker_color.h"
 #include "match/rules/board.h"
 
 namespace ludo::layout {

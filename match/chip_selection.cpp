@@ -9,6 +9,7 @@
 #include "engine/render/particle_emitter.h"
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
+#include "match/marker_color.h"
 #include "match/match_calls.h"
 #include "match/rules/rules.h"
 #include "shell/init_state.h"

@@ -42,6 +42,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "match/match_online.h"
 #include "match/rules/match_state.h"
 

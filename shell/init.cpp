@@ -2,6 +2,7 @@
 // other components call by name.
 #include "shell/init.h"
 
+#include <climits>
 #include <cmath>
 
 #include "audio/audio_controller.h"
@@ -28,6 +29,10 @@ using eng::Preferences;
 _init* g_instance = nullptr;
 
 std::string initText(const std::string& key) { return eng::Localization::text(key, "INIT"); }
+
+// A stored count plus one; at the largest int it stays there instead of
+// wrapping round to the smallest.
+int countOneMore(int count) { return count < INT_MAX ? count + 1 : count; }
 
 eng::TextureRef picture(const eng::Params& v, const std::string& key, const std::string& def) {
     std::string path = v.getString(key, def);
@@ -110,7 +115,7 @@ void _init::startUp() {
 
     if (Preferences::hasKey("launchCount")) launchCount = Preferences::getInt("launchCount");
     if (Preferences::hasKey("lastlaunchCount")) lastlaunchCount = Preferences::getInt("lastlaunchCount");
-    ++launchCount;
+    launchCount = countOneMore(launchCount);
     Preferences::setInt("launchCount", launchCount);
     Preferences::save();
     eng::Log::info("myScale: " + eng::Value(myScale).describe());
@@ -336,7 +341,7 @@ void _init::userDialogue() {
         Preferences::setFloat("lastAppVersion", appVersion);
         Preferences::save();
     }
-    itmp = count + 1;
+    itmp = countOneMore(count);
     Preferences::setInt("userDialogueCount", itmp);
     Preferences::save();
     switch (dialogueStepFor(itmp)) {

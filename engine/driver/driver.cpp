@@ -1,5 +1,6 @@
 #include "engine/driver/driver.h"
 
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/driver/arguments.h"
 #include "engine/driver/state_fields_json.h"
 
 namespace eng {
@@ -57,10 +59,11 @@ bool parseNumber(const std::string& s, double& out) {
     return !in.fail() && in.eof() && std::isfinite(out);
 }
 
-bool parseInt(const std::string& s, long& out) {
-    double d;
-    if (!parseNumber(s, d) || d != std::floor(d)) return false;
-    out = static_cast<long>(d);
+// An array index or a count: plain decimal digits within [min, max].
+bool parseInt(const std::string& s, long& out, long min = 0, long max = INT_MAX) {
+    long long v;
+    if (!driver_args::parseInteger(s, min, max, v)) return false;
+    out = static_cast<long>(v);
     return true;
 }
 
@@ -228,7 +231,9 @@ std::string Driver::handle(const std::string& rawLine) {
 
     if (cmd == "frames") {
         long n;
-        if (!parseInt(rest, n) || n < 0 || n > 10000000) return fail("usage: frames N");
+        if (!parseInt(rest, n, 0, driver_args::kMaxFrames))
+            return fail("usage: frames N (a whole number from 0 to at most " +
+                        std::to_string(driver_args::kMaxFrames) + ")");
         for (long i = 0; i < n; ++i) frame();
         Json j = ok();
         frameInfo(j);
@@ -236,7 +241,9 @@ std::string Driver::handle(const std::string& rawLine) {
     }
     if (cmd == "wait") {
         double secs;
-        if (!parseNumber(rest, secs) || secs < 0 || secs > 1e6) return fail("usage: wait S");
+        if (!parseNumber(rest, secs) || secs < 0 || secs > driver_args::kMaxRunSeconds)
+            return fail("usage: wait S (seconds from 0 to at most " +
+                        std::to_string(static_cast<int>(driver_args::kMaxRunSeconds)) + ")");
         double until = Time::realtimeSinceStartup + secs;
         while (Time::realtimeSinceStartup + 1e-9 < until) frame();
         Json j = ok();
@@ -250,7 +257,9 @@ std::string Driver::handle(const std::string& rawLine) {
         if (path.empty() || (op != "==" && op != "!=") || value.empty() || timeout.empty() || (in >> extra))
             return fail("usage: until PATH OP VALUE TIMEOUT");
         double secs;
-        if (!parseNumber(timeout, secs) || secs < 0) return fail("bad TIMEOUT");
+        if (!parseNumber(timeout, secs) || secs < 0 || secs > driver_args::kMaxRunSeconds)
+            return fail("bad TIMEOUT (seconds from 0 to at most " +
+                        std::to_string(static_cast<int>(driver_args::kMaxRunSeconds)) + ")");
         Json want = Json::parse(value, nullptr, false);
         if (want.is_discarded()) return fail("VALUE is not a JSON literal");
         double deadline = Time::realtimeSinceStartup + secs;
@@ -278,7 +287,7 @@ std::string Driver::handle(const std::string& rawLine) {
             std::string after;
             std::string num = firstWord(rest.substr(1), after);
             long n;
-            if (!parseInt(num, n) || n < 1 || after.empty()) return fail("usage: press #N LABEL");
+            if (!parseInt(num, n, 1) || after.empty()) return fail("usage: press #N LABEL (N from 1)");
             nth = static_cast<int>(n);
             label = after;
         }
@@ -294,6 +303,17 @@ std::string Driver::handle(const std::string& rawLine) {
             frame();
             Input::feedPointerUp(c);
             frame();
+            // The button was where the last frame drew it; one that moves (a
+            // window sliding in) may be elsewhere by the press: say so
+            // rather than answer ok for a click that landed nowhere.
+            if (hooks.clicks) {
+                bool reached = false;
+                for (const auto& k : hooks.clicks())
+                    reached = reached || k.text == label || (k.text.empty() && (k.style == label || k.image == label));
+                if (!reached)
+                    return fail("the press reached no button " + label +
+                                " (it moved or was covered: a window still sliding in?)");
+            }
             Json j = ok();
             Json bj;
             bj["text"] = b.text;
@@ -387,15 +407,25 @@ std::string Driver::handle(const std::string& rawLine) {
     if (cmd == "prefs") {
         if (!rest.empty()) return fail("usage: prefs");
         Json p = Json::object();
-        if (hooks.prefs)
-            for (const auto& e : hooks.prefs()) {
+        if (hooks.prefs) {
+            // The keys come sorted and unique: appended in one pass (keying
+            // into the ordered object would search it once per key).
+            auto& entries = p.get_ref<Json::object_t&>();
+            std::vector<DriverPref> prefs = hooks.prefs();
+            entries.reserve(prefs.size());
+            for (auto& e : prefs) {
                 Json v;
                 v["type"] = e.type;
                 if (e.type == "int") v["value"] = e.i;
                 else if (e.type == "float") v["value"] = e.f;
-                else v["value"] = e.s;
-                p[e.key] = v;
+                else v["value"] = std::move(e.s);
+                if (!entries.empty() && !(entries.back().first < e.key)) {
+                    p[e.key] = std::move(v);  // out of order: the searching insert
+                    continue;
+                }
+                entries.Container::emplace_back(std::move(e.key), std::move(v));
             }
+        }
         Json j = ok();
         j["prefs"] = p;
         return replyLine(j);
@@ -411,8 +441,10 @@ std::string Driver::handle(const std::string& rawLine) {
             Json a = Json::parse(argText, nullptr, false);
             if (a.is_discarded()) return fail("ARG is not a JSON literal");
             if (a.is_boolean()) arg = Value(a.get<bool>());
-            else if (a.is_number_integer()) arg = Value(a.get<int>());
-            else if (a.is_number()) arg = Value(a.get<float>());
+            else if (a.is_number_integer() && driver_args::fitsInt(a)) arg = Value(a.get<int>());
+            else if (a.is_number_integer()) return fail("ARG is a whole number beyond an int's range");
+            else if (a.is_number() && driver_args::fitsFloat(a)) arg = Value(a.get<float>());
+            else if (a.is_number()) return fail("ARG is a number beyond a float's range");
             else if (a.is_string()) arg = Value(a.get<std::string>());
             else if (a.is_object() && a.contains("Go") && a.contains("Func") && a["Go"].is_string() &&
                      a["Func"].is_string())

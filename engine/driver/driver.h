@@ -45,6 +45,8 @@ struct DriverPref {
 
 struct DriverHooks {
     std::function<std::vector<DriverButton>()> buttons;
+    // The buttons that took a click in the last frame (a press checks it reached one).
+    std::function<std::vector<DriverButton>()> clicks;
     std::function<std::vector<DriverLabel>()> labels;
     std::function<std::vector<int>()> drainSounds;
     std::function<std::optional<DriverMusic>()> music;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/driver/arguments.h"
 #include "engine/driver/state_fields_json.h"
 
 namespace eng {
@@ -14,12 +15,7 @@ std::vector<Field>& fields() {
     return f;
 }
 // A whole number an int can hold (1.5 or 1e10 must not be cut down silently).
-bool fitsInt(const Json& v) {
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
-    if (!v.is_number_integer()) return false;
-    std::int64_t n = v.get<std::int64_t>();
-    return n >= INT_MIN && n <= INT_MAX;
-}
+using driver_args::fitsInt;
 void put(Field f) {
     auto& all = fields();
     for (auto& e : all)
@@ -46,7 +42,8 @@ void addInt(const std::string& path, std::function<int()> get, std::function<voi
 void addFloat(const std::string& path, std::function<float()> get, std::function<void(float)> set) {
     Field f{path, [get] { return Json(get()); }, {}};
     if (set) f.set = [set](const Json& v) {
-        if (!v.is_number()) return false;
+        // A finite float only: 1e39 or an overflowing literal would become infinity.
+        if (!driver_args::fitsFloat(v)) return false;
         set(v.get<float>());
         return true;
     };

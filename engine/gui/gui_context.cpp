@@ -151,6 +151,7 @@ void beginFrame() {
     Context& c = ctx();
     c.cmds.clear();
     c.buttons.clear();
+    c.clicks.clear();
     c.labels.clear();
     c.candidates.clear();
     // A hold that ended without a release event reaching the GUI (the control
@@ -211,6 +212,8 @@ void endFrame() {
     }
     if (c.hasPendingFocus && ++c.pendingAge > 1) c.hasPendingFocus = false;
     c.lastButtons = std::move(c.buttons);
+    c.lastClicks = std::move(c.clicks);
+    c.clicks.clear();
     c.lastLabels = std::move(c.labels);
     c.buttons.clear();
     c.labels.clear();
@@ -227,6 +230,15 @@ void recordButton(const Content& content, const Style& style, const Rect& phys, 
     b.rect = phys;
     b.enabled = on;
     c.buttons.push_back(std::move(b));
+}
+
+void recordClick(const Content& content, const Style& style, const Rect& phys) {
+    RecordedButton b;
+    b.text = content.text;
+    b.style = style.name;
+    if (content.text.empty() && content.image) b.image = content.image->path;
+    b.rect = phys;
+    ctx().clicks.push_back(std::move(b));
 }
 
 void recordLabel(const std::string& text, const Style& style, const Rect& phys) {
@@ -285,6 +297,7 @@ const Matrix& matrix() { return detail::ctx().matrix; }
 
 const std::vector<RecordedButton>& lastFrameButtons() { return detail::ctx().lastButtons; }
 const std::vector<RecordedLabel>& lastFrameLabels() { return detail::ctx().lastLabels; }
+const std::vector<RecordedButton>& lastFrameClicks() { return detail::ctx().lastClicks; }
 
 void SetNextControlName(const std::string& name) { detail::ctx().nextName = name; }
 

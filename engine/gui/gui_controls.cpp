@@ -234,6 +234,7 @@ bool Button(const Rect& rect, const Content& content, StyleRef style) {
     Press p = pressControl(rect, Kind::Button);
     drawControl(s, rect, content, p, false);
     recordButton(content, s, p.phys, gui::enabled);
+    if (p.clicked) recordClick(content, s, p.phys);
     return p.clicked;
 }
 
@@ -242,6 +243,7 @@ bool RepeatButton(const Rect& rect, const Content& content, StyleRef style) {
     Press p = pressControl(rect, Kind::Button);
     drawControl(s, rect, content, p, false);
     recordButton(content, s, p.phys, gui::enabled);
+    if (p.clicked) recordClick(content, s, p.phys);
     return repaint() && p.held;
 }
 
@@ -302,6 +304,7 @@ bool Toggle(const Rect& rect, bool value, const Content& content, StyleRef style
     Press p = pressControl(rect, Kind::Toggle);
     drawControl(s, rect, content, p, value);
     recordButton(content, s, p.phys, gui::enabled);
+    if (p.clicked) recordClick(content, s, p.phys);
     return p.clicked ? !value : value;
 }
 

@@ -81,6 +81,7 @@ struct Context {
     std::vector<DrawCmd> cmds;
     std::vector<Candidate> candidates;
     std::vector<RecordedButton> buttons, lastButtons;
+    std::vector<RecordedButton> clicks, lastClicks;  // buttons that took a click
     std::vector<RecordedLabel> labels, lastLabels;
 
     // across frames
@@ -160,6 +161,8 @@ float styleFontSize(const Style& s);
 
 // --- recording (Repaint pass only)
 void recordButton(const Content& content, const Style& style, const Rect& phys, bool enabled);
+// A button (or toggle) that took a click in this frame.
+void recordClick(const Content& content, const Style& style, const Rect& phys);
 void recordLabel(const std::string& text, const Style& style, const Rect& phys);
 
 // --- layout hooks (gui_layout.cpp)

@@ -26,5 +26,9 @@ struct RecordedLabel {
 
 const std::vector<RecordedButton>& lastFrameButtons();
 const std::vector<RecordedLabel>& lastFrameLabels();
+// The buttons and toggles that took a click (pressed and released on them)
+// in the last frame, where they were then: how the driver knows that a press
+// reached its button.
+const std::vector<RecordedButton>& lastFrameClicks();
 
 }  // namespace eng::gui

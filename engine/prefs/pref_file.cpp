@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -16,9 +18,9 @@ namespace {
 // "Ludo" in ASCII: marks the file as ours in the database header.
 constexpr int kApplicationId = 0x4C75646F;
 constexpr int kSchemaVersion = 1;
-// A lock held by another connection normally clears within milliseconds;
-// one that outlives this is treated as a broken store.
-constexpr int kBusyTimeoutMs = 500;
+// The smallest database SQLite writes is one page of 512 bytes; a shorter
+// file (SQLite would take it for a new, empty one) has lost what it held.
+constexpr std::uintmax_t kMinStoreBytes = 512;
 
 const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
 
@@ -32,8 +34,11 @@ PrefFile::OpenResult resultFor(int code) {
         case SQLITE_NOMEM:
         case SQLITE_AUTH:
             return PrefFile::OpenResult::Unusable;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return PrefFile::OpenResult::Locked;
         default:
-            // NOTADB, CORRUPT, BUSY, LOCKED, ERROR (foreign schema) ...
+            // NOTADB, CORRUPT, ERROR (foreign schema) ...
             return PrefFile::OpenResult::Damaged;
     }
 }
@@ -72,8 +77,11 @@ std::string columnText(sqlite3_stmt* stmt, int col) {
              : std::string();
 }
 
-// Reads one row into `loaded`; false when the row is not one we could have written.
-bool loadRow(sqlite3_stmt* stmt, PrefMap& loaded, std::string& reason) {
+// Reads one row into `loaded`; false when the row is not one we could have
+// written. A float that is not a finite number (SQLite keeps NaN as NULL) is
+// no setting: it is left out, and its key noted in `leftOut`.
+bool loadRow(sqlite3_stmt* stmt, PrefMap& loaded, std::string& reason,
+             std::vector<std::string>* leftOut) {
     if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
         reason = "a key is not a text";
         return false;
@@ -89,11 +97,15 @@ bool loadRow(sqlite3_stmt* stmt, PrefMap& loaded, std::string& reason) {
         }
     } else if (type == "float" &&
                (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
-        loaded[key] = static_cast<float>(sqlite3_column_double(stmt, 2));
+        double v = sqlite3_column_double(stmt, 2);
+        if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) {
+            loaded[key] = static_cast<float>(v);
+        } else if (leftOut) {
+            leftOut->push_back(key);
+        }
         return true;
     } else if (type == "float" && valueType == SQLITE_NULL) {
-        // SQLite stores NaN as NULL.
-        loaded[key] = std::numeric_limits<float>::quiet_NaN();
+        if (leftOut) leftOut->push_back(key);
         return true;
     } else if (type == "string" && valueType == SQLITE_TEXT) {
         loaded[key] = columnText(stmt, 2);
@@ -101,6 +113,59 @@ bool loadRow(sqlite3_stmt* stmt, PrefMap& loaded, std::string& reason) {
     }
     reason = "key \"" + key + "\" has an invalid value of type \"" + type + "\"";
     return false;
+}
+
+// Checks that an open database is our store and reads its rows.
+PrefFile::OpenResult readRows(sqlite3* db, PrefMap& loaded, std::string& reason,
+                              std::vector<std::string>* leftOut) {
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
+    if (code != SQLITE_OK) {
+        reason = describe(db, code);
+        return resultFor(code);
+    }
+    while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!loadRow(stmt, loaded, reason, leftOut)) {
+            sqlite3_finalize(stmt);
+            return PrefFile::OpenResult::Damaged;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (code != SQLITE_DONE) {
+        reason = describe(db, code);
+        return resultFor(code);
+    }
+    return PrefFile::OpenResult::Ok;
+}
+
+bool isOurs(sqlite3* db, std::string& reason) {
+    sqlite3_int64 appId = 0, version = 0;
+    int code = SQLITE_OK;
+    if (!queryOne(db, "PRAGMA application_id", &appId, nullptr, code) ||
+        !queryOne(db, "PRAGMA user_version", &version, nullptr, code)) {
+        reason = describe(db, code);
+        return false;
+    }
+    if (appId != kApplicationId || version != kSchemaVersion) {
+        reason = "not a preferences store";
+        return false;
+    }
+    return true;
+}
+
+// "file:" URI of a path, for the read-only ways of opening.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char ch : path) {
+        if (ch == '%' || ch == '?' || ch == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(ch));
+            uri += hex;
+        } else {
+            uri += ch;
+        }
+    }
+    return uri + query;
 }
 
 bool sameValue(const PrefValue& a, const PrefValue& b) {
@@ -112,13 +177,19 @@ bool sameValue(const PrefValue& a, const PrefValue& b) {
 }  // namespace
 
 PrefFile::OpenResult PrefFile::open(const std::string& path, PrefMap& loaded,
-                                    std::string& reason) {
+                                    std::string& reason, int lockWaitMs,
+                                    std::vector<std::string>* leftOut) {
     close();
     loaded.clear();
     std::error_code ec;
     if (fs::exists(path, ec)) {
         if (!fs::is_regular_file(path, ec)) {
             reason = "not a regular file";
+            return OpenResult::Damaged;
+        }
+        auto size = fs::file_size(path, ec);
+        if (!ec && size < kMinStoreBytes) {
+            reason = "too short to be a store (" + std::to_string(size) + " bytes)";
             return OpenResult::Damaged;
         }
     } else {
@@ -135,8 +206,8 @@ PrefFile::OpenResult PrefFile::open(const std::string& path, PrefMap& loaded,
         return resultFor(code);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    OpenResult result = checkAndLoad(loaded, reason);
+    sqlite3_busy_timeout(db_, lockWaitMs);
+    OpenResult result = checkAndLoad(loaded, reason, leftOut);
     if (result != OpenResult::Ok) {
         loaded.clear();
         close();
@@ -144,7 +215,8 @@ PrefFile::OpenResult PrefFile::open(const std::string& path, PrefMap& loaded,
     return result;
 }
 
-PrefFile::OpenResult PrefFile::checkAndLoad(PrefMap& loaded, std::string& reason) {
+PrefFile::OpenResult PrefFile::checkAndLoad(PrefMap& loaded, std::string& reason,
+                                            std::vector<std::string>* leftOut) {
     int code = SQLITE_OK;
     std::string check;
     if (!queryOne(db_, "PRAGMA quick_check", nullptr, &check, code)) {
@@ -190,23 +262,8 @@ PrefFile::OpenResult PrefFile::checkAndLoad(PrefMap& loaded, std::string& reason
         return OpenResult::Damaged;
     }
 
-    sqlite3_stmt* stmt = nullptr;
-    code = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
-    if (code != SQLITE_OK) {
-        reason = describe(db_, code);
-        return resultFor(code);
-    }
-    while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (!loadRow(stmt, loaded, reason)) {
-            sqlite3_finalize(stmt);
-            return OpenResult::Damaged;
-        }
-    }
-    sqlite3_finalize(stmt);
-    if (code != SQLITE_DONE) {
-        reason = describe(db_, code);
-        return resultFor(code);
-    }
+    OpenResult rows = readRows(db_, loaded, reason, leftOut);
+    if (rows != OpenResult::Ok) return rows;
     if (!prepareWriters(reason)) return OpenResult::Damaged;
 
     // Only now that the file is known to be ours may it be changed. WAL when
@@ -253,6 +310,10 @@ void PrefFile::finalizeWriters() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(erase_);
     upsert_ = erase_ = nullptr;
+}
+
+void PrefFile::setLockWait(int ms) {
+    if (db_) sqlite3_busy_timeout(db_, ms);
 }
 
 void PrefFile::close() {
@@ -319,6 +380,35 @@ bool PrefFile::write(const PrefMap& saved, const PrefMap& current, std::string& 
         return false;
     }
     return true;
+}
+
+bool readStored(const std::string& path, PrefMap& loaded, std::string& reason,
+                std::vector<std::string>* leftOut) {
+    loaded.clear();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        reason = "no store file";
+        return false;
+    }
+    // First as any reader would (it sees what the write-ahead log holds); then
+    // the file alone, which needs neither a lock nor a file beside it (a
+    // locked store, a read-only folder, a full disk).
+    const std::string ways[] = {fileUri(path, "?mode=ro"), fileUri(path, "?immutable=1")};
+    for (const std::string& uri : ways) {
+        sqlite3* db = nullptr;
+        std::vector<std::string> skipped;
+        int code = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        bool ok = code == SQLITE_OK && isOurs(db, reason) &&
+                  readRows(db, loaded, reason, &skipped) == PrefFile::OpenResult::Ok;
+        if (code != SQLITE_OK) reason = describe(db, code);
+        sqlite3_close_v2(db);
+        if (ok) {
+            if (leftOut) leftOut->insert(leftOut->end(), skipped.begin(), skipped.end());
+            return true;
+        }
+        loaded.clear();
+    }
+    return false;
 }
 
 std::string setAside(const std::string& path, std::string& reason) {

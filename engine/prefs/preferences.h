@@ -9,13 +9,19 @@
 // process is killed in the middle of a save. close() without save() drops the
 // unsaved changes; the next open() sees the last saved state.
 //
-// Failures never stop the game; they are written to the engine log as errors:
-// - a store file that cannot be read (not a database, a foreign schema,
-//   damaged pages, a lock that does not clear) is renamed to
+// Failures never stop the game; they are written to the engine log, once:
+// - a store file that is not ours or is damaged (not a database, a foreign
+//   schema, damaged pages, shorter than a database can be) is renamed to
 //   "prefs.sqlite.damaged-<n>" (with its journal files) and the game starts
 //   with an empty store;
-// - a data folder that cannot be written leaves the store working in memory
-//   only for this run.
+// - a store that cannot be opened for writing (another program holds a lock
+//   that does not clear within a second, a read-only data folder, a full
+//   disk) is never moved: what it holds is read and used, changes wait in
+//   memory, and each save tries the file again, writing them on top of what
+//   the file holds by then as soon as it can;
+// - a folder that cannot be created leaves the store in memory for this run.
+// A float value that is not a finite number is refused by setFloat and left
+// out when read from the file.
 //
 // Main thread only, like the rest of the engine.
 #include <string>
@@ -46,7 +52,7 @@ public:
     // Opens (creating it and the folder when missing) the store in `dataDir`,
     // replacing whatever was open before (unsaved changes are dropped).
     // Returns true when the store is backed by a file, false when it works in
-    // memory only (the reason is logged). The store is usable either way.
+    // memory for now (the reason is logged). The store is usable either way.
     static bool open(const std::string& dataDir);
     // Drops unsaved changes and every value in memory, and closes the file.
     static void close();
@@ -64,6 +70,7 @@ public:
     static std::string getString(const std::string& key, const std::string& defaultValue = "");
 
     // Setting a key that holds another type replaces it with the new type.
+    // setFloat refuses NaN and infinities (logged; the key keeps its value).
     static void setInt(const std::string& key, int value);
     static void setFloat(const std::string& key, float value);
     static void setString(const std::string& key, const std::string& value);
@@ -74,7 +81,7 @@ public:
 
     // Writes the changes since the last save atomically. Returns true when
     // the file now holds exactly the values in memory; false when the store
-    // works in memory only or the write failed (logged; the changes stay
+    // works in memory only or the write failed (logged once; the changes stay
     // pending and the next save tries again).
     static bool save();
 

@@ -77,8 +77,7 @@ bool start(const Options& o) {
     }
     app.setBackend(g_backend.get());
 
-    if (!Preferences::open(app.info.dataPath))
-        Log::error("Preferences store cannot be opened in " + app.info.dataPath + "; settings are not kept");
+    Preferences::open(app.info.dataPath);  // it logs why when it cannot use a file
     Localization::load(Resources::root());
     std::string lang = o.lang;
     if (lang.empty())

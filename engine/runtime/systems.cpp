@@ -66,6 +66,11 @@ void installDriverHooks() {
         for (const auto& b : gui::lastFrameButtons()) out.push_back({b.text, b.style, b.image, b.rect, b.enabled});
         return out;
     };
+    h.clicks = [] {
+        std::vector<DriverButton> out;
+        for (const auto& b : gui::lastFrameClicks()) out.push_back({b.text, b.style, b.image, b.rect, b.enabled});
+        return out;
+    };
     h.labels = [] {
         std::vector<DriverLabel> out;
         for (const auto& l : gui::lastFrameLabels()) out.push_back({l.text, l.style, l.rect});

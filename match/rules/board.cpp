@@ -53,7 +53,7 @@ constexpr std::array<HomeColumn, kColours> kHomeChip = {{
 constexpr std::array<BoardXZ, kColours> kFrameShift = {{
     {0.0f, 0.0f}, {0.0f, 6.199f}, {6.198f, 6.199f}, {6.198f, 0.0f}}};
 
-constexpr std::array<eng::Color, kColours> kMarkerColors = {{
+constexpr std::array<Rgba, kColours> kMarkerColors = {{
     {1.0f, 0.0f, 0.0f, 1.0f},
     {0.0f, 0.0f, 1.0f, 1.0f},
     {1.0f, 0.9216f, 0.0157f, 1.0f},
@@ -68,9 +68,7 @@ std::string_view colourWord(int colour) { return isColour(colour) ? kWords[colou
 
 std::string_view defaultNameKey(int colour) { return isColour(colour) ? kNameKeys[colour] : ""; }
 
-eng::Color markerColor(int colour) {
-    return isColour(colour) ? kMarkerColors[colour] : eng::Color::white();
-}
+Rgba markerRgba(int colour) { return isColour(colour) ? kMarkerColors[colour] : Rgba{}; }
 
 std::string chipName(int chip) {
     if (!isChipIndex(chip)) return {};

@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/math.h"
-
 namespace ludo {
 
 // Colour ids, also the order of play (after green comes red).
@@ -46,15 +44,31 @@ constexpr int colourOf(int chip) { return chip / kChipsPerColour; }
 constexpr int chipK(int chip) { return chip % kChipsPerColour; }
 constexpr bool onTrack(int position) { return position >= kStartSquare && position <= kLastTrack; }
 constexpr bool inHomeColumn(int position) { return position >= kFirstHome && position <= kLastHome; }
+// A valid `brikkePos` entry (0..45).
+constexpr bool isPosition(int position) { return position >= kYard && position <= kGoal; }
+// A value that a die can show. The online coupling uses 0 for "no throw";
+// with such a value no chip may move.
+constexpr bool isThrow(int value) { return value >= 1 && value <= 6; }
+// The position a chip would reach: 1 from the yard (whatever the value),
+// otherwise position + value. It may lie beyond the goal.
+constexpr int moveTarget(int position, int value) {
+    return position == kYard ? kStartSquare : position + value;
+}
 
 // "Red", "Blue", "Yellow", "Green" (the scene names of the colour objects);
 // an unknown id gives "".
 std::string_view colourWord(int colour);
 // Localization key (sheet "LUDO") of a colour's default seat name, e.g. "RED_PLAYER".
 std::string_view defaultNameKey(int colour);
+// A colour as red, green, blue, alpha in 0..1 (the game converts it to the
+// engine's colour, see match/marker_color.h).
+struct Rgba {
+    float r = 1, g = 1, b = 1, a = 1;
+    constexpr bool operator==(const Rgba&) const = default;
+};
 // Colour of the path markers and the chips: pure red, pure blue, yellow
-// (1, 0.9216, 0.0157), pure green.
-eng::Color markerColor(int colour);
+// (1, 0.9216, 0.0157), pure green; white for an unknown id.
+Rgba markerRgba(int colour);
 
 // Chip object name: colour word + digit 1..4 ("Red1" .. "Green4").
 std::string chipName(int chip);

@@ -19,6 +19,7 @@
 //                       the lower k)
 //   then step 1 once more; when still nothing, no move (state 101 and
 //   nextPlayer without a move).
+#include "match/rules/board_index.h"
 #include "match/rules/match_state.h"
 
 namespace ludo {
@@ -37,5 +38,9 @@ struct ComputerChoice {
 // result of movableChips for the same positions, colour and value.
 ComputerChoice chooseComputerMove(const Positions& brikkePos, const CanMove& canMove,
                                   int playerTurn, int value, int AIDifficulty);
+// The same choice from a throw's moves already worked out (throwMoves for
+// the colour in turn and the value): what the simulation calls per throw.
+ComputerChoice chooseComputerMove(const ThrowMoves& moves, int playerTurn, int value,
+                                  int AIDifficulty);
 
 }  // namespace ludo

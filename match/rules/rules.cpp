@@ -5,17 +5,6 @@
 namespace ludo {
 namespace {
 
-bool ownChipAt(const Positions& brikkePos, int colour, int position) {
-    for (int k = 0; k < kChipsPerColour; ++k)
-        if (brikkePos[chipIndex(colour, k)] == position) return true;
-    return false;
-}
-
-// Global square of the chip's current place, 0 when it is off the track.
-int squareOf(const Positions& brikkePos, int chip) {
-    return globalSquare(colourOf(chip), brikkePos[chip]);
-}
-
 ChipCheck refused(Refusal why) {
     ChipCheck r;
     r.verdict = ChipCheck::Verdict::Refused;
@@ -23,29 +12,19 @@ ChipCheck refused(Refusal why) {
     return r;
 }
 
+CanMove canMoveOf(const ThrowMoves& moves, int colour) {
+    CanMove canMove{kCannotMove, kCannotMove, kCannotMove, kCannotMove};
+    for (int k = 0; k < kChipsPerColour; ++k)
+        if ((moves.movable >> k) & 1u) canMove[k] = chipIndex(colour, k);
+    return canMove;
+}
+
 }  // namespace
 
-int moveTarget(int position, int value) { return position == kYard ? kStartSquare : position + value; }
-
 CanMove movableChips(const Positions& brikkePos, int playerTurn, int value) {
-    CanMove canMove{kCannotMove, kCannotMove, kCannotMove, kCannotMove};
-    if (!isColour(playerTurn) || !isThrow(value)) return canMove;
-    // Track squares held by a chip standing on its own start square.
-    std::uint64_t guarded = 0;
-    for (int j = 0; j < kChips; ++j)
-        if (brikkePos[j] == kStartSquare) guarded |= std::uint64_t{1} << squareOf(brikkePos, j);
-    for (int k = 0; k < kChipsPerColour; ++k) {
-        int chip = chipIndex(playerTurn, k);
-        int position = brikkePos[chip];
-        if (!isPosition(position)) continue;
-        if (position == kYard && value != 6) continue;
-        if (position != kYard && position + value > kGoal) continue;
-        int target = moveTarget(position, value);
-        if (target != kGoal && ownChipAt(brikkePos, playerTurn, target)) continue;
-        if (onTrack(target) && (guarded >> globalSquare(playerTurn, target)) & 1u) continue;
-        canMove[k] = chip;
-    }
-    return canMove;
+    if (!isColour(playerTurn)) return CanMove{kCannotMove, kCannotMove, kCannotMove, kCannotMove};
+    BoardIndex index(brikkePos);
+    return canMoveOf(throwMoves(brikkePos, index, playerTurn, value), playerTurn);
 }
 
 bool anyMovable(const CanMove& canMove) {
@@ -64,11 +43,9 @@ bool isMovable(const CanMove& canMove, int chip) {
 int chipToCapture(const Positions& brikkePos, int chip, int value) {
     if (!isChipIndex(chip)) return kNoChip;
     int colour = colourOf(chip);
-    int square = globalSquare(colour, moveTarget(brikkePos[chip], value));
-    if (square == 0) return kNoChip;
-    for (int j = 0; j < kChips; ++j)
-        if (colourOf(j) != colour && squareOf(brikkePos, j) == square) return j;
-    return kNoChip;
+    Landing l = landingAt(colour, moveTarget(brikkePos[chip], value));
+    auto foes = static_cast<ChipMask>(BoardIndex(brikkePos).at(l.slot) & l.foes);
+    return foes ? __builtin_ctz(foes) : kNoChip;
 }
 
 std::string_view refusalKey(Refusal refusal) {
@@ -94,19 +71,14 @@ ChipCheck checkTouchedChip(const Positions& brikkePos, int playerTurn, int chip,
     if (position == kYard && value != 6) return refused(Refusal::MustHave6);
     int target = moveTarget(position, value);
 
-    if (onTrack(target)) {
-        // Every chip on the track is looked at: an own chip or a guarded one
-        // anywhere on the square refuses, whatever else stands there.
-        int square = globalSquare(playerTurn, target);
-        for (int j = 0; j < kChips; ++j) {
-            if (squareOf(brikkePos, j) != square) continue;
-            if (colourOf(j) == playerTurn) return refused(Refusal::ChipAlready);
-            if (brikkePos[j] == kStartSquare) return refused(Refusal::SafePos);
-            if (result.takeChip == kNoChip) result.takeChip = j;
-        }
-    } else if (inHomeColumn(target) && ownChipAt(brikkePos, playerTurn, target)) {
-        return refused(Refusal::ChipAlready);
-    }
+    // An own chip or a guarded one anywhere on the square refuses, whatever
+    // else stands there; the first of them in index order gives the reason.
+    Landing l = landingAt(playerTurn, target);
+    ChipMask there = BoardIndex(brikkePos).at(l.slot);
+    if (auto blockers = static_cast<ChipMask>(there & l.blocks))
+        return refused(colourOf(__builtin_ctz(blockers)) == playerTurn ? Refusal::ChipAlready
+                                                                       : Refusal::SafePos);
+    if (auto foes = static_cast<ChipMask>(there & l.foes)) result.takeChip = __builtin_ctz(foes);
     result.verdict = ChipCheck::Verdict::Allowed;
     result.target = target;
     return result;
@@ -126,8 +98,15 @@ MoveValidation validateMove(const Positions& brikkePos, int playerTurn, int chip
 }
 
 bool canMoveChips(MatchState& state, int value) {
-    state.canMove = movableChips(state.brikkePos, state.playerTurn, value);
-    return anyMovable(state.canMove);
+    return canMoveChips(state, BoardIndex(state.brikkePos), value);
+}
+
+bool canMoveChips(MatchState& state, const BoardIndex& index, int value) {
+    state.canMove = CanMove{kCannotMove, kCannotMove, kCannotMove, kCannotMove};
+    if (!isColour(state.playerTurn)) return false;
+    ThrowMoves moves = throwMoves(state.brikkePos, index, state.playerTurn, value);
+    state.canMove = canMoveOf(moves, state.playerTurn);
+    return moves.movable != 0;
 }
 
 bool noMoveEndsOnlineTurn(const MatchState& state, int value) {
@@ -139,6 +118,11 @@ bool noMoveEndsOnlineTurn(const MatchState& state, int value) {
 }
 
 AppliedMove applyMove(MatchState& state, int value) {
+    BoardIndex index(state.brikkePos);
+    return applyMove(state, index, value);
+}
+
+AppliedMove applyMove(MatchState& state, BoardIndex& index, int value) {
     AppliedMove move;
     int chip = state.brikkeSelected;
     int take = state.takeChip;
@@ -150,6 +134,7 @@ AppliedMove applyMove(MatchState& state, int value) {
     if (!isPosition(from) || to > kGoal || to < kStartSquare) return move;
 
     state.brikkePos[chip] = to;
+    index.move(chip, from, to);
     move.applied = true;
     move.chip = chip;
     move.from = from;
@@ -159,6 +144,7 @@ AppliedMove applyMove(MatchState& state, int value) {
         move.reachedGoal = true;
     }
     if (isChipIndex(take)) {
+        index.move(take, state.brikkePos[take], kYard);
         state.brikkePos[take] = kYard;
         move.captured = take;
     }
@@ -166,9 +152,13 @@ AppliedMove applyMove(MatchState& state, int value) {
 }
 
 Finisher checkWinner(MatchState& state, bool gameIsPlaying) {
+    return checkWinner(state, BoardIndex(state.brikkePos), gameIsPlaying);
+}
+
+Finisher checkWinner(MatchState& state, const BoardIndex& index, bool gameIsPlaying) {
     Finisher f;
     int c = state.playerTurn;
-    if (!isColour(c) || chipsInGoal(state.brikkePos, c) < kChipsPerColour) return f;
+    if (!isColour(c) || !index.allInGoal(c)) return f;
     // A colour is ranked once, however often its turn is looked at again.
     if (state.GCPlayerStatus[c] == kFinished) return f;
     state.GCPlayerStatus[c] = kFinished;
@@ -184,15 +174,20 @@ Finisher checkWinner(MatchState& state, bool gameIsPlaying) {
 }
 
 TurnPass nextPlayer(MatchState& state, int value, bool passTurnLocally, bool gameIsPlaying) {
+    return nextPlayer(state, BoardIndex(state.brikkePos), value, passTurnLocally, gameIsPlaying);
+}
+
+TurnPass nextPlayer(MatchState& state, const BoardIndex& index, int value, bool passTurnLocally,
+                    bool gameIsPlaying) {
     TurnPass pass;
     pass.colour = state.playerTurn;
     if (state.gameOver || !isColour(state.playerTurn)) return pass;
-    pass.finisher = checkWinner(state, gameIsPlaying);
+    pass.finisher = checkWinner(state, index, gameIsPlaying);
     if (state.gameOver) return pass;
 
     int c = state.playerTurn;
     bool playing = state.GCPlayerStatus[c] == kPlaying;
-    if (chipsInYardOrGoal(state.brikkePos, c) == kChipsPerColour && state.playerThrows <= 1 &&
+    if (index.allInYardOrGoal(c) && state.playerThrows <= 1 &&
         value != 0 && playing) {
         ++state.playerThrows;
         pass.outcome = TurnOutcome::TryAgain;

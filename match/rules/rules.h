@@ -17,9 +17,15 @@
 //   move applied (98) ............ applyMove, state 101, nextPlayer
 //   every frame .................. countChipsHome
 //   match start .................. seatsAgainstComputer, firstPlayingColour
+//
+// The functions that look at the board answer from its occupancy
+// (board_index.h). Those taking a BoardIndex use one the caller keeps in step
+// with `brikkePos` (the simulation does, move by move); the others build it
+// from `brikkePos` on each call. Both give the same answers.
 #include <string_view>
 
 #include "match/rules/board.h"
+#include "match/rules/board_index.h"
 #include "match/rules/match_state.h"
 
 namespace ludo {
@@ -27,17 +33,10 @@ namespace ludo {
 // Localization sheet of every key the match shows.
 constexpr std::string_view kMatchSheet = "LUDO";
 
-// A value that a die can show. The online coupling uses 0 for "no throw";
-// with such a value no chip may move.
-constexpr bool isThrow(int value) { return value >= 1 && value <= 6; }
-// A valid `brikkePos` entry (0..45).
-constexpr bool isPosition(int position) { return position >= kYard && position <= kGoal; }
+// isThrow, isPosition and moveTarget (the position a move reaches) are in
+// board.h, beside the position encoding.
 
 // ---------------------------------------------------------------- moves
-
-// The position a chip would reach: 1 from the yard (whatever the value),
-// otherwise position + value. It may lie beyond the goal.
-int moveTarget(int position, int value);
 
 // Which of the colour's chips may move with the value (`canMoveChips`):
 // entry k is chip playerTurn x 4 + k, or kCannotMove when
@@ -102,6 +101,7 @@ MoveValidation validateMove(const Positions& brikkePos, int playerTurn, int chip
 // When none may, the throw ends: the caller sets state 101 and calls
 // nextPlayer with the same value.
 bool canMoveChips(MatchState& state, int value);
+bool canMoveChips(MatchState& state, const BoardIndex& index, int value);
 
 // Room play only: whether a throw that moves nothing also ends the local
 // turn on the other devices (`multiplayerTurnOver`): the value is not 6 and
@@ -125,6 +125,8 @@ struct AppliedMove {
     bool reachedGoal = false;
 };
 AppliedMove applyMove(MatchState& state, int value);
+// The same, keeping `index` in step with the positions it changes.
+AppliedMove applyMove(MatchState& state, BoardIndex& index, int value);
 
 // A colour that has just brought its fourth chip home (`checkWinner`).
 struct Finisher {
@@ -141,6 +143,7 @@ struct Finisher {
 // The caller builds the message ("CONGRAT"/"YOUWON"/"WINS" for place 1,
 // "POSITION" + place after) and requests the interstitial 3 s after the end.
 Finisher checkWinner(MatchState& state, bool gameIsPlaying = true);
+Finisher checkWinner(MatchState& state, const BoardIndex& index, bool gameIsPlaying = true);
 
 enum class TurnOutcome {
     Stopped,   // the match is over: nothing passes, nobody throws
@@ -169,6 +172,8 @@ struct TurnPass {
 // turn's timers and moves the turn marker.
 TurnPass nextPlayer(MatchState& state, int value, bool passTurnLocally = true,
                     bool gameIsPlaying = true);
+TurnPass nextPlayer(MatchState& state, const BoardIndex& index, int value,
+                    bool passTurnLocally = true, bool gameIsPlaying = true);
 
 // The colour after `colour` (after 3 comes 0), then on past every colour
 // whose status is not playing, at most four more steps.

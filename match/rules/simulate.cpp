@@ -1,5 +1,6 @@
 #include "match/rules/simulate.h"
 
+#include "match/rules/board_index.h"
 #include "match/rules/computer.h"
 #include "match/rules/random.h"
 #include "match/rules/rules.h"
@@ -12,6 +13,18 @@ std::uint64_t hashPositions(std::uint64_t hash, const Positions& brikkePos) {
     return hash;
 }
 
+// Chip k of a colour chosen uniformly among the movable ones.
+ComputerChoice randomChoice(const ThrowMoves& moves, int colour, Random& rng) {
+    ComputerChoice choice;
+    unsigned movable = moves.movable;
+    int n = __builtin_popcount(movable);
+    for (int skip = rng.below(n); skip > 0; --skip) movable &= movable - 1;
+    int k = __builtin_ctz(movable);
+    choice.brikkeSelected = chipIndex(colour, k);
+    choice.takeChip = moves.victim(k);
+    return choice;
+}
+
 }  // namespace
 
 SimulationResult simulateMatch(const SimulationConfig& config, const ThrowObserver& onThrow) {
@@ -22,31 +35,42 @@ SimulationResult simulateMatch(const SimulationConfig& config, const ThrowObserv
     for (int status : s.GCPlayerStatus)
         if (status == kPlaying) ++s.players;
     s.playerTurn = firstPlayingColour(s.GCPlayerStatus, rng.below(kColours));
+    BoardIndex index(s.brikkePos);
+    const bool hashPositionsAfterMoves = config.hash == SimulationConfig::Hash::Positions;
 
     std::uint64_t hash = kFnvOffset;
     const CanMove none{kCannotMove, kCannotMove, kCannotMove, kCannotMove};
     while (!s.gameOver && result.throws < config.maxThrows) {
         int value = rng.die();
         ++result.throws;
-        bool any = canMoveChips(s, value);
-        if (onThrow) onThrow(s, value);
         int before = s.playerTurn;
-        if (any) {
-            ComputerChoice choice = chooseComputerMove(s.brikkePos, s.canMove, s.playerTurn,
-                                                       value, config.AIDifficulty[s.playerTurn]);
+        ThrowMoves moves = throwMoves(s.brikkePos, index, before, value);
+        if (onThrow) {
+            canMoveChips(s, index, value);
+            onThrow(s, value);
             s.canMove = none;
-            if (choice.hasMove()) {
-                s.brikkeSelected = choice.brikkeSelected;
-                s.takeChip = choice.takeChip;
-                AppliedMove move = applyMove(s, value);
-                if (move.applied) {
-                    ++result.moves;
-                    if (move.captured != kNoChip) ++result.captures;
+        }
+        if (moves.movable) {
+            ComputerChoice choice = config.randomPolicy
+                                        ? randomChoice(moves, before, rng)
+                                        : chooseComputerMove(moves, before, value,
+                                                             config.AIDifficulty[before]);
+            s.brikkeSelected = choice.brikkeSelected;
+            s.takeChip = choice.takeChip;
+            AppliedMove move = applyMove(s, index, value);
+            if (move.applied) {
+                ++result.moves;
+                if (move.captured != kNoChip) ++result.captures;
+                if (hashPositionsAfterMoves) {
                     hash = hashPositions(hash, s.brikkePos);
+                } else {
+                    auto word = static_cast<std::uint32_t>(move.chip | move.to << 4 |
+                                                           move.captured << 10);
+                    hash = fnv1aWord(hash, word);
                 }
             }
         }
-        TurnPass pass = nextPlayer(s, value);
+        TurnPass pass = nextPlayer(s, index, value);
         if (pass.finisher.finished()) result.ranking.push_back(pass.finisher.colour);
         if (s.playerTurn != before) ++result.turns;
     }

@@ -5,10 +5,12 @@
 //
 // One throw of the loop is the turn cycle without frames: throw, canMoveChips,
 // (nothing movable: nextPlayer) or chooseComputerMove, applyMove, nextPlayer.
+// The loop keeps a BoardIndex in step with the positions and allocates
+// nothing: a match is a few microseconds of arithmetic.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "match/rules/match_state.h"
 
@@ -23,16 +25,44 @@ struct SimulationConfig {
     std::uint64_t seed = 1;
     // Safety stop for a match that would not end; never reached by sound rules.
     int maxThrows = 100000;
+    // Every seat chooses uniformly among its movable chips (drawn from the same
+    // Random) instead of by its computer level: the rules' own cost.
+    bool randomPolicy = false;
+    // What SimulationResult::hash follows, see there.
+    enum class Hash { Positions, Moves };
+    Hash hash = Hash::Positions;
+};
+
+// Colours in finishing order, at most four: kept without the heap.
+class Ranking {
+public:
+    void push_back(int colour) {
+        if (size_ < colours_.size()) colours_[size_++] = colour;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const int* begin() const { return colours_.data(); }
+    const int* end() const { return colours_.data() + size_; }
+    int front() const { return colours_[0]; }
+    int operator[](std::size_t i) const { return colours_[i]; }
+
+private:
+    std::array<int, kColours> colours_{};
+    std::size_t size_ = 0;
 };
 
 struct SimulationResult {
-    std::vector<int> ranking;  // colours in finishing order; the last is the one left
+    Ranking ranking;  // colours in finishing order; the last is the one left
     int throws = 0;
     int turns = 0;  // times the turn passed to another colour
     int moves = 0;
     int captures = 0;
     bool finished = false;  // ended by gameOver (not by maxThrows)
-    // FNV-1a over the 16 positions after every applied move, then the ranking.
+    // The match's trace, FNV-1a, then the ranking. Hash::Positions: the 16
+    // positions after every applied move (16 multiplications per move).
+    // Hash::Moves: one 32-bit word per applied move (chip, target, captured
+    // chip), which fixes the same trace from the same start for one
+    // multiplication per move.
     std::uint64_t hash = 0;
 };
 
@@ -47,6 +77,10 @@ constexpr std::uint64_t kFnvOffset = 14695981039346656037ULL;
 constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
 inline std::uint64_t fnv1a(std::uint64_t hash, std::uint8_t byte) {
     return (hash ^ byte) * kFnvPrime;
+}
+// The same step over a whole word.
+inline std::uint64_t fnv1aWord(std::uint64_t hash, std::uint32_t word) {
+    return (hash ^ word) * kFnvPrime;
 }
 
 }  // namespace ludo

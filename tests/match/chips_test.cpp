@@ -1,5 +1,6 @@
 // Chip drawing and selection: squares and sizes, captures, path markers,
 // refusals, and touches that change nothing.
+#include "match/marker_color.h"
 #include "tests/match/match_fixture.h"
 
 namespace matchtest {

@@ -141,7 +141,8 @@ int OnlinePair::deviceInTurn() {
     int d = deviceInTurn();
     if (d < 0) return ::testing::AssertionFailure() << "no device may throw";
     DriverProcess& dev = device(d);
-    if (last_[d]["popup"]["open"] == true) dev.ok("press Ok");  // a your-turn reminder
+    // A your-turn reminder; a press while it still moves is refused (not ok).
+    if (last_[d]["popup"]["open"] == true) dev.send("press Ok");
 
     static const int faces[] = {1, 2, 3, 4, 5, 6, 6, 6};
     int face = faces[rng_() % 8];
@@ -194,7 +195,7 @@ int OnlinePair::deviceInTurn() {
     json s = d.state();
     // A popup (the winner's, a reminder) closes with a short animation.
     for (int tries = 0; tries < 10 && (s["popup"]["open"] == true || s["masterGUITrigger"] == true); ++tries) {
-        if (findButton(s, "Ok")) d.ok("press Ok");
+        if (findButton(s, "Ok")) d.send("press Ok");  // refused while it moves: tried again
         d.ok("frames 10");
         s = d.state();
     }
@@ -221,7 +222,7 @@ int OnlinePair::deviceInTurn() {
     for (int tries = 0; tries < 20; ++tries) {
         json s = d.state();
         if (findButton(s, "PLAY")) return ::testing::AssertionSuccess();
-        if (findButton(s, "Ok")) d.ok("press Ok");
+        if (findButton(s, "Ok")) d.send("press Ok");  // refused while it moves: tried again
         else if (findButton(s, "xButton")) d.ok("press xButton");
         else if (s.contains("rating") && s["rating"]["open"] == true) d.ok("key Escape");  // the rating prompt
         d.ok("frames 10");

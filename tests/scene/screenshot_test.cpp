@@ -19,6 +19,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/res/resources.h"
 #include "match/dice_faces.h"
+#include "match/marker_color.h"
 #include "scene_fixture.h"
 #include "window_fixture.h"
 

@@ -1,5 +1,7 @@
 // Start-up, stored settings, names, instruction text and the one-switch
 // rule of the shell, in a fresh in-process run per test.
+#include <climits>
+
 #include "engine/core/time.h"
 #include "engine/desktop/desktop_backend.h"
 #include "shell/screen_metrics.h"
@@ -31,6 +33,20 @@ TEST_F(ShellRun, FirstStartStoresDefaultLevelsAndCountsLaunches) {
     EXPECT_EQ(InitState::launchCount, 2);
     EXPECT_EQ(InitState::lastlaunchCount, 7);
     EXPECT_EQ(Preferences::getInt("launchCount"), 2);
+}
+
+// Counts read from the store may stand at the largest int (a long life, or
+// an edited store): they stay there rather than wrap round.
+TEST_F(ShellRun, CountersStopAtTheLargestInt) {
+    Preferences::setInt("launchCount", INT_MAX);
+    Preferences::setInt("userDialogueCount", INT_MAX);
+    Preferences::setFloat("lastAppVersion", 99);
+    load();
+    frames();
+    EXPECT_EQ(InitState::launchCount, INT_MAX);
+    EXPECT_EQ(Preferences::getInt("launchCount"), INT_MAX);
+    shell().userDialogue();
+    EXPECT_EQ(Preferences::getInt("userDialogueCount"), INT_MAX);
 }
 
 TEST_F(ShellRun, MissingIdentityIsLoggedOutsideDebugMode) {

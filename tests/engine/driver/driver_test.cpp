@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/driver/state_fields.h"
 
 using namespace eng;
@@ -127,4 +128,90 @@ TEST_F(DriverTest, RepliesStayOneJsonLineWhateverBytesTheTextsHold) {
     std::string reply = Driver::get().handle("\xff\xfe");
     EXPECT_EQ(reply.find('\n'), std::string::npos);
     EXPECT_EQ(json::parse(reply)["ok"], false);
+}
+
+// Indexes and whole-number arguments are whole numbers in range, written
+// plainly, or the command is refused: nothing wraps round to another
+// element, chip, button or board.
+TEST_F(DriverTest, OddNumbersAreRefusedNotWrapped) {
+    StateFields::bindInt("GCPlayerStatus.x", &status);  // a plain field beside the array
+    int statusArray[4] = {};
+    StateFields::bindIntArray("GCPlayerStatus", statusArray, 4);
+    float level = 0.5f;
+    StateFields::bindFloat("musicSlider", &level);
+    const char* bad[] = {"set brikkePos.4294967296 7", "set brikkePos.4294967297 7",
+                         "set GCPlayerStatus.-4294967296 2", "set brikkePos.1e300 9",
+                         "set brikkePos.1.0 9", "set brikkePos.+2 9", "set brikkePos.02x 9",
+                         "set brikkePos. 9", "set brikkePos.99999999999999999999999 9",
+                         "set musicSlider 1e39", "set musicSlider -1e39", "set musicSlider 1e400"};
+    for (const char* c : bad) {
+        json r = run(c);
+        EXPECT_FALSE(r["ok"]) << c;
+        EXPECT_TRUE(r.contains("error")) << c;
+    }
+    for (int p : pos) EXPECT_EQ(p, 0);
+    for (int p : statusArray) EXPECT_EQ(p, 0);
+    EXPECT_FLOAT_EQ(level, 0.5f);
+    // The plain forms still work.
+    EXPECT_TRUE(run("set brikkePos.2 9")["ok"]);
+    EXPECT_EQ(pos[2], 9);
+    EXPECT_TRUE(run("set musicSlider 3.4e38")["ok"]);
+
+    // Reading by index follows the same rule.
+    EXPECT_EQ(run("until brikkePos.4294967298 == 9 0")["met"], false);
+    EXPECT_EQ(run("until brikkePos.2.0 == 9 0")["met"], false);
+    EXPECT_EQ(run("until brikkePos.2 == 9 0")["met"], true);
+
+    auto* t = Scene::current().create("Obj")->addComponent<Target>();
+    for (const char* c : {"call Obj take 4294967297", "call Obj take -2147483649",
+                          "call Obj take 18446744073709551615", "call Obj take 1e39"}) {
+        EXPECT_FALSE(run(c)["ok"]) << c;
+        EXPECT_TRUE(t->last.isNone()) << c;
+    }
+    EXPECT_TRUE(run("call Obj take 2147483647")["ok"]);
+    EXPECT_EQ(t->last, Value(2147483647));
+
+    for (const char* c : {"frames 1.0", "frames +2", "frames 1e3", "frames 4294967296",
+                          "press #2147483648 PLAY", "press #4294967297 PLAY", "press #+1 PLAY",
+                          "press #1.0 PLAY"})
+        EXPECT_FALSE(run(c)["ok"]) << c;
+}
+
+// A command that runs frames answers within a bounded run; beyond the bound
+// it is refused at once with a clear error.
+TEST_F(DriverTest, RunsAreBounded) {
+    for (const char* c : {"until gameStatus == 999 1e9", "until gameStatus == 999 3601",
+                          "frames 10000000", "frames 216001", "wait 3601", "wait 1e9"}) {
+        json r = run(c);
+        EXPECT_FALSE(r["ok"]) << c;
+        EXPECT_NE(r.value("error", "").find("at most"), std::string::npos) << c << ": " << r.dump();
+    }
+    EXPECT_EQ(Time::frameCount, 0) << "a refused command ran frames";
+    EXPECT_TRUE(run("frames 3")["ok"]);
+    EXPECT_EQ(run("until gameStatus == 999 0.05")["met"], false);
+}
+
+// The preferences reply lists every key once, in order (and takes time in
+// proportion to their number: 20,000 keys in milliseconds).
+TEST_F(DriverTest, PrefsReplyListsManyKeysInOrder) {
+    const int n = 20000;
+    Driver::get().hooks.prefs = [n] {
+        std::vector<DriverPref> out;
+        for (int i = 0; i < n; ++i) {
+            DriverPref p;
+            char key[16];
+            std::snprintf(key, sizeof key, "k%06d", i);
+            p.key = key;
+            p.type = "int";
+            p.i = i;
+            out.push_back(p);
+        }
+        return out;
+    };
+    json r = run("prefs");
+    Driver::get().hooks.prefs = nullptr;
+    ASSERT_TRUE(r["ok"]);
+    ASSERT_EQ(r["prefs"].size(), static_cast<size_t>(n));
+    EXPECT_EQ(r["prefs"]["k019999"]["value"], n - 1);
+    EXPECT_EQ(r["prefs"].begin().key(), "k000000");
 }

@@ -123,6 +123,10 @@ const DamageCase kDamageCases[] = {
          for (size_t i = 0; i < 100; ++i) bytes[i] = 'X';
          writeFile(path, bytes);
      }},
+    // Too short to hold even a database header: what was stored is lost,
+    // which is said like any other damage.
+    {"Empty", [](const std::string&, const std::string& path) { writeFile(path, ""); }},
+    {"OneByte", [](const std::string&, const std::string& path) { writeFile(path, "S"); }},
     {"DirectoryInItsPlace",
      [](const std::string&, const std::string& path) { fs::create_directories(path + "/x"); }},
 };
@@ -139,18 +143,6 @@ TEST_F(PrefsTest, EachDamagedFileKeepsItsOwnAsideName) {
     ASSERT_TRUE(Preferences::open(dir_));
     EXPECT_EQ(readFile(storePath() + ".damaged-1"), "first garbage");
     EXPECT_EQ(readFile(storePath() + ".damaged-2"), "second garbage");
-}
-
-TEST_F(PrefsTest, AnEmptyFileIsANewStoreNotDamage) {
-    fs::create_directories(dir_);
-    writeFile(storePath(), "");
-    ASSERT_TRUE(Preferences::open(dir_));
-    EXPECT_FALSE(logHasError("Preferences"));
-    EXPECT_FALSE(fs::exists(storePath() + ".damaged-1"));
-    Preferences::setInt("a", 1);
-    ASSERT_TRUE(Preferences::save());
-    reopen();
-    EXPECT_EQ(Preferences::getInt("a"), 1);
 }
 
 TEST_F(PrefsTest, JournalLeftWithoutItsStoreIsNotReplayed) {
@@ -173,28 +165,6 @@ TEST_F(PrefsTest, JournalLeftWithoutItsStoreIsNotReplayed) {
     ASSERT_TRUE(Preferences::open(dir_));
     EXPECT_TRUE(Preferences::keys().empty());
     EXPECT_FALSE(logHasError("Preferences"));
-    Preferences::setInt("a", 1);
-    ASSERT_TRUE(Preferences::save());
-    reopen();
-    EXPECT_EQ(Preferences::getInt("a"), 1);
-}
-
-TEST_F(PrefsTest, StoreLockedByAnotherProgramIsSetAside) {
-    writeValidStore(dir_, 3);
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(storePath().c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder,
-                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
-                           "INSERT INTO prefs VALUES('held', 'int', 1); COMMIT;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-
-    EXPECT_TRUE(Preferences::open(dir_));
-    EXPECT_TRUE(logHasError("set aside"));
-    EXPECT_TRUE(Preferences::keys().empty());
-    EXPECT_TRUE(fs::exists(storePath() + ".damaged-1"));
-    sqlite3_close(holder);
-
     Preferences::setInt("a", 1);
     ASSERT_TRUE(Preferences::save());
     reopen();
@@ -252,6 +222,47 @@ TEST_F(PrefsTest, FailedSaveIsReportedAndTriedAgain) {
     EXPECT_EQ(Preferences::getInt("small"), 7);
     EXPECT_EQ(Preferences::getString("big").size(), 256u * 1024);
     EXPECT_FALSE(logHasError("Preferences"));
+}
+
+}  // namespace
+}  // namespace prefs_test
+
+namespace prefs_test {
+namespace {
+
+// A float that is not a finite number is never a setting: refused when set
+// (the old value stays) and left out when read from the store (the other
+// values load, the store is not set aside).
+TEST_F(PrefsTest, NonFiniteFloatsAreRefused) {
+    ASSERT_TRUE(Preferences::open(dir_));
+    Preferences::setFloat("MusicLevel", 0.75f);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        eng::Log::clear();
+        Preferences::setFloat("MusicLevel", bad);
+        EXPECT_FLOAT_EQ(Preferences::getFloat("MusicLevel"), 0.75f);
+        EXPECT_EQ(eng::Log::peek().size(), 1u) << "not reported";
+        Preferences::setFloat("fresh", bad);
+        EXPECT_FALSE(Preferences::hasKey("fresh"));
+    }
+    ASSERT_TRUE(Preferences::save());
+    Preferences::close();
+
+    runSql(storePath(), "INSERT INTO prefs VALUES('plusInf', 'float', 9e999);"
+                        "INSERT INTO prefs VALUES('minusInf', 'float', -9e999);"
+                        "INSERT INTO prefs VALUES('nan', 'float', NULL);"
+                        "INSERT INTO prefs VALUES('SoundLevel', 'float', 0.9);");
+    eng::Log::clear();
+    ASSERT_TRUE(Preferences::open(dir_));
+    EXPECT_FALSE(fs::exists(storePath() + ".damaged-1"));
+    EXPECT_FALSE(logHasError("set aside"));
+    for (const char* key : {"plusInf", "minusInf", "nan"}) {
+        EXPECT_FALSE(Preferences::hasKey(key)) << key;
+        EXPECT_FLOAT_EQ(Preferences::getFloat(key, 0.5f), 0.5f) << key;
+    }
+    EXPECT_FLOAT_EQ(Preferences::getFloat("SoundLevel"), 0.9f);
+    EXPECT_FLOAT_EQ(Preferences::getFloat("MusicLevel"), 0.75f);
+    EXPECT_FALSE(eng::Log::peek().empty()) << "the left-out values are not reported";
 }
 
 }  // namespace

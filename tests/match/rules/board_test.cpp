@@ -71,8 +71,9 @@ TEST(ChipIndex, ColourAndKDecompose) {
     }
     EXPECT_EQ(colourWord(kYellow), "Yellow");
     EXPECT_EQ(defaultNameKey(kGreen), "GREEN_PLAYER");
-    EXPECT_EQ(markerColor(kYellow), eng::Color(1.0f, 0.9216f, 0.0157f, 1.0f));
-    EXPECT_EQ(markerColor(kBlue), eng::Color(0, 0, 1, 1));
+    EXPECT_EQ(markerRgba(kYellow), (Rgba{1.0f, 0.9216f, 0.0157f, 1.0f}));
+    EXPECT_EQ(markerRgba(kBlue), (Rgba{0, 0, 1, 1}));
+    EXPECT_EQ(markerRgba(kNoChip), Rgba{});
 }
 
 float dist(BoardXZ a, BoardXZ b) { return std::hypot(a.x - b.x, a.z - b.z); }

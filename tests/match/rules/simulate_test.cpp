@@ -26,9 +26,11 @@ void forEachMatch(int seeds, Fn&& fn) {
                 }
 }
 
-std::uint64_t combinedHash(int seeds) {
+std::uint64_t combinedHash(int seeds,
+                           SimulationConfig::Hash kind = SimulationConfig::Hash::Positions) {
     std::uint64_t h = kFnvOffset;
-    forEachMatch(seeds, [&](const SimulationConfig& c) {
+    forEachMatch(seeds, [&](SimulationConfig c) {
+        c.hash = kind;
         std::uint64_t m = simulateMatch(c).hash;
         for (int i = 0; i < 8; ++i) h = fnv1a(h, static_cast<std::uint8_t>(m >> (8 * i)));
     });
@@ -50,6 +52,16 @@ TEST(Simulation, MatchesRepeatExactlyForTheirSeeds) {
     SimulationConfig b = a;
     b.seed = 2;
     EXPECT_NE(simulateMatch(a).hash, simulateMatch(b).hash);
+}
+
+// The cheap trace (one word per move) the benchmarks use: stored as well, so
+// that it too changes with any change of behaviour.
+constexpr std::uint64_t kStoredMovesHash = 0x1b2cb6f11db9e617ULL;
+
+TEST(Simulation, TheMoveTraceHashIsStoredToo) {
+    std::uint64_t moves = combinedHash(10, SimulationConfig::Hash::Moves);
+    EXPECT_EQ(moves, kStoredMovesHash) << "combined move hash now 0x" << std::hex << moves;
+    EXPECT_NE(moves, combinedHash(10));
 }
 
 TEST(Simulation, EveryMatchEndsWithAFullRanking) {
