@@ -17,6 +17,30 @@ namespace eng {
 namespace {
 GuiEvent g_guiEvent;
 std::vector<std::string> g_openedUrls;
+
+// The GUI passes' walking order (higher guiDepth first, creation order among
+// equals), sorted again only when the live components or a depth changed.
+struct GuiOrder {
+    std::uint64_t revision = 0;
+    std::vector<Component*> sorted;
+    std::vector<int> depths;
+
+    const std::vector<Component*>& of(const Scene& scene) {
+        bool same = revision == Scene::liveRevision() && depths.size() == sorted.size();
+        for (size_t i = 0; same && i < sorted.size(); ++i) same = sorted[i]->guiDepth == depths[i];
+        if (same) return sorted;
+        sorted = scene.liveComponents();
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](Component* a, Component* b) { return a->guiDepth > b->guiDepth; });
+        depths.resize(sorted.size());
+        for (size_t i = 0; i < sorted.size(); ++i) depths[i] = sorted[i]->guiDepth;
+        revision = Scene::liveRevision();
+        return sorted;
+    }
+};
+GuiOrder g_guiOrder;
+// The list a frame step walks: a copy, since callbacks may change the scene.
+std::vector<Component*> g_walk;
 }  // namespace
 
 const GuiEvent& GuiEvent::current() { return g_guiEvent; }
@@ -89,7 +113,8 @@ void Application::runFrame() {
             Time::fixedTime += Time::fixedDeltaTime;
             Time::inFixedStep = true;
             for (auto* s : systems_) s->fixedStep(Time::fixedDeltaTime);
-            for (auto* c : scene.activeComponents())
+            g_walk = scene.liveComponents();
+            for (auto* c : g_walk)
                 if (c->isActiveAndEnabled()) c->fixedUpdate();
             Time::inFixedStep = false;
         }
@@ -97,7 +122,8 @@ void Application::runFrame() {
 
     // 4. starts and updates
     scene.runStarts();
-    for (auto* c : scene.activeComponents())
+    g_walk = scene.liveComponents();
+    for (auto* c : g_walk)
         if (c->isActiveAndEnabled()) c->update();
 
     // 5. delayed messages and routines
@@ -113,9 +139,8 @@ void Application::runFrame() {
         g_guiEvent.pass = pass;
         g_guiEvent.eventIndex = index;
         for (auto* s : systems_) s->guiPassBegin(pass);
-        std::vector<Component*> cs = scene.activeComponents();
-        std::stable_sort(cs.begin(), cs.end(), [](Component* a, Component* b) { return a->guiDepth > b->guiDepth; });
-        for (auto* c : cs)
+        g_walk = g_guiOrder.of(scene);
+        for (auto* c : g_walk)
             if (c->isActiveAndEnabled()) c->onGUI();
         for (auto* s : systems_) s->guiPassEnd(pass);
     };
