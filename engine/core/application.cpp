@@ -94,12 +94,14 @@ void Application::resetRun() {
 void Application::runFrame() {
     Scene& scene = Scene::current();
     // 1. clocks
-    double dt = backend_ ? backend_->nextFrameSeconds() : 1.0 / 60.0;
-    if (dt < 0) dt = 0;
-    if (dt > 0.25) dt = 0.25;  // a stalled frame must not fire a burst of steps
+    double real = backend_ ? backend_->nextFrameSeconds() : 1.0 / 60.0;
+    if (real < 0) real = 0;
+    // A stalled frame must not fire a burst of steps: game time is clamped,
+    // real time (what `wait` and time-outs count) is not.
+    double dt = std::min(real, 0.25);
     Time::frameCount++;
     Time::unscaledDeltaTime = static_cast<float>(dt);
-    Time::realtimeSinceStartup += dt;
+    Time::realtimeSinceStartup += real;
     Time::deltaTime = static_cast<float>(dt * Time::timeScale);
     Time::time += dt * Time::timeScale;
 

@@ -2,7 +2,8 @@
 // The application run and its frame loop.
 //
 // One frame, in this order (Application::runFrame):
-//   1. clocks: real time and game time advance by the frame length
+//   1. clocks: real time and game time advance by the frame length (game
+//      time by at most 0.25 s, so a stalled frame fires no burst of steps)
 //      (headless: a fixed simulated length; desktop: the measured wall time)
 //   2. input: the backend (or the driver's script) feeds this frame's events
 //   3. fixed steps: while fixed time lags game time, each system's fixedStep
