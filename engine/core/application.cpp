@@ -88,6 +88,7 @@ void Application::resetRun() {
     g_openedUrls.clear();
     quitRequested_ = false;
     quitDone_ = false;
+    redrawRequested_ = true;
     for (auto& r : resets_) r.second();
 }
 
@@ -165,6 +166,7 @@ void Application::runFrame() {
     for (auto* s : systems_) s->guiEnd();
 
     // 8. render
+    frameUnchanged_ = false;
     for (auto* s : systems_) s->render();
     if (backend_) backend_->presentFrame();
 
@@ -172,6 +174,12 @@ void Application::runFrame() {
     for (auto* s : systems_) s->endFrame();
     scene.flushDestroyed();
     Input::beginFrame();
+}
+
+bool Application::takeRedrawRequest() {
+    bool r = redrawRequested_;
+    redrawRequested_ = false;
+    return r;
 }
 
 void Application::runFrames(int n) {

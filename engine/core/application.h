@@ -130,6 +130,16 @@ public:
     bool quitting() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }  // the game asks to quit
 
+    // Render on demand. The renderer compares what a frame would draw with
+    // what it drew last; when nothing differs it draws nothing and marks the
+    // frame unchanged, and the backend keeps showing the previous picture.
+    // Whatever makes that picture stale without changing the scene (the
+    // window uncovered, a new GL context) asks for a redraw.
+    void requestRedraw() { redrawRequested_ = true; }
+    bool takeRedrawRequest();
+    void setFrameUnchanged(bool unchanged) { frameUnchanged_ = unchanged; }
+    bool frameUnchanged() const { return frameUnchanged_; }
+
     AppInfo info;
 
 private:
@@ -138,6 +148,8 @@ private:
     std::vector<std::pair<std::string, std::function<void()>>> resets_;
     bool quitRequested_ = false;
     bool quitDone_ = false;
+    bool redrawRequested_ = true;
+    bool frameUnchanged_ = false;
 };
 
 // Opens an address in the browser (only http and https; anything else is

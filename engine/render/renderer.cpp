@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include <unordered_map>
 
@@ -61,14 +63,49 @@ void pushVertex(std::vector<float>& v, Vec3 p, Vec2 uv, Color c) {
     v.insert(v.end(), {p.x, p.y, p.z, 0, 0, 1, uv.x, uv.y, c.r, c.g, c.b, c.a});
 }
 
+// Uploads every level of a mipmap chain made on the CPU by averaging 2x2
+// blocks (an odd last row or column is repeated). The same filter as
+// glGenerateMipmap, without the software rasteriser compiling its blit
+// shaders at start-up, which takes longer than the averaging.
+void uploadMipChain(const std::uint8_t* pixels, int w, int h, int channels, GLint internalFormat, GLenum format) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    std::vector<std::uint8_t> level(pixels, pixels + static_cast<size_t>(w) * h * channels), next;
+    int level_index = 0;
+    while (w > 1 || h > 1) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(static_cast<size_t>(nw) * nh * channels, 0);
+        for (int y = 0; y < nh; ++y) {
+            int y0 = std::min(h - 1, y * 2), y1 = std::min(h - 1, y * 2 + 1);
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(w - 1, x * 2), x1 = std::min(w - 1, x * 2 + 1);
+                for (int c = 0; c < channels; ++c) {
+                    auto at = [&](int xx, int yy) { return level[(static_cast<size_t>(yy) * w + xx) * channels + c]; };
+                    int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                    next[(static_cast<size_t>(y) * nw + x) * channels + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        level.swap(next);
+        w = nw;
+        h = nh;
+        glTexImage2D(GL_TEXTURE_2D, ++level_index, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, level.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level_index);
+}
+
 unsigned uploadTexture(Texture& t) {
     GLuint id = t.gpuHandle;
     if (!id) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (t.mipmaps) {
+        uploadMipChain(t.rgba.data(), t.width, t.height, 4, GL_RGBA8, GL_RGBA);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -118,6 +155,66 @@ Vec3 corner(const Bounds& b, int i) {
     return {(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
 }
 
+// A 64-bit hash of what a frame would draw, fed eight bytes at a time.
+struct PictureHash {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    void mix(std::uint64_t w) {
+        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+    }
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            mix(w);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, b + i, n - i);
+        mix(tail ^ (static_cast<std::uint64_t>(n) << 56));
+    }
+    template <class T>
+    void add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&v, sizeof v);
+    }
+    void add(const Color& c) { bytes(&c, sizeof c); }
+    void add(const std::string& s) { bytes(s.data(), s.size()); }
+};
+
+void hashMaterial(PictureHash& ph, const Material& m) {
+    ph.add(m.color);
+    ph.add(m.emissive);
+    ph.add(static_cast<const void*>(m.texture.get()));
+    ph.add(m.texture ? m.texture->gpuHandle : 0u);
+    ph.add(m.unlit);
+    ph.add(m.transparent);
+    ph.add(m.doubleSided);
+    ph.add(m.specular);
+    ph.add(m.shininess);
+}
+
+// The GUI's vertices, indices and commands (textures, clip rectangles).
+void hashDrawData(PictureHash& ph) {
+    if (!ImGui::GetCurrentContext()) return;
+    ImDrawData* dd = ImGui::GetDrawData();
+    if (!dd || !dd->Valid) return;
+    ph.add(dd->DisplaySize);
+    for (int i = 0; i < dd->CmdListsCount; ++i) {
+        const ImDrawList* l = dd->CmdLists[i];
+        ph.bytes(l->VtxBuffer.Data, static_cast<size_t>(l->VtxBuffer.Size) * sizeof(ImDrawVert));
+        ph.bytes(l->IdxBuffer.Data, static_cast<size_t>(l->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& c : l->CmdBuffer) {
+            ph.add(c.ClipRect);
+            ph.add(c.TextureId);
+            ph.add(c.VtxOffset);
+            ph.add(c.IdxOffset);
+            ph.add(c.ElemCount);
+        }
+    }
+}
+
 }  // namespace
 
 struct Renderer::Gl {
@@ -134,6 +231,7 @@ struct Renderer::Gl {
     std::vector<GlyphQuad> glyphs;
     Mat4 lightVP;
     bool shadowValid = false;
+    std::uint64_t drawnSignature = 0;  // of the picture last drawn; 0: none
 
     GpuMesh* mesh(const MeshRef& m);
     void destroy();
@@ -315,12 +413,64 @@ void Renderer::render() {
     std::vector<Bounds> bounds(renderers.size());
     for (size_t i = 0; i < renderers.size(); ++i) bounds[i] = renderers[i]->worldBounds();
     Lighting lighting = Lighting::fromScene();
+    std::vector<Mat4> viewProj(cameras.size());
+    for (size_t c = 0; c < cameras.size(); ++c) viewProj[c] = cameras[c]->viewProjectionGL();
+
+    // Render on demand: the same picture as last drawn is not drawn again.
+    bool redraw = Application::get().takeRedrawRequest() || !renderOnDemand || !overlays_.empty();
+    std::uint64_t signature = 0;
+    {
+        PictureHash ph;
+        ph.add(W);
+        ph.add(H);
+        ph.bytes(screenClear, sizeof screenClear);
+        ph.add(shadowsEnabled);
+        ph.add(shadowMapSize);
+        ph.add(Resources::uploadCount());
+        ph.bytes(&lighting, sizeof lighting);
+        for (size_t c = 0; c < cameras.size(); ++c) {
+            const Camera* cam = cameras[c];
+            ph.bytes(viewProj[c].m, sizeof viewProj[c].m);
+            ph.add(cam->pixelRect());
+            ph.add(cam->clear);
+            ph.add(cam->backgroundColor);
+            ph.add(cam->cullingMask);
+            ph.add(cam->transform().rotation());
+        }
+        for (MeshRenderer* r : renderers) {
+            ph.add(static_cast<const void*>(r->mesh().get()));
+            ph.add(r->mesh()->revision);
+            Mat4 m = r->localToWorld();
+            ph.bytes(m.m, sizeof m.m);
+            hashMaterial(ph, r->material());
+            ph.add(r->layer);
+            ph.add(r->castShadows);
+            ph.add(r->receiveShadows);
+        }
+        for (TextMesh* t : Scene::current().findAll<TextMesh>()) {
+            ph.add(t->text);
+            ph.add(t->characterSize);
+            ph.add(t->anchor);
+            ph.add(t->color);
+            ph.add(t->layer);
+            Mat4 m = worldMatrix(t->transform());
+            ph.bytes(m.m, sizeof m.m);
+        }
+        for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>())
+            redraw = redraw || !e->particles().empty();  // particles move every frame
+        hashDrawData(ph);
+        signature = ph.h | 1;  // never 0, which stands for "nothing drawn"
+    }
+    if (!redraw && signature == g.drawnSignature) {
+        stats_.unchanged = true;
+        Application::get().setFrameUnchanged(true);
+        return;
+    }
+    g.drawnSignature = signature;
 
     // Which renderers some camera sees (also bounds the shadow map).
     std::vector<std::vector<char>> seen(cameras.size(), std::vector<char>(renderers.size(), 0));
-    std::vector<Mat4> viewProj(cameras.size());
     for (size_t c = 0; c < cameras.size(); ++c) {
-        viewProj[c] = cameras[c]->viewProjectionGL();
         Frustum f(viewProj[c]);
         for (size_t i = 0; i < renderers.size(); ++i)
             seen[c][i] = cameras[c]->drawsLayer(renderers[i]->layer) && f.sees(bounds[i]);
@@ -480,6 +630,10 @@ void Renderer::render() {
             glUniform1f(p.uniform("uSpecular"), m.specular);
             glUniform1f(p.uniform("uShininess"), std::max(1.0f, m.shininess));
             glUniform1i(p.uniform("uReceiveShadow"), mr->receiveShadows ? 1 : 0);
+            if (m.texture && !m.texture->mipmaps) {
+                m.texture->mipmaps = true;  // seen at a slant and from afar: filtered by level
+                m.texture->dirty = true;
+            }
             unsigned tex = m.texture ? Resources::gpuHandle(*m.texture) : 0;
             glUniform1i(p.uniform("uUseTex"), tex ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, tex);
@@ -516,10 +670,7 @@ void Renderer::render() {
             if (!g.fontTex) {
                 glGenTextures(1, &g.fontTex);
                 glBindTexture(GL_TEXTURE_2D, g.fontTex);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->atlasWidth(), font->atlasHeight(), 0, GL_RED,
-                             GL_UNSIGNED_BYTE, font->atlasPixels());
-                glGenerateMipmap(GL_TEXTURE_2D);
+                uploadMipChain(font->atlasPixels(), font->atlasWidth(), font->atlasHeight(), 1, GL_R8, GL_RED);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -36,6 +36,7 @@ struct RenderStats {
     long triangles = 0;
     int particles = 0;
     bool shadowPass = false;
+    bool unchanged = false;  // nothing drawn: the picture was the same as the last one
 };
 
 class Renderer : public EngineSystem {
@@ -55,6 +56,10 @@ public:
 
     int shadowMapSize = 1024;
     bool shadowsEnabled = true;
+    // Frames whose picture equals the last drawn one (cameras, meshes and
+    // their poses and materials, lights, 3D text, the GUI's draw lists) are
+    // not drawn; particles alive and overlays always draw.
+    bool renderOnDemand = true;
     // Colour the screen is cleared to before the first camera (areas no camera covers).
     float screenClear[4] = {0, 0, 0, 1};
 

@@ -112,6 +112,11 @@ void clearCache() { g_textures.clear(); }
 namespace {
 std::function<unsigned(Texture&)> g_uploader;
 }
+namespace {
+std::uint64_t g_uploads = 0;
+}
+std::uint64_t uploadCount() { return g_uploads; }
+
 void setUploader(std::function<unsigned(Texture&)> uploader) {
     g_uploader = std::move(uploader);
     for (auto& [path, t] : g_textures)
@@ -122,7 +127,10 @@ void setUploader(std::function<unsigned(Texture&)> uploader) {
 }
 unsigned gpuHandle(Texture& t) {
     if (!g_uploader || !t.valid()) return 0;
-    if (t.gpuHandle == 0 || t.dirty) t.gpuHandle = g_uploader(t);
+    if (t.gpuHandle == 0 || t.dirty) {
+        t.gpuHandle = g_uploader(t);
+        ++g_uploads;
+    }
     t.dirty = false;
     return t.gpuHandle;
 }

@@ -22,6 +22,9 @@ struct Texture {
     std::vector<std::uint8_t> rgba;
     unsigned gpuHandle = 0;
     bool dirty = true;  // pixels changed since the last upload
+    // Mipmaps are made on upload only for pictures drawn on 3D surfaces (the
+    // renderer sets this); GUI pictures are drawn at about their size.
+    bool mipmaps = false;
 
     bool valid() const { return width > 0 && height > 0; }
     static std::shared_ptr<Texture> solid(Color c, int w = 1, int h = 1);
@@ -47,6 +50,8 @@ void clearCache();
 // cached texture: they belonged to the previous context.
 void setUploader(std::function<unsigned(Texture&)> uploader);
 unsigned gpuHandle(Texture& texture);
+// Uploads so far (the renderer redraws when a picture's pixels went up again).
+std::uint64_t uploadCount();
 }  // namespace Resources
 
 }  // namespace eng
