@@ -18,8 +18,19 @@ namespace eng::gui::detail {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kFallbackFile = "DroidSansFallbackFull.ttf";
-constexpr const char* kFallbackSystemDir = "/usr/share/fonts/truetype/droid";
+// Fallback faces in the order they are tried, each read only when a text has
+// a character that the faces before it lack: Chinese and Japanese (Droid Sans
+// Fallback, about 4 MB), then Korean (Nanum Gothic, about 4.5 MB).
+struct FallbackFace {
+    const char* file;
+    const char* systemDir;
+    const char* package;
+};
+constexpr FallbackFace kFallbacks[] = {
+    {"DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/droid", "fonts-droid-fallback"},
+    {"NanumGothic.ttf", "/usr/share/fonts/truetype/nanum", "fonts-nanum"},
+};
+constexpr size_t kFallbackCount = sizeof kFallbacks / sizeof kFallbacks[0];
 // Below this code point scripts are alphabets: a text in one brings its whole
 // 128-code-point block (one rebuild per language). From here on (CJK
 // radicals, kana, ideographs, Hangul) a text brings only its own glyphs.
@@ -34,8 +45,9 @@ struct Slot {
 
 struct Atlas {
     bool open = false;
-    std::vector<char> regular, bold, fallback;  // font files, read once
-    bool fallbackTried = false;
+    std::vector<char> regular, bold;      // font files, read once
+    std::vector<std::vector<char>> fallbacks;  // the fallback faces read so far
+    size_t fallbacksTried = 0;
     std::vector<Slot> slots;  // every candidate size in both weights
     std::vector<std::uint8_t> wanted = std::vector<std::uint8_t>(kCodePoints / 8, 0);
     std::vector<ImWchar> ranges;  // pairs, zero-terminated, from `wanted`
@@ -96,13 +108,12 @@ ImFontConfig baseConfig() {
     return cfg;
 }
 
-void addFallbackTo(ImFont* font, int size) {
-    Atlas& a = atlas();
+void addFallbackTo(ImFont* font, int size, std::vector<char>& face) {
     ImFontConfig cfg = baseConfig();
     cfg.MergeMode = true;
     cfg.DstFont = font;
-    imAtlas().AddFontFromMemoryTTF(a.fallback.data(), static_cast<int>(a.fallback.size()), static_cast<float>(size),
-                                   &cfg, a.ranges.data());
+    imAtlas().AddFontFromMemoryTTF(face.data(), static_cast<int>(face.size()), static_cast<float>(size), &cfg,
+                                   atlas().ranges.data());
 }
 
 void rebuild() {
@@ -124,8 +135,12 @@ void rebuild() {
     // and the texture is uploaded again before they are drawn.
     bool locked = im.Locked;
     im.Locked = false;
+    // Building forgets the texture's id; the renderer's texture stays and is
+    // filled again with the new pixels (gui_system.cpp).
+    ImTextureID texture = im.TexID;
     im.ClearTexData();
     im.Build();
+    im.TexID = texture;
     im.Locked = locked;
     a.changed = true;
 }
@@ -139,40 +154,51 @@ ImFont* build(Slot& s) {
     if (a.ranges.empty()) a.ranges.push_back(0);
     s.font = imAtlas().AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), static_cast<float>(s.size),
                                             &cfg, a.ranges.data());
-    if (s.font && !a.fallback.empty()) addFallbackTo(s.font, s.size);
+    if (s.font)
+        for (auto& face : a.fallbacks) addFallbackTo(s.font, s.size, face);
     imAtlas().Locked = locked;
     rebuild();
     return s.font;
 }
 
-bool loadFallback() {
-    Atlas& a = atlas();
-    if (a.fallbackTried) return !a.fallback.empty();
-    a.fallbackTried = true;
-    std::string path = fallbackFontPath();
-    if (path.empty() || !readFile(path, a.fallback)) {
-        a.fallback.clear();
-        Log::warning("GUI: no fallback font for Chinese, Japanese and Korean (" + std::string(kFallbackFile) +
-                     ", Debian package fonts-droid-fallback)");
-        return false;
+std::string facePath(const FallbackFace& f) {
+    std::error_code ec;
+    for (const fs::path& dir : {fs::path(Resources::root()) / "fonts", fs::path(f.systemDir)}) {
+        fs::path p = dir / f.file;
+        if (fs::is_regular_file(p, ec)) return p.string();
     }
-    bool locked = imAtlas().Locked;
-    imAtlas().Locked = false;
-    for (const Slot& s : a.slots)
-        if (s.font) addFallbackTo(s.font, s.size);
-    imAtlas().Locked = locked;
-    return true;
+    return {};
+}
+
+// Reads the next fallback face and merges it into every built font; false
+// when none is left.
+bool loadNextFallback() {
+    Atlas& a = atlas();
+    while (a.fallbacksTried < kFallbackCount) {
+        const FallbackFace& f = kFallbacks[a.fallbacksTried++];
+        std::vector<char> data;
+        std::string path = facePath(f);
+        if (path.empty() || !readFile(path, data)) {
+            Log::warning(std::string("GUI: fallback font ") + f.file + " not found (Debian package " + f.package + ")");
+            continue;
+        }
+        a.fallbacks.push_back(std::move(data));
+        bool locked = imAtlas().Locked;
+        imAtlas().Locked = false;
+        for (const Slot& s : a.slots)
+            if (s.font) addFallbackTo(s.font, s.size, a.fallbacks.back());
+        imAtlas().Locked = locked;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-std::string fallbackFontPath() {
-    std::error_code ec;
-    for (const fs::path& dir : {fs::path(Resources::root()) / "fonts", fs::path(kFallbackSystemDir)}) {
-        fs::path p = dir / kFallbackFile;
-        if (fs::is_regular_file(p, ec)) return p.string();
-    }
-    return {};
+std::vector<std::string> fallbackFontPaths() {
+    std::vector<std::string> out;
+    for (const auto& f : kFallbacks) out.push_back(facePath(f));
+    return out;
 }
 
 bool openFonts(const std::string& fontPath) {
@@ -256,12 +282,13 @@ void needGlyphs(const std::string& utf8) {
     }
     if (fresh.empty()) return;
     rebuild();
-    // Characters the main face lacks: read the fallback font once and build again.
+    // Characters the faces read so far lack: read the next fallback face and build again.
     ImFont* probe = ImGui::GetIO().FontDefault;
-    if (!probe || a.fallbackTried) return;
-    bool missing = std::any_of(fresh.begin(), fresh.end(),
-                               [&](unsigned cp) { return !probe->FindGlyphNoFallback(static_cast<ImWchar>(cp)); });
-    if (missing && loadFallback()) rebuild();
+    auto missing = [&] {
+        return std::any_of(fresh.begin(), fresh.end(),
+                           [&](unsigned cp) { return !probe->FindGlyphNoFallback(static_cast<ImWchar>(cp)); });
+    };
+    while (probe && missing() && loadNextFallback()) rebuild();
 }
 
 bool takeAtlasChanged() {
@@ -271,7 +298,12 @@ bool takeAtlasChanged() {
 }
 
 void releaseAtlasPixels() {
-    if (ImGui::GetCurrentContext()) imAtlas().ClearTexData();
+    if (!ImGui::GetCurrentContext()) return;
+    ImFontAtlas& im = imAtlas();
+    bool locked = im.Locked;
+    im.Locked = false;  // the pixels only: glyphs and texture stay as they are
+    im.ClearTexData();
+    im.Locked = locked;
 }
 
 std::vector<int> candidateSizes() {
@@ -286,6 +318,6 @@ int builtFontCount() {
     return n;
 }
 
-bool fallbackLoaded() { return !atlas().fallback.empty(); }
+int fallbackFacesLoaded() { return static_cast<int>(atlas().fallbacks.size()); }
 
 }  // namespace eng::gui::detail

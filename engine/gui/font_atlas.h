@@ -6,8 +6,9 @@
 // text asks for it; the atlas starts with Latin-1 and general punctuation and
 // grows by the 128-code-point block of any other alphabet a text uses, and by
 // single glyphs for ideographs and syllables (Chinese, Japanese, Korean).
-// Glyphs DejaVu lacks come from a fallback font (Droid Sans Fallback from
-// Debian's fonts-droid-fallback), read only once a text needs it.
+// Glyphs DejaVu lacks come from fallback fonts, each read only once a text
+// needs it: Droid Sans Fallback (Chinese, Japanese; fonts-droid-fallback),
+// then Nanum Gothic (Korean; fonts-nanum).
 //
 // Every growth rebuilds the atlas in place: ImFont pointers stay valid, the
 // glyph metrics are right at once. The pixels are kept only until the
@@ -41,11 +42,11 @@ void releaseAtlasPixels();
 
 // Candidate sizes (pixels, ascending), whether built yet or not.
 std::vector<int> candidateSizes();
-// Number of (size, weight) fonts rasterised so far, and whether the fallback
-// font has been read.
+// Number of (size, weight) fonts rasterised so far, and of fallback faces read.
 int builtFontCount();
-bool fallbackLoaded();
-// Where the fallback font is looked for: assets/fonts, then the Debian path.
-std::string fallbackFontPath();
+int fallbackFacesLoaded();
+// Where each fallback face was found (assets/fonts, then the Debian path;
+// empty: not installed), in the order they are tried.
+std::vector<std::string> fallbackFontPaths();
 
 }  // namespace eng::gui::detail
