@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/light.h"
@@ -232,6 +233,21 @@ struct Renderer::Gl {
     Mat4 lightVP;
     bool shadowValid = false;
     std::uint64_t drawnSignature = 0;  // of the picture last drawn; 0: none
+    std::uint64_t shadowSignature = 0; // of the still casters in the shadow map
+    // The screen's framebuffer: its samples and a depth format a blit can fill.
+    int screenSamples = 0;
+    GLenum screenDepthFormat = GL_DEPTH24_STENCIL8;
+    bool depthBlit = true;
+    // Per camera: what holds still, drawn once (colour and depth).
+    struct StaticLayer {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+        bool complete = false;
+        std::uint64_t signature = 0;
+    };
+    std::unordered_map<const Camera*, StaticLayer> layers;
+    bool ensureLayer(StaticLayer& l, int w, int h);
+    void dropLayer(StaticLayer& l);
 
     GpuMesh* mesh(const MeshRef& m);
     void destroy();
@@ -310,6 +326,8 @@ void Renderer::Gl::destroy() {
         glDeleteBuffers(1, &g.ibo);
     }
     meshes.clear();
+    for (auto& [cam, l] : layers) dropLayer(l);
+    layers.clear();
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (fontTex) glDeleteTextures(1, &fontTex);
@@ -381,6 +399,14 @@ bool Renderer::ensureGl() {
     setVertexLayout();
     glBindVertexArray(0);
     Resources::setUploader(uploadTexture);
+    GLint samples = 0, stencil = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    g->screenSamples = samples;
+    g->screenDepthFormat = stencil > 0 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+    while (glGetError() != GL_NO_ERROR) {
+    }
     Log::info("Renderer: " + g->description);
     gl_ = std::move(g);
     return true;
@@ -399,6 +425,150 @@ void Renderer::shutdown() {
     gl_.reset();
 }
 
+namespace {
+
+// How long a mesh must keep its pose and look before it joins the static layer.
+constexpr double kSettleSeconds = 0.5;
+
+// Lit drawing of meshes through one camera.
+struct LitPass {
+    Renderer::Gl& g;
+    RenderStats& stats;
+    GlProgram& p;
+
+    void begin(const Mat4& vp, Vec3 camPos, const Lighting& lighting) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        p.use();
+        glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, vp.m);
+        glUniformMatrix4fv(p.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
+        glUniform3f(p.uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform1i(p.uniform("uLightCount"), lighting.directionalCount);
+        float dirs[6] = {0}, cols[6] = {0};
+        for (int i = 0; i < lighting.directionalCount; ++i) {
+            dirs[i * 3] = lighting.direction[i].x;
+            dirs[i * 3 + 1] = lighting.direction[i].y;
+            dirs[i * 3 + 2] = lighting.direction[i].z;
+            cols[i * 3] = lighting.color[i].r;
+            cols[i * 3 + 1] = lighting.color[i].g;
+            cols[i * 3 + 2] = lighting.color[i].b;
+        }
+        glUniform3fv(p.uniform("uLightDir"), 2, dirs);
+        glUniform3fv(p.uniform("uLightColor"), 2, cols);
+        glUniform3f(p.uniform("uSky"), lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
+        glUniform3f(p.uniform("uGround"), lighting.ambientGround.r, lighting.ambientGround.g,
+                    lighting.ambientGround.b);
+        glUniform1i(p.uniform("uShadowLight"), g.shadowValid ? lighting.shadowLight : -1);
+        glUniform1f(p.uniform("uShadowStrength"), lighting.shadowStrength);
+        glUniform1i(p.uniform("uTex"), 0);
+        glUniform1i(p.uniform("uShadowMap"), 1);
+        glUniform2f(p.uniform("uShadowTexel"), 1.0f / static_cast<float>(std::max(1, g.shadowSize)),
+                    1.0f / static_cast<float>(std::max(1, g.shadowSize)));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void draw(MeshRenderer* mr) {
+        GpuMesh* gm = g.mesh(mr->mesh());
+        if (!gm) return;
+        const Material& m = mr->material();
+        Mat4 model = mr->localToWorld();
+        float nm[9];
+        normalMatrix(model, nm);
+        glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, model.m);
+        glUniformMatrix3fv(p.uniform("uNormalMat"), 1, GL_FALSE, nm);
+        glUniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(p.uniform("uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b);
+        glUniform1i(p.uniform("uUnlit"), m.unlit ? 1 : 0);
+        glUniform1f(p.uniform("uSpecular"), m.specular);
+        glUniform1f(p.uniform("uShininess"), std::max(1.0f, m.shininess));
+        glUniform1i(p.uniform("uReceiveShadow"), mr->receiveShadows ? 1 : 0);
+        if (m.texture && !m.texture->mipmaps) {
+            m.texture->mipmaps = true;  // seen at a slant and from afar: filtered by level
+            m.texture->dirty = true;
+        }
+        unsigned tex = m.texture ? Resources::gpuHandle(*m.texture) : 0;
+        glUniform1i(p.uniform("uUseTex"), tex ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        if (m.doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glBindVertexArray(gm->vao);
+        glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+        stats.drawCalls++;
+        stats.triangles += gm->count / 3;
+    }
+
+    // Opaque ones first, then blended ones from far to near.
+    void drawAll(const std::vector<MeshRenderer*>& list, const std::vector<Bounds>& bounds,
+                 const std::vector<size_t>& which, Vec3 camPos) {
+        glDisable(GL_BLEND);
+        std::vector<std::pair<float, MeshRenderer*>> blended;
+        for (size_t i : which) {
+            if (list[i]->material().blends()) {
+                blended.emplace_back(distance(bounds[i].center(), camPos), list[i]);
+                continue;
+            }
+            draw(list[i]);
+        }
+        std::stable_sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (auto& [d, mr] : blended) draw(mr);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+    }
+};
+
+std::uint64_t rendererState(MeshRenderer* r) {
+    PictureHash ph;
+    ph.add(static_cast<const void*>(r->mesh().get()));
+    ph.add(r->mesh()->revision);
+    Mat4 m = r->localToWorld();
+    ph.bytes(m.m, sizeof m.m);
+    hashMaterial(ph, r->material());
+    ph.add(r->layer);
+    ph.add(r->castShadows);
+    ph.add(r->receiveShadows);
+    return ph.h;
+}
+
+}  // namespace
+
+bool Renderer::Gl::ensureLayer(Gl::StaticLayer& l, int w, int h) {
+    if (l.fbo && l.w == w && l.h == h) return l.complete;
+    if (!l.fbo) {
+        glGenFramebuffers(1, &l.fbo);
+        glGenRenderbuffers(1, &l.color);
+        glGenRenderbuffers(1, &l.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, l.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, l.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, screenDepthFormat, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, l.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, l.color);
+    GLenum attach = screenDepthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attach, GL_RENDERBUFFER, l.depth);
+    l.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    l.w = w;
+    l.h = h;
+    l.signature = 0;
+    return l.complete;
+}
+
+void Renderer::Gl::dropLayer(Gl::StaticLayer& l) {
+    if (l.fbo) glDeleteFramebuffers(1, &l.fbo);
+    if (l.color) glDeleteRenderbuffers(1, &l.color);
+    if (l.depth) glDeleteRenderbuffers(1, &l.depth);
+    l = StaticLayer{};
+}
+
 void Renderer::render() {
     if (!ensureGl()) return;
     Gl& g = *gl_;
@@ -415,6 +585,26 @@ void Renderer::render() {
     Lighting lighting = Lighting::fromScene();
     std::vector<Mat4> viewProj(cameras.size());
     for (size_t c = 0; c < cameras.size(); ++c) viewProj[c] = cameras[c]->viewProjectionGL();
+
+    // Which meshes hold still (same pose and look for a while): with a
+    // software rasteriser they are drawn once into each camera's static
+    // layer, and only what moves is drawn over it every frame.
+    const double now = Time::realtimeSinceStartup;
+    std::vector<std::uint64_t> states(renderers.size());
+    std::vector<char> still(renderers.size(), 0);
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        states[i] = rendererState(renderers[i]);
+        auto [it, fresh] = motion_.try_emplace(renderers[i], Motion{states[i], now, 0});
+        Motion& mo = it->second;
+        if (!fresh && mo.state != states[i]) {
+            mo.state = states[i];
+            mo.changed = now;
+        }
+        mo.seenFrame = Time::frameCount;
+        still[i] = now - mo.changed >= kSettleSeconds && !renderers[i]->material().blends();
+    }
+    for (auto it = motion_.begin(); it != motion_.end();)
+        it = it->second.seenFrame == Time::frameCount ? std::next(it) : motion_.erase(it);
 
     // Render on demand: the same picture as last drawn is not drawn again.
     bool redraw = Application::get().takeRedrawRequest() || !renderOnDemand || !overlays_.empty();
@@ -437,15 +627,9 @@ void Renderer::render() {
             ph.add(cam->cullingMask);
             ph.add(cam->transform().rotation());
         }
-        for (MeshRenderer* r : renderers) {
-            ph.add(static_cast<const void*>(r->mesh().get()));
-            ph.add(r->mesh()->revision);
-            Mat4 m = r->localToWorld();
-            ph.bytes(m.m, sizeof m.m);
-            hashMaterial(ph, r->material());
-            ph.add(r->layer);
-            ph.add(r->castShadows);
-            ph.add(r->receiveShadows);
+        for (size_t i = 0; i < renderers.size(); ++i) {
+            ph.add(states[i]);
+            ph.add(still[i]);  // joining the static layer redraws (its shadows come in)
         }
         for (TextMesh* t : Scene::current().findAll<TextMesh>()) {
             ph.add(t->text);
@@ -476,74 +660,96 @@ void Renderer::render() {
             seen[c][i] = cameras[c]->drawsLayer(renderers[i]->layer) && f.sees(bounds[i]);
     }
 
-    // --- shadow map from the shadowing directional light
-    g.shadowValid = false;
+    // Static layers need a single-sampled screen (a multisampled one cannot
+    // take their blit; GPUs draw the whole scene fast enough anyway).
+    const bool layered = staticLayers && g.screenSamples == 0;
+    std::uint64_t staticSignature = 0;
+    if (layered) {
+        PictureHash ph;
+        ph.bytes(&lighting, sizeof lighting);
+        ph.add(shadowsEnabled);
+        ph.add(shadowMapSize);
+        ph.add(Resources::uploadCount());
+        for (size_t i = 0; i < renderers.size(); ++i)
+            if (still[i]) ph.add(states[i]);
+        staticSignature = ph.h | 1;
+    }
+    // The shadow map: with static layers it holds what holds still and is
+    // drawn again only when that changes; moving meshes cast none meanwhile.
+    bool shadowsDue = !layered || staticSignature != g.shadowSignature;
+    std::vector<char> casts(renderers.size(), 0);
+    for (size_t i = 0; i < renderers.size(); ++i) casts[i] = !layered || still[i];
+
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (shadowsEnabled && lighting.shadowLight >= 0 && g.ensureShadowMap(shadowMapSize)) {
-        Vec3 f = lighting.direction[lighting.shadowLight];
-        Vec3 up = std::fabs(f.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-        Vec3 r = cross(up, f).normalized();
-        Vec3 u = cross(f, r);
-        Mat4 lightView;
-        for (int c = 0; c < 3; ++c) {
-            float rc = c == 0 ? r.x : (c == 1 ? r.y : r.z);
-            float uc = c == 0 ? u.x : (c == 1 ? u.y : u.z);
-            float fc = c == 0 ? f.x : (c == 1 ? f.y : f.z);
-            lightView.at(0, c) = rc;
-            lightView.at(1, c) = uc;
-            lightView.at(2, c) = fc;
-        }
-        // x and y fit the casters (nothing outside them can be shadowed); depth
-        // also covers the receivers so that they compare inside the map's range.
-        Bounds casters, all;
-        bool noCasters = true, noneAll = true;
-        for (size_t i = 0; i < renderers.size(); ++i) {
-            bool visible = false;
-            for (size_t c = 0; c < cameras.size(); ++c) visible = visible || seen[c][i];
-            if (!visible || renderers[i]->material().unlit) continue;
-            for (int k = 0; k < 8; ++k) {
-                Vec3 p = lightView.transformPoint(corner(bounds[i], k));
-                if (renderers[i]->castShadows) growBounds(casters, noCasters, p);
-                growBounds(all, noneAll, p);
+    if (shadowsDue) {
+        g.shadowValid = false;
+        g.shadowSignature = staticSignature;
+        if (shadowsEnabled && lighting.shadowLight >= 0 && g.ensureShadowMap(shadowMapSize)) {
+            Vec3 f = lighting.direction[lighting.shadowLight];
+            Vec3 up = std::fabs(f.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+            Vec3 r = cross(up, f).normalized();
+            Vec3 u = cross(f, r);
+            Mat4 lightView;
+            for (int c = 0; c < 3; ++c) {
+                float rc = c == 0 ? r.x : (c == 1 ? r.y : r.z);
+                float uc = c == 0 ? u.x : (c == 1 ? u.y : u.z);
+                float fc = c == 0 ? f.x : (c == 1 ? f.y : f.z);
+                lightView.at(0, c) = rc;
+                lightView.at(1, c) = uc;
+                lightView.at(2, c) = fc;
             }
-        }
-        if (!noCasters) {
-            float pad = 0.05f * std::max(casters.max.x - casters.min.x, casters.max.y - casters.min.y) + 0.01f;
-            Mat4 proj = Mat4::orthoGL(casters.min.x - pad, casters.max.x + pad, casters.min.y - pad,
-                                      casters.max.y + pad, std::min(all.min.z, casters.min.z) - 1.0f,
-                                      std::max(all.max.z, casters.max.z) + 1.0f);
-            g.lightVP = proj * Mat4::mirrorZ() * lightView;
-            // The map must not stay bound for sampling while it is drawn into.
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            glActiveTexture(GL_TEXTURE0);
-            glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-            glViewport(0, 0, g.shadowSize, g.shadowSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDisable(GL_CULL_FACE);
-            glDisable(GL_BLEND);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 3.0f);
-            g.depth.use();
-            glUniformMatrix4fv(g.depth.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
+            // x and y fit the casters (nothing outside them can be shadowed); depth
+            // also covers the receivers so that they compare inside the map's range.
+            Bounds casters, all;
+            bool noCasters = true, noneAll = true;
             for (size_t i = 0; i < renderers.size(); ++i) {
-                MeshRenderer* mr = renderers[i];
-                if (!mr->castShadows || mr->material().unlit || mr->material().blends()) continue;
-                GpuMesh* gm = g.mesh(mr->mesh());
-                if (!gm) continue;
-                Mat4 model = mr->localToWorld();
-                glUniformMatrix4fv(g.depth.uniform("uModel"), 1, GL_FALSE, model.m);
-                glBindVertexArray(gm->vao);
-                glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
-                stats_.drawCalls++;
+                bool visible = false;
+                for (size_t c = 0; c < cameras.size(); ++c) visible = visible || seen[c][i];
+                if (!visible || !casts[i] || renderers[i]->material().unlit) continue;
+                for (int k = 0; k < 8; ++k) {
+                    Vec3 p = lightView.transformPoint(corner(bounds[i], k));
+                    if (renderers[i]->castShadows) growBounds(casters, noCasters, p);
+                    growBounds(all, noneAll, p);
+                }
             }
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            g.shadowValid = true;
-            stats_.shadowPass = true;
+            if (!noCasters) {
+                float pad = 0.05f * std::max(casters.max.x - casters.min.x, casters.max.y - casters.min.y) + 0.01f;
+                Mat4 proj = Mat4::orthoGL(casters.min.x - pad, casters.max.x + pad, casters.min.y - pad,
+                                          casters.max.y + pad, std::min(all.min.z, casters.min.z) - 1.0f,
+                                          std::max(all.max.z, casters.max.z) + 1.0f);
+                g.lightVP = proj * Mat4::mirrorZ() * lightView;
+                // The map must not stay bound for sampling while it is drawn into.
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, 0);
+                glActiveTexture(GL_TEXTURE0);
+                glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+                glViewport(0, 0, g.shadowSize, g.shadowSize);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                glDisable(GL_CULL_FACE);
+                glDisable(GL_BLEND);
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(1.5f, 3.0f);
+                g.depth.use();
+                glUniformMatrix4fv(g.depth.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
+                for (size_t i = 0; i < renderers.size(); ++i) {
+                    MeshRenderer* mr = renderers[i];
+                    if (!casts[i] || !mr->castShadows || mr->material().unlit || mr->material().blends()) continue;
+                    GpuMesh* gm = g.mesh(mr->mesh());
+                    if (!gm) continue;
+                    Mat4 model = mr->localToWorld();
+                    glUniformMatrix4fv(g.depth.uniform("uModel"), 1, GL_FALSE, model.m);
+                    glBindVertexArray(gm->vao);
+                    glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+                    stats_.drawCalls++;
+                }
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                g.shadowValid = true;
+                stats_.shadowPass = true;
+            }
         }
     }
 
@@ -556,6 +762,8 @@ void Renderer::render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // --- cameras
+    LitPass lit{g, stats_, g.lit};
+    std::unordered_map<const Camera*, bool> layersUsed;
     for (size_t ci = 0; ci < cameras.size(); ++ci) {
         Camera* cam = cameras[ci];
         Rect pr = cam->pixelRect();
@@ -566,102 +774,73 @@ void Renderer::render() {
         if (vw <= 0 || vh <= 0) continue;
         int vy = H - (vyTop + vh);  // GL counts rows from the bottom
         stats_.cameras++;
-        glViewport(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
-        glDepthMask(GL_TRUE);
-        if (cam->clear == ClearMode::Color) {
-            Color bg = cam->backgroundColor;
-            glClearColor(bg.r, bg.g, bg.b, bg.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else if (cam->clear == ClearMode::DepthOnly) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
         const Mat4& vp = viewProj[ci];
         Vec3 camPos = cam->transform().position();
+        std::vector<size_t> moving, holding;
+        for (size_t i = 0; i < renderers.size(); ++i)
+            if (seen[ci][i]) (still[i] ? holding : moving).push_back(i);
 
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glFrontFace(GL_CW);
-        glCullFace(GL_BACK);
-
-        g.lit.use();
-        GlProgram& p = g.lit;
-        glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, vp.m);
-        glUniformMatrix4fv(p.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
-        glUniform3f(p.uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
-        glUniform1i(p.uniform("uLightCount"), lighting.directionalCount);
-        float dirs[6] = {0}, cols[6] = {0};
-        for (int i = 0; i < lighting.directionalCount; ++i) {
-            dirs[i * 3] = lighting.direction[i].x;
-            dirs[i * 3 + 1] = lighting.direction[i].y;
-            dirs[i * 3 + 2] = lighting.direction[i].z;
-            cols[i * 3] = lighting.color[i].r;
-            cols[i * 3 + 1] = lighting.color[i].g;
-            cols[i * 3 + 2] = lighting.color[i].b;
+        Gl::StaticLayer* layer = nullptr;
+        if (layered && cam->clear == ClearMode::Color) {
+            layer = &g.layers[cam];
+            layersUsed[cam] = true;
+            if (!g.ensureLayer(*layer, vw, vh)) layer = nullptr;
         }
-        glUniform3fv(p.uniform("uLightDir"), 2, dirs);
-        glUniform3fv(p.uniform("uLightColor"), 2, cols);
-        glUniform3f(p.uniform("uSky"), lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
-        glUniform3f(p.uniform("uGround"), lighting.ambientGround.r, lighting.ambientGround.g,
-                    lighting.ambientGround.b);
-        glUniform1i(p.uniform("uShadowLight"), g.shadowValid ? lighting.shadowLight : -1);
-        glUniform1f(p.uniform("uShadowStrength"), lighting.shadowStrength);
-        glUniform1i(p.uniform("uTex"), 0);
-        glUniform1i(p.uniform("uShadowMap"), 1);
-        glUniform2f(p.uniform("uShadowTexel"), 1.0f / static_cast<float>(std::max(1, g.shadowSize)),
-                    1.0f / static_cast<float>(std::max(1, g.shadowSize)));
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-        glActiveTexture(GL_TEXTURE0);
-
-        auto drawOne = [&](MeshRenderer* mr) {
-            GpuMesh* gm = g.mesh(mr->mesh());
-            if (!gm) return;
-            const Material& m = mr->material();
-            Mat4 model = mr->localToWorld();
-            float nm[9];
-            normalMatrix(model, nm);
-            glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, model.m);
-            glUniformMatrix3fv(p.uniform("uNormalMat"), 1, GL_FALSE, nm);
-            glUniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform3f(p.uniform("uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b);
-            glUniform1i(p.uniform("uUnlit"), m.unlit ? 1 : 0);
-            glUniform1f(p.uniform("uSpecular"), m.specular);
-            glUniform1f(p.uniform("uShininess"), std::max(1.0f, m.shininess));
-            glUniform1i(p.uniform("uReceiveShadow"), mr->receiveShadows ? 1 : 0);
-            if (m.texture && !m.texture->mipmaps) {
-                m.texture->mipmaps = true;  // seen at a slant and from afar: filtered by level
-                m.texture->dirty = true;
+        if (layer) {
+            PictureHash ph;
+            ph.add(staticSignature);
+            ph.bytes(vp.m, sizeof vp.m);
+            ph.add(cam->backgroundColor);
+            for (size_t i : holding) ph.add(i);
+            std::uint64_t sig = ph.h | 1;
+            if (layer->signature != sig) {
+                // What holds still, drawn once into the layer.
+                glBindFramebuffer(GL_FRAMEBUFFER, layer->fbo);
+                glViewport(0, 0, vw, vh);
+                glDisable(GL_SCISSOR_TEST);
+                Color bg = cam->backgroundColor;
+                glClearColor(bg.r, bg.g, bg.b, bg.a);
+                glDepthMask(GL_TRUE);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                lit.begin(vp, camPos, lighting);
+                lit.drawAll(renderers, bounds, holding, camPos);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                layer->signature = sig;
+                stats_.staticLayerDraws++;
             }
-            unsigned tex = m.texture ? Resources::gpuHandle(*m.texture) : 0;
-            glUniform1i(p.uniform("uUseTex"), tex ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            if (m.doubleSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
-            glBindVertexArray(gm->vao);
-            glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
-            stats_.drawCalls++;
-            stats_.triangles += gm->count / 3;
-        };
-
-        // Opaque first, then blended surfaces from far to near.
-        glDisable(GL_BLEND);
-        std::vector<std::pair<float, MeshRenderer*>> blended;
-        for (size_t i = 0; i < renderers.size(); ++i) {
-            if (!seen[ci][i]) continue;
-            if (renderers[i]->material().blends()) {
-                blended.emplace_back(distance(bounds[i].center(), camPos), renderers[i]);
-                continue;
+            // The layer onto the screen, its depth too so that moving meshes hide behind it.
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, layer->fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            GLbitfield bits = GL_COLOR_BUFFER_BIT | (g.depthBlit ? GL_DEPTH_BUFFER_BIT : 0);
+            glBlitFramebuffer(0, 0, vw, vh, vx, vy, vx + vw, vy + vh, bits, GL_NEAREST);
+            if (g.depthBlit && glGetError() != GL_NO_ERROR) {
+                // This screen's depth buffer does not match: colour only, moving meshes in front.
+                g.depthBlit = false;
+                glBlitFramebuffer(0, 0, vw, vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             }
-            drawOne(renderers[i]);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(vx, vy, vw, vh);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(vx, vy, vw, vh);
+            if (!g.depthBlit) glClear(GL_DEPTH_BUFFER_BIT);
+        } else {
+            glViewport(vx, vy, vw, vh);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(vx, vy, vw, vh);
+            glDepthMask(GL_TRUE);
+            if (cam->clear == ClearMode::Color) {
+                Color bg = cam->backgroundColor;
+                glClearColor(bg.r, bg.g, bg.b, bg.a);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else if (cam->clear == ClearMode::DepthOnly) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+            moving.insert(moving.end(), holding.begin(), holding.end());
+            std::sort(moving.begin(), moving.end());
         }
-        std::stable_sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (auto& [d, mr] : blended) drawOne(mr);
-        glDisable(GL_CULL_FACE);
+        lit.begin(vp, camPos, lighting);
+        lit.drawAll(renderers, bounds, moving, camPos);
 
         // 3D text
         auto texts = Scene::current().findAll<TextMesh>();
@@ -742,6 +921,14 @@ void Renderer::render() {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glBindVertexArray(0);
+    }
+    for (auto it = g.layers.begin(); it != g.layers.end();) {
+        if (layersUsed.count(it->first)) {
+            ++it;
+            continue;
+        }
+        g.dropLayer(it->second);
+        it = g.layers.erase(it);
     }
 
     // --- GUI on top of every camera
