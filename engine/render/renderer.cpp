@@ -427,9 +427,6 @@ void Renderer::shutdown() {
 
 namespace {
 
-// How long a mesh must keep its pose and look before it joins the static layer.
-constexpr double kSettleSeconds = 0.5;
-
 // Lit drawing of meshes through one camera.
 struct LitPass {
     Renderer::Gl& g;
@@ -501,18 +498,18 @@ struct LitPass {
         stats.triangles += gm->count / 3;
     }
 
-    // Opaque ones first, then blended ones from far to near.
+    // Opaque ones from near to far (what lies behind fails the depth test
+    // before it is shaded), then blended ones from far to near.
     void drawAll(const std::vector<MeshRenderer*>& list, const std::vector<Bounds>& bounds,
                  const std::vector<size_t>& which, Vec3 camPos) {
         glDisable(GL_BLEND);
-        std::vector<std::pair<float, MeshRenderer*>> blended;
+        std::vector<std::pair<float, MeshRenderer*>> opaque, blended;
         for (size_t i : which) {
-            if (list[i]->material().blends()) {
-                blended.emplace_back(distance(bounds[i].center(), camPos), list[i]);
-                continue;
-            }
-            draw(list[i]);
+            float d = distance(bounds[i].center(), camPos);
+            (list[i]->material().blends() ? blended : opaque).emplace_back(d, list[i]);
         }
+        std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& [d, mr] : opaque) draw(mr);
         std::stable_sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -594,14 +591,16 @@ void Renderer::render() {
     std::vector<char> still(renderers.size(), 0);
     for (size_t i = 0; i < renderers.size(); ++i) {
         states[i] = rendererState(renderers[i]);
-        auto [it, fresh] = motion_.try_emplace(renderers[i], Motion{states[i], now, 0});
+        // Seen for the first time: taken as holding still (it has not moved yet),
+        // so that the first picture already has every shadow.
+        auto [it, fresh] = motion_.try_emplace(renderers[i], Motion{states[i], now - settleSeconds, 0});
         Motion& mo = it->second;
         if (!fresh && mo.state != states[i]) {
             mo.state = states[i];
             mo.changed = now;
         }
         mo.seenFrame = Time::frameCount;
-        still[i] = now - mo.changed >= kSettleSeconds && !renderers[i]->material().blends();
+        still[i] = now - mo.changed >= settleSeconds && !renderers[i]->material().blends();
     }
     for (auto it = motion_.begin(); it != motion_.end();)
         it = it->second.seenFrame == Time::frameCount ? std::next(it) : motion_.erase(it);

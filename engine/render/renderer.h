@@ -63,11 +63,12 @@ public:
     // not drawn; particles alive and overlays always draw.
     bool renderOnDemand = true;
     // On a single-sampled screen (a software rasteriser): meshes that kept
-    // their pose and look for half a second are drawn once into a static
+    // their pose and look for settleSeconds are drawn once into a static
     // layer per camera (colour and depth, with the shadows they cast), which
     // each frame is copied to the screen under whatever moves. Moving meshes
     // cast no shadow until they hold still again.
     bool staticLayers = true;
+    double settleSeconds = 0.5;  // real time a mesh must hold still to join its layer
     // Colour the screen is cleared to before the first camera (areas no camera covers).
     float screenClear[4] = {0, 0, 0, 1};
 
