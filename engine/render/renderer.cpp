@@ -216,6 +216,44 @@ void hashDrawData(PictureHash& ph) {
     }
 }
 
+// A rectangle of screen pixels, GL rows (from the bottom), half open.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelRect unite(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    PixelRect clip(const PixelRect& o) const {
+        PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        return r.empty() ? PixelRect{} : r;
+    }
+};
+
+// Where a world box lands in a viewport; false when part of it lies behind the camera.
+bool project(const Mat4& vp, const Bounds& b, const PixelRect& view, PixelRect& out) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int k = 0; k < 8; ++k) {
+        Vec3 p = corner(b, k);
+        float cx = vp.at(0, 0) * p.x + vp.at(0, 1) * p.y + vp.at(0, 2) * p.z + vp.at(0, 3);
+        float cy = vp.at(1, 0) * p.x + vp.at(1, 1) * p.y + vp.at(1, 2) * p.z + vp.at(1, 3);
+        float cw = vp.at(3, 0) * p.x + vp.at(3, 1) * p.y + vp.at(3, 2) * p.z + vp.at(3, 3);
+        if (cw <= 1e-4f) return false;
+        float sx = view.x0 + (cx / cw * 0.5f + 0.5f) * static_cast<float>(view.x1 - view.x0);
+        float sy = view.y0 + (cy / cw * 0.5f + 0.5f) * static_cast<float>(view.y1 - view.y0);
+        x0 = std::min(x0, sx);
+        y0 = std::min(y0, sy);
+        x1 = std::max(x1, sx);
+        y1 = std::max(y1, sy);
+    }
+    // A few pixels more for filtering and the edges of triangles.
+    PixelRect r{static_cast<int>(std::floor(x0)) - 3, static_cast<int>(std::floor(y0)) - 3,
+                static_cast<int>(std::ceil(x1)) + 3, static_cast<int>(std::ceil(y1)) + 3};
+    out = out.unite(r.clip(view));
+    return true;
+}
+
 }  // namespace
 
 struct Renderer::Gl {
@@ -246,6 +284,10 @@ struct Renderer::Gl {
         std::uint64_t signature = 0;
     };
     std::unordered_map<const Camera*, StaticLayer> layers;
+    // Partial frames: what the last frame showed apart from moving things,
+    // and where those were on screen (per camera, in draw order).
+    std::uint64_t lastBase = 0;
+    std::vector<PixelRect> lastMoving;
     bool ensureLayer(StaticLayer& l, int w, int h);
     void dropLayer(StaticLayer& l);
 
@@ -607,7 +649,8 @@ void Renderer::render() {
 
     // Render on demand: the same picture as last drawn is not drawn again.
     bool redraw = Application::get().takeRedrawRequest() || !renderOnDemand || !overlays_.empty();
-    std::uint64_t signature = 0;
+    std::uint64_t signature = 0, base = 0;
+    bool particlesAlive = false;
     {
         PictureHash ph;
         ph.add(W);
@@ -626,9 +669,12 @@ void Renderer::render() {
             ph.add(cam->cullingMask);
             ph.add(cam->transform().rotation());
         }
+        // `base`: the picture but for where moving meshes and particles are.
+        PictureHash moving;
         for (size_t i = 0; i < renderers.size(); ++i) {
-            ph.add(states[i]);
+            (still[i] ? ph : moving).add(states[i]);
             ph.add(still[i]);  // joining the static layer redraws (its shadows come in)
+            ph.add(i);
         }
         for (TextMesh* t : Scene::current().findAll<TextMesh>()) {
             ph.add(t->text);
@@ -640,11 +686,13 @@ void Renderer::render() {
             ph.bytes(m.m, sizeof m.m);
         }
         for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>())
-            redraw = redraw || !e->particles().empty();  // particles move every frame
+            particlesAlive = particlesAlive || !e->particles().empty();  // they move every frame
         hashDrawData(ph);
+        base = ph.h | 1;
+        ph.add(moving.h);
         signature = ph.h | 1;  // never 0, which stands for "nothing drawn"
     }
-    if (!redraw && signature == g.drawnSignature) {
+    if (!redraw && !particlesAlive && signature == g.drawnSignature) {
         stats_.unchanged = true;
         Application::get().setFrameUnchanged(true);
         return;
@@ -673,6 +721,44 @@ void Renderer::render() {
             if (still[i]) ph.add(states[i]);
         staticSignature = ph.h | 1;
     }
+    // Partial frames: with every camera on its static layer and nothing but
+    // moving meshes and particles changed since the last frame, only the
+    // screen rectangles where they were and are now are drawn again (the
+    // back buffer keeps the rest of the last frame).
+    std::vector<PixelRect> movingRects(cameras.size());
+    bool partial = layered && !redraw && base == g.lastBase && g.lastMoving.size() == cameras.size();
+    bool allLayered = layered;
+    for (size_t c = 0; c < cameras.size() && allLayered; ++c) {
+        const Camera* cam = cameras[c];
+        Rect pr = cam->pixelRect();
+        int vx = static_cast<int>(std::lround(pr.x));
+        int vw = static_cast<int>(std::lround(pr.x + pr.width)) - vx;
+        int vyTop = static_cast<int>(std::lround(pr.y));
+        int vh = static_cast<int>(std::lround(pr.y + pr.height)) - vyTop;
+        if (vw <= 0 || vh <= 0) continue;
+        if (cam->clear != ClearMode::Color) {
+            allLayered = false;
+            break;
+        }
+        PixelRect view{vx, H - (vyTop + vh), vx + vw, H - vyTop};
+        for (size_t i = 0; i < renderers.size() && allLayered; ++i)
+            if (seen[c][i] && !still[i]) allLayered = project(viewProj[c], bounds[i], view, movingRects[c]);
+        for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>()) {
+            if (e->particles().empty() || !cam->drawsLayer(e->layer)) continue;
+            Bounds pb;
+            bool none = true;
+            float grow = 0;
+            for (const Particle& pt : e->particles()) {
+                growBounds(pb, none, pt.position);
+                grow = std::max(grow, e->sizeAt(pt) * 0.5f);
+            }
+            pb.min = pb.min - Vec3{grow, grow, grow};
+            pb.max = pb.max + Vec3{grow, grow, grow};
+            if (!project(viewProj[c], pb, view, movingRects[c])) allLayered = false;
+        }
+    }
+    partial = partial && allLayered;
+
     // The shadow map: with static layers it holds what holds still and is
     // drawn again only when that changes; moving meshes cast none meanwhile.
     bool shadowsDue = !layered || staticSignature != g.shadowSignature;
@@ -758,11 +844,12 @@ void Renderer::render() {
     glViewport(0, 0, W, H);
     glClearColor(screenClear[0], screenClear[1], screenClear[2], screenClear[3]);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!partial) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_.partial = partial;
+    PixelRect dirtyAll;
 
     // --- cameras
     LitPass lit{g, stats_, g.lit};
-    std::unordered_map<const Camera*, bool> layersUsed;
     for (size_t ci = 0; ci < cameras.size(); ++ci) {
         Camera* cam = cameras[ci];
         Rect pr = cam->pixelRect();
@@ -772,6 +859,12 @@ void Renderer::render() {
         int vh = static_cast<int>(std::lround(pr.y + pr.height)) - vyTop;
         if (vw <= 0 || vh <= 0) continue;
         int vy = H - (vyTop + vh);  // GL counts rows from the bottom
+        // The part of this camera drawn this frame: all of it, or where things move.
+        PixelRect region{vx, vy, vx + vw, vy + vh};
+        if (partial) {
+            region = movingRects[ci].unite(g.lastMoving[ci]);
+            if (region.empty()) continue;
+        }
         stats_.cameras++;
         const Mat4& vp = viewProj[ci];
         Vec3 camPos = cam->transform().position();
@@ -782,7 +875,6 @@ void Renderer::render() {
         Gl::StaticLayer* layer = nullptr;
         if (layered && cam->clear == ClearMode::Color) {
             layer = &g.layers[cam];
-            layersUsed[cam] = true;
             if (!g.ensureLayer(*layer, vw, vh)) layer = nullptr;
         }
         if (layer) {
@@ -806,24 +898,29 @@ void Renderer::render() {
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 layer->signature = sig;
                 stats_.staticLayerDraws++;
+                region = {vx, vy, vx + vw, vy + vh};
             }
+            dirtyAll = dirtyAll.unite(region);
             // The layer onto the screen, its depth too so that moving meshes hide behind it.
             glDisable(GL_SCISSOR_TEST);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, layer->fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             GLbitfield bits = GL_COLOR_BUFFER_BIT | (g.depthBlit ? GL_DEPTH_BUFFER_BIT : 0);
-            glBlitFramebuffer(0, 0, vw, vh, vx, vy, vx + vw, vy + vh, bits, GL_NEAREST);
+            const int sx0 = region.x0 - vx, sy0 = region.y0 - vy, sx1 = region.x1 - vx, sy1 = region.y1 - vy;
+            glBlitFramebuffer(sx0, sy0, sx1, sy1, region.x0, region.y0, region.x1, region.y1, bits, GL_NEAREST);
             if (g.depthBlit && glGetError() != GL_NO_ERROR) {
                 // This screen's depth buffer does not match: colour only, moving meshes in front.
                 g.depthBlit = false;
-                glBlitFramebuffer(0, 0, vw, vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBlitFramebuffer(sx0, sy0, sx1, sy1, region.x0, region.y0, region.x1, region.y1,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
             }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(vx, vy, vw, vh);
             glEnable(GL_SCISSOR_TEST);
-            glScissor(vx, vy, vw, vh);
+            glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
             if (!g.depthBlit) glClear(GL_DEPTH_BUFFER_BIT);
         } else {
+            dirtyAll = dirtyAll.unite(region);
             glViewport(vx, vy, vw, vh);
             glEnable(GL_SCISSOR_TEST);
             glScissor(vx, vy, vw, vh);
@@ -921,21 +1018,41 @@ void Renderer::render() {
         glDisable(GL_BLEND);
         glBindVertexArray(0);
     }
+    // Layers of cameras that no longer draw are given back.
     for (auto it = g.layers.begin(); it != g.layers.end();) {
-        if (layersUsed.count(it->first)) {
+        if (layered && std::find(cameras.begin(), cameras.end(), it->first) != cameras.end()) {
             ++it;
             continue;
         }
         g.dropLayer(it->second);
         it = g.layers.erase(it);
     }
+    g.lastMoving = movingRects;
+    g.lastBase = layered ? base : 0;
 
     // --- GUI on top of every camera
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, W, H);
     if (ImGui::GetCurrentContext() && ImGui::GetIO().BackendRendererUserData) {
         ImDrawData* dd = ImGui::GetDrawData();
-        if (dd && dd->Valid) ImGui_ImplOpenGL3_RenderDrawData(dd);
+        if (dd && dd->Valid && !(partial && dirtyAll.empty())) {
+            // A partial frame draws the GUI again only over what was drawn anew.
+            std::vector<ImVec4> kept;
+            if (partial) {
+                const float top = static_cast<float>(H - dirtyAll.y1), bottom = static_cast<float>(H - dirtyAll.y0);
+                for (int i = 0; i < dd->CmdListsCount; ++i)
+                    for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) {
+                        kept.push_back(c.ClipRect);
+                        c.ClipRect = {std::max(c.ClipRect.x, static_cast<float>(dirtyAll.x0)), std::max(c.ClipRect.y, top),
+                                      std::min(c.ClipRect.z, static_cast<float>(dirtyAll.x1)), std::min(c.ClipRect.w, bottom)};
+                    }
+            }
+            ImGui_ImplOpenGL3_RenderDrawData(dd);
+            size_t k = 0;
+            if (partial)
+                for (int i = 0; i < dd->CmdListsCount; ++i)
+                    for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) c.ClipRect = kept[k++];
+        }
     }
     for (auto& o : overlays_) o.second();
 

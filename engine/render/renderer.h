@@ -39,6 +39,7 @@ struct RenderStats {
     bool shadowPass = false;
     bool unchanged = false;  // nothing drawn: the picture was the same as the last one
     int staticLayerDraws = 0;  // cameras whose static layer was drawn again
+    bool partial = false;      // only where moving things were and are was drawn
 };
 
 class Renderer : public EngineSystem {
@@ -66,7 +67,9 @@ public:
     // their pose and look for settleSeconds are drawn once into a static
     // layer per camera (colour and depth, with the shadows they cast), which
     // each frame is copied to the screen under whatever moves. Moving meshes
-    // cast no shadow until they hold still again.
+    // cast no shadow until they hold still again. When nothing else changed
+    // since the last frame, only the screen rectangles around moving meshes
+    // and particles (where they were and are) are drawn again.
     bool staticLayers = true;
     double settleSeconds = 0.5;  // real time a mesh must hold still to join its layer
     // Colour the screen is cleared to before the first camera (areas no camera covers).

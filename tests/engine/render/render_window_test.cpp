@@ -304,3 +304,28 @@ TEST_F(RenderWindowTest, TheStaticLayerLooksLikeTheWholeScene) {
     EXPECT_LT(atWorld(cam, {0.8f, -0.5f, 1.5f}).luminance(), floorThen.luminance() * 8 / 10)
         << "at rest the box casts its shadow again";
 }
+
+// While only a mesh moves, frames draw just the rectangles where it was and
+// is; what they leave on screen equals a whole redraw of the same scene.
+TEST_F(RenderWindowTest, PartialFramesLeaveTheSamePictureAsAWholeOne) {
+    Camera* cam = buildScene();
+    renderer.settleSeconds = 0.2;
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frame();
+    int partialFrames = 0;
+    for (int k = 1; k <= 6; ++k) {
+        box->transform().setLocalPosition({0.3f * k, 0.1f * k, 0});
+        frame();
+        partialFrames += renderer.lastFrameStats().partial;
+    }
+    EXPECT_GE(partialFrames, 4);
+    EXPECT_GT(atWorld(cam, {1.8f, 0.6f, 0}).r, 80) << "the box where it is now";
+    std::vector<unsigned char> shown = pixels;
+    Application::get().requestRedraw();
+    frame();
+    EXPECT_FALSE(renderer.lastFrameStats().partial);
+    int worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - shown[i]));
+    EXPECT_LE(worst, 2) << "a partial frame left something behind";
+}
