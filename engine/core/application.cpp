@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <malloc.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -174,6 +175,9 @@ void Application::runFrame() {
     for (auto* s : systems_) s->endFrame();
     scene.flushDestroyed();
     Input::beginFrame();
+    // Loading (scene data, pictures, fonts, the GL driver's shader compiler)
+    // leaves freed heap behind: once the first screens are up, give it back.
+    if (Time::frameCount == 30 || Time::frameCount == 300) malloc_trim(0);
 }
 
 bool Application::takeRedrawRequest() {
