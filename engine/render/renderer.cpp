@@ -282,6 +282,15 @@ struct Renderer::Gl {
         int w = 0, h = 0;
         bool complete = false;
         std::uint64_t signature = 0;
+        // What the layer holds: each mesh's state and bounds, and the rest
+        // (camera, lights) in one hash; a mesh that joins or leaves redraws
+        // only the rectangle of it and its shadow.
+        struct Held {
+            std::uint64_t state;
+            Bounds bounds;
+        };
+        std::unordered_map<const void*, Held> held;
+        std::uint64_t frameSignature = 0;
     };
     std::unordered_map<const Camera*, StaticLayer> layers;
     // Partial frames: what the last frame showed apart from moving things,
@@ -597,7 +606,8 @@ bool Renderer::Gl::ensureLayer(Gl::StaticLayer& l, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     l.w = w;
     l.h = h;
-    l.signature = 0;
+    l.frameSignature = 0;
+    l.held.clear();
     return l.complete;
 }
 
@@ -622,6 +632,8 @@ void Renderer::render() {
     std::vector<Bounds> bounds(renderers.size());
     for (size_t i = 0; i < renderers.size(); ++i) bounds[i] = renderers[i]->worldBounds();
     Lighting lighting = Lighting::fromScene();
+    float floorY = 0;  // the lowest surface: where shadows end
+    for (size_t i = 0; i < bounds.size(); ++i) floorY = i ? std::min(floorY, bounds[i].min.y) : bounds[i].min.y;
     std::vector<Mat4> viewProj(cameras.size());
     for (size_t c = 0; c < cameras.size(); ++c) viewProj[c] = cameras[c]->viewProjectionGL();
 
@@ -670,10 +682,11 @@ void Renderer::render() {
             ph.add(cam->transform().rotation());
         }
         // `base`: the picture but for where moving meshes and particles are.
-        PictureHash moving;
+        // The static layers bring in changes of what holds still themselves.
+        PictureHash moving, holding;
         for (size_t i = 0; i < renderers.size(); ++i) {
-            (still[i] ? ph : moving).add(states[i]);
-            ph.add(still[i]);  // joining the static layer redraws (its shadows come in)
+            (still[i] ? holding : moving).add(states[i]);
+            holding.add(still[i]);
             ph.add(i);
         }
         for (TextMesh* t : Scene::current().findAll<TextMesh>()) {
@@ -690,6 +703,7 @@ void Renderer::render() {
         hashDrawData(ph);
         base = ph.h | 1;
         ph.add(moving.h);
+        ph.add(holding.h);
         signature = ph.h | 1;  // never 0, which stands for "nothing drawn"
     }
     if (!redraw && !particlesAlive && signature == g.drawnSignature) {
@@ -861,10 +875,7 @@ void Renderer::render() {
         int vy = H - (vyTop + vh);  // GL counts rows from the bottom
         // The part of this camera drawn this frame: all of it, or where things move.
         PixelRect region{vx, vy, vx + vw, vy + vh};
-        if (partial) {
-            region = movingRects[ci].unite(g.lastMoving[ci]);
-            if (region.empty()) continue;
-        }
+        if (partial) region = movingRects[ci].unite(g.lastMoving[ci]);
         stats_.cameras++;
         const Mat4& vp = viewProj[ci];
         Vec3 camPos = cam->transform().position();
@@ -879,27 +890,72 @@ void Renderer::render() {
         }
         if (layer) {
             PictureHash ph;
-            ph.add(staticSignature);
+            ph.bytes(&lighting, sizeof lighting);
+            ph.add(shadowsEnabled);
+            ph.add(shadowMapSize);
+            ph.add(Resources::uploadCount());
             ph.bytes(vp.m, sizeof vp.m);
             ph.add(cam->backgroundColor);
-            for (size_t i : holding) ph.add(i);
-            std::uint64_t sig = ph.h | 1;
-            if (layer->signature != sig) {
-                // What holds still, drawn once into the layer.
+            std::uint64_t frameSig = ph.h | 1;
+            std::unordered_map<const void*, Gl::StaticLayer::Held> now;
+            for (size_t i : holding) now[renderers[i]] = {states[i], bounds[i]};
+            // Where the layer changes: each mesh that joined, left or changed, with its shadow.
+            const PixelRect layerView{0, 0, vw, vh};
+            bool whole = layer->frameSignature != frameSig;
+            PixelRect changed;
+            auto mark = [&](const Bounds& b) {
+                if (whole) return;
+                Bounds reach = b;
+                if (shadowsEnabled && lighting.shadowLight >= 0) {
+                    Vec3 d = lighting.direction[lighting.shadowLight];
+                    if (d.y > -0.05f) {
+                        whole = true;  // a grazing light throws shadows anywhere
+                        return;
+                    }
+                    bool none = false;
+                    for (int k = 0; k < 8; ++k) {
+                        Vec3 p = corner(b, k);
+                        growBounds(reach, none, p + d * ((floorY - p.y) / d.y));
+                    }
+                }
+                if (!project(vp, reach, layerView, changed)) whole = true;
+            };
+            for (const auto& [key, h] : now) {
+                auto it = layer->held.find(key);
+                if (it == layer->held.end()) {
+                    mark(h.bounds);
+                } else if (it->second.state != h.state) {
+                    mark(h.bounds);
+                    mark(it->second.bounds);
+                }
+            }
+            for (const auto& [key, h] : layer->held)
+                if (!now.count(key)) mark(h.bounds);
+            if (whole || !changed.empty()) {
+                // What holds still, drawn into the layer: all of it, or the changed rectangle.
                 glBindFramebuffer(GL_FRAMEBUFFER, layer->fbo);
                 glViewport(0, 0, vw, vh);
-                glDisable(GL_SCISSOR_TEST);
+                if (whole) {
+                    glDisable(GL_SCISSOR_TEST);
+                } else {
+                    glEnable(GL_SCISSOR_TEST);
+                    glScissor(changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0);
+                }
                 Color bg = cam->backgroundColor;
                 glClearColor(bg.r, bg.g, bg.b, bg.a);
                 glDepthMask(GL_TRUE);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 lit.begin(vp, camPos, lighting);
                 lit.drawAll(renderers, bounds, holding, camPos);
+                glDisable(GL_SCISSOR_TEST);
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                layer->signature = sig;
                 stats_.staticLayerDraws++;
-                region = {vx, vy, vx + vw, vy + vh};
+                if (whole) region = {vx, vy, vx + vw, vy + vh};
+                else region = region.unite({changed.x0 + vx, changed.y0 + vy, changed.x1 + vx, changed.y1 + vy});
             }
+            layer->held = std::move(now);
+            layer->frameSignature = frameSig;
+            if (region.empty()) continue;  // a partial frame with nothing here
             dirtyAll = dirtyAll.unite(region);
             // The layer onto the screen, its depth too so that moving meshes hide behind it.
             glDisable(GL_SCISSOR_TEST);
