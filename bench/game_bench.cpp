@@ -175,7 +175,8 @@ void computerMatch() {
                     break;
                 }
             }
-            g.ok("until gameStatus != " + std::to_string(s["gameStatus"].get<int>()) + " 0.1");
+            // Waits for the next step of the turn cycle (cheap: one field is read per frame).
+            g.ok("until gameStatus != " + std::to_string(s["gameStatus"].get<int>()) + " 2");
         }
         if (over) cpu.push_back(g.cpuSeconds() - c0);
         g.finish();
@@ -191,7 +192,12 @@ void computerMatch() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --quick: fewer cold starts; --match: only the four-colour match.
     bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    if (argc > 1 && std::string(argv[1]) == "--match") {
+        computerMatch();
+        return 0;
+    }
     int n = quick ? 2 : 5;
     std::printf("ludo as a player meets it (%s), pinned to cores 0 and 1\n", bench::ludoPath().c_str());
     std::vector<Start> runs;
