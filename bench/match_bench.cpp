@@ -1,7 +1,9 @@
-// Speed of the match engine headless: whole matches per second through the
-// real turn cycle (against the computer, quick roll, seeded; the human seat
-// played by the same decision code through touches), and the cost of one
-// frame of a running match.
+// Speed of the match engine headless, in process on the match tests' scene
+// (no shell, audio or online components): whole matches per second through
+// the real turn cycle (against the computer, quick roll, seeded; the human
+// seat played by the same decision code through touches), and the cost of
+// one frame of a running match. The real program's match and frames, beside
+// their goals: game_bench.
 #include <benchmark/benchmark.h>
 
 #include "tests/match/headless_match.h"

@@ -6,9 +6,14 @@
 // emits, and every few seconds the die is thrown with the close-up camera on.
 //
 // Each iteration is one whole frame (update, physics, particles, shadow map,
-// every camera, swap); the "fps" counter is frames per second of wall time.
+// every camera, swap); the "fps" counter is frames per second of wall time,
+// "cpuMs" the CPU per frame of every thread (the rasteriser's included). No
+// GUI here: game_bench measures the real game's frames in a window.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -111,10 +116,16 @@ void BM_MatchFrame(benchmark::State& state) {
         playback.step();
         app.runFrame();
     }
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {
         playback.step();
         app.runFrame();
     }
+    getrusage(RUSAGE_SELF, &after);
+    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    double cpu = secs(after.ru_utime) + secs(after.ru_stime) - secs(before.ru_utime) - secs(before.ru_stime);
+    state.counters["cpuMs"] = cpu * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = renderer.lastFrameStats().drawCalls;
     state.SetLabel(renderer.glDescription());

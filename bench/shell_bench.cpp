@@ -1,5 +1,6 @@
 // The shell's costs: a cold start of the program to its first drawn main
-// menu (headless, and with a window when one can be opened), the same
+// menu headless (wall time; the CPU column is this process's, not the
+// game's: game_bench has the game's CPU and the windowed start), the same
 // start-up inside a running process, and a frame with the settings screen
 // open.
 #include <benchmark/benchmark.h>
@@ -97,11 +98,8 @@ void coldStart(benchmark::State& state, const std::string& mode, const std::stri
 void BM_ColdStartToMainMenuHeadless(benchmark::State& state) { coldStart(state, "--headless", ""); }
 BENCHMARK(BM_ColdStartToMainMenuHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A window on an off-screen GL context (EGL, no X server needed).
-void BM_ColdStartToMainMenuWindow(benchmark::State& state) {
-    coldStart(state, "--driver", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
-}
-BENCHMARK(BM_ColdStartToMainMenuWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The cold start in a window, on a real X server and with the game's own CPU
+// time, is measured by game_bench.
 
 // ---- in-process: a fresh application run on the main scene
 

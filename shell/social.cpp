@@ -70,7 +70,8 @@ void Social::moreGames() { eng::Messaging::send("GameFunctions", "showOtherGames
 std::string Social::picturePath() { return eng::Application::get().info.dataPath + "/" + kPictureFile; }
 
 bool Social::writePicture() {
-    if (!sharePic || !sharePic->valid() ||
+    // Pictures keep no pixels once on the GPU (or headless): decode them again.
+    if (!sharePic || !sharePic->valid() || !sharePic->ensurePixels() ||
         sharePic->rgba.size() < static_cast<std::size_t>(sharePic->width) * sharePic->height * 4) {
         eng::Log::warning("Social: no share picture to attach");
         return false;

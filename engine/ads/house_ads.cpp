@@ -63,6 +63,7 @@ bool button(const Rect& r, const std::string& s, float u, bool active) {
         gd::recordButton(gui::Content(s), named("HouseAdButton"), r, active);
     }
     gui::enabled = true;
+    if (press.clicked && active) gd::recordClick(gui::Content(s), named("HouseAdButton"), r);
     return press.clicked && active;
 }
 

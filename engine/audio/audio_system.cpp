@@ -20,6 +20,7 @@ struct AudioState {
     std::deque<PlayRecord> played;
     AudioSystem system;
     bool hooked = false;
+    bool openPending = false;  // the mixer opens at the end of the frame
 };
 
 // Never destroyed: sources unregister from destructors that may run at exit.
@@ -31,18 +32,33 @@ AudioState& state() {
 }  // namespace
 
 void AudioSystem::afterUpdate() { audio::update(); }
+
+void AudioSystem::endFrame() {
+    AudioState& s = state();
+    if (!s.openPending) return;
+    s.openPending = false;
+    std::vector<AudioSource*> looping;
+    for (auto* src : s.sources)
+        if (src->isPlaying() && src->loop()) looping.push_back(src);
+    for (auto* src : s.sources) src->stop();
+    s.device->close();
+    s.device = openMixerDevice();  // logs its own warning on failure
+    if (!s.device) s.device = makeSilentDevice();
+    for (auto* src : looping) src->play();
+}
 void AudioSystem::shutdown() { audio::shutdown(); }
 
 namespace audio {
 
-void init(bool headless) {
+void init(bool headless, bool afterFirstFrame) {
     AudioState& s = state();
     registerComponents();
     // Sounds of the old device cannot move to the new one.
     for (auto* src : s.sources) src->stop();
     s.device->close();
     s.device = nullptr;
-    if (!headless) s.device = openMixerDevice();  // logs its own warning on failure
+    s.openPending = !headless && afterFirstFrame;
+    if (!headless && !afterFirstFrame) s.device = openMixerDevice();  // logs its own warning on failure
     if (!s.device) s.device = makeSilentDevice();
     if (!s.hooked) {
         Application::get().addSystem(&s.system);
@@ -53,6 +69,7 @@ void init(bool headless) {
 
 void shutdown() {
     AudioState& s = state();
+    s.openPending = false;
     for (auto* src : s.sources) src->stop();
     s.device->close();
     s.device = makeSilentDevice();

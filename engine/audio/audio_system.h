@@ -39,13 +39,18 @@ struct MusicState {
 class AudioSystem : public EngineSystem {
 public:
     void afterUpdate() override;
+    void endFrame() override;
     void shutdown() override;
 };
 
 namespace audio {
 // Picks the device (see above), hooks the audio system into the frame loop
 // and its reset into fresh runs. Calling it again replaces the device.
-void init(bool headless);
+// `afterFirstFrame`: the sound card is opened at the end of the next frame
+// instead (probing it takes a tenth of a second without one, which the
+// first picture need not wait for); until then sources play silently, and
+// looping ones still playing then start again on the new device.
+void init(bool headless, bool afterFirstFrame = false);
 // Stops every sound and closes the device; sources then play silently.
 void shutdown();
 // A fresh run: every sound stopped, the play record and the clip cache emptied.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <malloc.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -18,6 +19,30 @@ namespace eng {
 namespace {
 GuiEvent g_guiEvent;
 std::vector<std::string> g_openedUrls;
+
+// The GUI passes' walking order (higher guiDepth first, creation order among
+// equals), sorted again only when the live components or a depth changed.
+struct GuiOrder {
+    std::uint64_t revision = 0;
+    std::vector<Component*> sorted;
+    std::vector<int> depths;
+
+    const std::vector<Component*>& of(const Scene& scene) {
+        bool same = revision == Scene::liveRevision() && depths.size() == sorted.size();
+        for (size_t i = 0; same && i < sorted.size(); ++i) same = sorted[i]->guiDepth == depths[i];
+        if (same) return sorted;
+        sorted = scene.liveComponents();
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](Component* a, Component* b) { return a->guiDepth > b->guiDepth; });
+        depths.resize(sorted.size());
+        for (size_t i = 0; i < sorted.size(); ++i) depths[i] = sorted[i]->guiDepth;
+        revision = Scene::liveRevision();
+        return sorted;
+    }
+};
+GuiOrder g_guiOrder;
+// The list a frame step walks: a copy, since callbacks may change the scene.
+std::vector<Component*> g_walk;
 }  // namespace
 
 const GuiEvent& GuiEvent::current() { return g_guiEvent; }
@@ -66,18 +91,21 @@ void Application::resetRun() {
     Clipboard::reset();
     quitRequested_ = false;
     quitDone_ = false;
+    redrawRequested_ = true;
     for (auto& r : resets_) r.second();
 }
 
 void Application::runFrame() {
     Scene& scene = Scene::current();
     // 1. clocks
-    double dt = backend_ ? backend_->nextFrameSeconds() : 1.0 / 60.0;
-    if (dt < 0) dt = 0;
-    if (dt > 0.25) dt = 0.25;  // a stalled frame must not fire a burst of steps
+    double real = backend_ ? backend_->nextFrameSeconds() : 1.0 / 60.0;
+    if (real < 0) real = 0;
+    // A stalled frame must not fire a burst of steps: game time is clamped,
+    // real time (what `wait` and time-outs count) is not.
+    double dt = std::min(real, 0.25);
     Time::frameCount++;
     Time::unscaledDeltaTime = static_cast<float>(dt);
-    Time::realtimeSinceStartup += dt;
+    Time::realtimeSinceStartup += real;
     Time::deltaTime = static_cast<float>(dt * Time::timeScale);
     Time::time += dt * Time::timeScale;
 
@@ -91,7 +119,8 @@ void Application::runFrame() {
             Time::fixedTime += Time::fixedDeltaTime;
             Time::inFixedStep = true;
             for (auto* s : systems_) s->fixedStep(Time::fixedDeltaTime);
-            for (auto* c : scene.activeComponents())
+            g_walk = scene.liveComponents();
+            for (auto* c : g_walk)
                 if (c->isActiveAndEnabled()) c->fixedUpdate();
             Time::inFixedStep = false;
         }
@@ -99,7 +128,8 @@ void Application::runFrame() {
 
     // 4. starts and updates
     scene.runStarts();
-    for (auto* c : scene.activeComponents())
+    g_walk = scene.liveComponents();
+    for (auto* c : g_walk)
         if (c->isActiveAndEnabled()) c->update();
 
     // 5. delayed messages and routines
@@ -115,9 +145,8 @@ void Application::runFrame() {
         g_guiEvent.pass = pass;
         g_guiEvent.eventIndex = index;
         for (auto* s : systems_) s->guiPassBegin(pass);
-        std::vector<Component*> cs = scene.activeComponents();
-        std::stable_sort(cs.begin(), cs.end(), [](Component* a, Component* b) { return a->guiDepth > b->guiDepth; });
-        for (auto* c : cs)
+        g_walk = g_guiOrder.of(scene);
+        for (auto* c : g_walk)
             if (c->isActiveAndEnabled()) c->onGUI();
         for (auto* s : systems_) s->guiPassEnd(pass);
     };
@@ -140,6 +169,7 @@ void Application::runFrame() {
     for (auto* s : systems_) s->guiEnd();
 
     // 8. render
+    frameUnchanged_ = false;
     for (auto* s : systems_) s->render();
     if (backend_) backend_->presentFrame();
 
@@ -147,6 +177,15 @@ void Application::runFrame() {
     for (auto* s : systems_) s->endFrame();
     scene.flushDestroyed();
     Input::beginFrame();
+    // Loading (scene data, pictures, fonts, the GL driver's shader compiler)
+    // leaves freed heap behind: once the first screens are up, give it back.
+    if (Time::frameCount == 30 || Time::frameCount == 300) malloc_trim(0);
+}
+
+bool Application::takeRedrawRequest() {
+    bool r = redrawRequested_;
+    redrawRequested_ = false;
+    return r;
 }
 
 void Application::runFrames(int n) {

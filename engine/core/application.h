@@ -2,7 +2,8 @@
 // The application run and its frame loop.
 //
 // One frame, in this order (Application::runFrame):
-//   1. clocks: real time and game time advance by the frame length
+//   1. clocks: real time and game time advance by the frame length (game
+//      time by at most 0.25 s, so a stalled frame fires no burst of steps)
 //      (headless: a fixed simulated length; desktop: the measured wall time)
 //   2. input: the backend (or the driver's script) feeds this frame's events
 //   3. fixed steps: while fixed time lags game time, each system's fixedStep
@@ -130,6 +131,16 @@ public:
     bool quitting() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }  // the game asks to quit
 
+    // Render on demand. The renderer compares what a frame would draw with
+    // what it drew last; when nothing differs it draws nothing and marks the
+    // frame unchanged, and the backend keeps showing the previous picture.
+    // Whatever makes that picture stale without changing the scene (the
+    // window uncovered, a new GL context) asks for a redraw.
+    void requestRedraw() { redrawRequested_ = true; }
+    bool takeRedrawRequest();
+    void setFrameUnchanged(bool unchanged) { frameUnchanged_ = unchanged; }
+    bool frameUnchanged() const { return frameUnchanged_; }
+
     AppInfo info;
 
 private:
@@ -138,6 +149,8 @@ private:
     std::vector<std::pair<std::string, std::function<void()>>> resets_;
     bool quitRequested_ = false;
     bool quitDone_ = false;
+    bool redrawRequested_ = true;
+    bool frameUnchanged_ = false;
 };
 
 // Opens an address in the browser (only http and https; anything else is

@@ -12,6 +12,14 @@
 
 namespace eng {
 
+namespace {
+// Bumped by every change of which components are live and active (objects
+// created, destroyed, switched, reparented; components attached, enabled,
+// destroyed): the scene's cached component list is rebuilt when it moved.
+std::uint64_t g_liveRevision = 1;
+void liveChanged() { ++g_liveRevision; }
+}  // namespace
+
 // ---------------------------------------------------------------- factory
 namespace {
 std::unordered_map<std::string, ComponentFactory::Maker>& makers() {
@@ -35,6 +43,7 @@ void Transform::setParent(Transform* p) {
     if (p == parent_ || p == this) return;
     for (Transform* a = p; a; a = a->parent_)
         if (a == this) return;  // would make a cycle
+    liveChanged();
     if (parent_) {
         auto& v = parent_->children_;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -87,6 +96,7 @@ void GameObject::setActive(bool a) {
     if (a == active_) return;
     bool was = activeInHierarchy();
     active_ = a;
+    liveChanged();
     bool now = activeInHierarchy();
     if (was == now) return;
     notifyActivity(now);
@@ -113,6 +123,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    liveChanged();
     raw->awake();
     if (raw->enabled_ && activeInHierarchy()) raw->onEnable();
     return raw;
@@ -126,6 +137,7 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 void Component::setEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
+    liveChanged();
     if (gameObject_ && gameObject_->activeInHierarchy()) {
         if (on) onEnable();
         else onDisable();
@@ -139,6 +151,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::destroySelf() {
     if (destroyed_) return;
     destroyed_ = true;
+    liveChanged();
     Routines::stopAll(this);
     Messaging::cancelInvokes(this);
 }
@@ -168,6 +181,7 @@ Scene& Scene::current() {
 
 GameObject* Scene::create(const std::string& name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(this, name));
+    liveChanged();
     GameObject* o = objects_.back().get();
     if (parent) o->transform().setParent(&parent->transform());
     return o;
@@ -189,6 +203,7 @@ void Scene::destroy(GameObject* obj) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->destroyed_ = true;
+        liveChanged();
         for (auto* ch : o->transform().children()) stack.push_back(ch->gameObject());
     }
 }
@@ -218,17 +233,26 @@ std::vector<GameObject*> Scene::objects() const {
     return out;
 }
 
-std::vector<Component*> Scene::activeComponents() const {
-    std::vector<Component*> out;
-    for (const auto& o : objects_) {
-        if (!o->activeInHierarchy()) continue;
-        for (const auto& c : o->components_)
-            if (c->enabled_ && !c->destroyed_) out.push_back(c.get());
+const std::vector<Component*>& Scene::liveComponents() const {
+    if (cacheRevision_ != g_liveRevision) {
+        activeCache_.clear();
+        for (const auto& o : objects_) {
+            if (!o->activeInHierarchy()) continue;
+            for (const auto& c : o->components_)
+                if (c->enabled_ && !c->destroyed_) activeCache_.push_back(c.get());
+        }
+        cacheRevision_ = g_liveRevision;
     }
-    return out;
+    return activeCache_;
 }
 
+std::vector<Component*> Scene::activeComponents() const { return liveComponents(); }
+
+std::uint64_t Scene::liveRevision() { return g_liveRevision; }
+
 void Scene::runStarts() {
+    const auto& live = liveComponents();
+    if (std::all_of(live.begin(), live.end(), [](Component* c) { return c->started_; })) return;
     for (auto* c : activeComponents()) {
         // An earlier start() may have destroyed or switched off this one.
         if (c->started_ || !c->isActiveAndEnabled()) continue;
@@ -268,12 +292,14 @@ void Scene::flushDestroyed() {
     std::move(it, objects_.end(), std::back_inserter(dead));
     objects_.erase(it, objects_.end());
     dead.clear();
+    liveChanged();
 }
 
 void Scene::clear() {
     for (auto& o : objects_) destroy(o.get());
     flushDestroyed();
     objects_.clear();
+    liveChanged();
 }
 
 bool Scene::loadFile(const std::string& path) {
@@ -339,6 +365,7 @@ bool Scene::loadText(const std::string& text, const std::string& sourceName) {
     }
     // Inactive flags before components, so components of hidden objects do not start.
     for (auto& p : created) p.obj->active_ = p.data->value("active", true);
+    liveChanged();
     for (auto& p : created) {
         const auto& e = *p.data;
         if (!e.contains("components") || !e["components"].is_array()) continue;

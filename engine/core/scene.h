@@ -7,6 +7,7 @@
 //   "scale": [x,y,z], "dontDestroyOnLoad": false, "values": {...},
 //   "components": [ {"type": "TypeName", "values": {...}} ] } ] }
 // Component types are created through the ComponentFactory by name.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,8 +47,13 @@ public:
     GameObject* findAny(const std::string& name) const;
     // Objects in creation order (live ones, destroyed ones skipped).
     std::vector<GameObject*> objects() const;
-    // Every enabled component on an active object, in creation order.
+    // Every enabled component on an active object, in creation order (a copy:
+    // callbacks may change the scene while the caller walks it).
     std::vector<Component*> activeComponents() const;
+    // The same list, cached until the scene changes; valid only until then.
+    const std::vector<Component*>& liveComponents() const;
+    // Moves on whenever the live list may have changed.
+    static std::uint64_t liveRevision();
     template <class T>
     std::vector<T*> findAll() const {
         std::vector<T*> out;
@@ -82,6 +88,8 @@ private:
     std::string name_ = "main";
     std::vector<std::pair<int, LoadedListener>> loadedListeners_;
     int nextListenerId_ = 0;
+    mutable std::vector<Component*> activeCache_;
+    mutable std::uint64_t cacheRevision_ = 0;
 };
 
 }  // namespace eng

@@ -3,8 +3,8 @@
 // only writer; everything else reads.
 //   time                 game seconds, advanced by frame time x timeScale
 //   deltaTime            game seconds of this frame (0 while timeScale is 0)
-//   unscaledDeltaTime    real seconds of this frame
-//   realtimeSinceStartup real seconds since the application run started
+//   unscaledDeltaTime    real seconds of this frame (at most 0.25)
+//   realtimeSinceStartup real seconds since the application run started (never clamped)
 //   fixedDeltaTime       length of one fixed (physics) step, game seconds
 //   timeScale            1 normal, 0 paused
 //   frameCount           frames begun since start (the first frame is 1)

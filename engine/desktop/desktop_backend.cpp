@@ -62,11 +62,15 @@ bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
         return fail("cannot open a window: no display found");
     }
 
-    struct Attempt { bool gles; int samples; };
+    struct Attempt { bool gles; int samples; bool probe; };
     std::vector<Attempt> attempts;
+    // With MSAA asked for, a first context without it tells which renderer
+    // this is: a software rasteriser keeps that one (multisampling would
+    // cost it a third of every frame and much memory), a GPU gets MSAA.
+    if (o.msaaSamples > 0) attempts.push_back({false, 0, true});
     for (bool gles : {false, true}) {
-        if (o.msaaSamples > 0) attempts.push_back({gles, o.msaaSamples});
-        attempts.push_back({gles, 0});
+        if (o.msaaSamples > 0) attempts.push_back({gles, o.msaaSamples, false});
+        attempts.push_back({gles, 0, false});
     }
     std::string lastError;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -82,7 +86,7 @@ bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
         SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                         o.height, flags);
+                                         o.height, a.probe ? (flags | SDL_WINDOW_HIDDEN) : flags);
         if (!w) {
             lastError = std::string("no window: ") + SDL_GetError();
             continue;
@@ -92,6 +96,16 @@ bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
             lastError = std::string("no OpenGL context: ") + SDL_GetError();
             SDL_DestroyWindow(w);
             continue;
+        }
+        if (a.probe) {
+            SDL_GL_MakeCurrent(w, c);
+            const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            if (!isSoftwareRenderer(r ? r : "")) {
+                SDL_GL_DeleteContext(c);
+                SDL_DestroyWindow(w);
+                continue;
+            }
+            if (!o.hidden) SDL_ShowWindow(w);
         }
         window_ = w;
         context_ = c;
@@ -139,6 +153,12 @@ void DesktopBackend::close() {
     context_ = nullptr;
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdlStarted_ = false;
+}
+
+bool DesktopBackend::isSoftwareRenderer(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (glRenderer.find(name) != std::string::npos) return true;
+    return false;
 }
 
 std::string DesktopBackend::videoDriver() const {
@@ -196,6 +216,9 @@ void DesktopBackend::pumpEvents() {
         } else if (ev.type == SDL_WINDOWEVENT) {
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: Application::get().requestRedraw(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!paused_) {
                         paused_ = true;
@@ -204,6 +227,7 @@ void DesktopBackend::pumpEvents() {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
+                    Application::get().requestRedraw();
                     if (paused_) {
                         paused_ = false;
                         Application::get().sendPause(false);
@@ -231,7 +255,9 @@ double DesktopBackend::nextFrameSeconds() {
 
 void DesktopBackend::presentFrame() {
     if (!window_) return;
-    SDL_GL_SwapWindow(win(window_));
+    // Nothing new drawn: the window keeps the picture it shows (and the back
+    // buffer, which screenshots read, still holds it).
+    if (!Application::get().frameUnchanged()) SDL_GL_SwapWindow(win(window_));
     double wait = pacer_.waitAfterFrame(nowSeconds());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }

@@ -8,7 +8,8 @@
 //   Application::get().setBackend(&desktop);   // plus a Renderer system
 //
 // Context: OpenGL 3.3 core with 4x MSAA; without MSAA when that fails; then
-// OpenGL ES 3.0 (with and without MSAA). Vsync is requested, and the frame
+// OpenGL ES 3.0 (with and without MSAA). On a software rasteriser (Mesa's
+// llvmpipe, as under Xvfb) no MSAA: its cost there is a third of the frame. Vsync is requested, and the frame
 // rate is capped at 60 fps by sleeping (Xvfb ignores the swap interval).
 //
 // Screen size: the drawable size in physical pixels, read every frame, so a
@@ -78,6 +79,8 @@ public:
     bool isGles() const { return gles_; }
     int msaaSamples() const { return samples_; }
     std::string videoDriver() const;
+    // Whether a GL_RENDERER string names a software rasteriser.
+    static bool isSoftwareRenderer(const std::string& glRenderer);
     void setWindowSize(int width, int height);  // as if the user resized it
 
     struct Impl;

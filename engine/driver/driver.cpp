@@ -133,20 +133,22 @@ void Driver::addCommand(const std::string& name, std::function<std::string(const
 
 namespace {
 
+Json buttonJson(const DriverButton& b) {
+    Json e;
+    e["text"] = b.text;
+    e["style"] = b.style;
+    if (!b.image.empty()) e["image"] = b.image;
+    e["rect"] = rectJson(b.rect);
+    e["enabled"] = b.enabled;
+    return e;
+}
+
 Json buildState(const DriverHooks& hooks, bool drain) {
     Json s = Json::object();
     for (const auto& f : StateFields::all()) insertAt(s, f.path, f.get());
     Json buttons = Json::array();
     if (hooks.buttons)
-        for (const auto& b : hooks.buttons()) {
-            Json e;
-            e["text"] = b.text;
-            e["style"] = b.style;
-            if (!b.image.empty()) e["image"] = b.image;
-            e["rect"] = rectJson(b.rect);
-            e["enabled"] = b.enabled;
-            buttons.push_back(std::move(e));
-        }
+        for (const auto& b : hooks.buttons()) buttons.push_back(buttonJson(b));
     s["buttons"] = std::move(buttons);
     Json labels = Json::array();
     if (hooks.labels)
@@ -187,6 +189,70 @@ Json buildState(const DriverHooks& hooks, bool drain) {
     s["time"] = Time::realtimeSinceStartup;
     s["gameTime"] = Time::time;
     return s;
+}
+
+// The value at a dotted path of the state, building only what the path needs
+// (one field's getter, or one button or label) instead of the whole state:
+// `until` reads it after every frame. Paths into objects made of several
+// fields, and unknown paths, are looked up in the whole state as before.
+bool readState(const DriverHooks& hooks, const std::string& path, Json& out) {
+    size_t dot = path.find('.');
+    std::string top = path.substr(0, dot);
+    std::string rest = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    auto within = [&](const Json& v) {
+        const Json* x = rest.empty() ? &v : lookup(v, rest);
+        if (x) out = *x;
+        return x != nullptr;
+    };
+    if (top == "frame" || top == "time" || top == "gameTime") {
+        if (!rest.empty()) return false;
+        out = top == "frame" ? Json(Time::frameCount) : top == "time" ? Json(Time::realtimeSinceStartup) : Json(Time::time);
+        return true;
+    }
+    if ((top == "buttons" && hooks.buttons) || (top == "labels" && hooks.labels)) {
+        size_t dot2 = rest.find('.');
+        long idx;
+        if (rest.empty() || !parseInt(rest.substr(0, dot2), idx)) {
+            const Json* v = nullptr;
+            Json s = buildState(hooks, false);
+            v = lookup(s, path);
+            if (v) out = *v;
+            return v != nullptr;
+        }
+        std::string inner = dot2 == std::string::npos ? std::string() : rest.substr(dot2 + 1);
+        Json e;
+        if (top == "buttons") {
+            const auto& bs = hooks.buttons();
+            if (idx < 0 || idx >= static_cast<long>(bs.size())) return false;
+            e = buttonJson(bs[static_cast<size_t>(idx)]);
+        } else {
+            const auto& ls = hooks.labels();
+            if (idx < 0 || idx >= static_cast<long>(ls.size())) return false;
+            const auto& l = ls[static_cast<size_t>(idx)];
+            e["text"] = l.text;
+            e["style"] = l.style;
+            e["rect"] = rectJson(l.rect);
+        }
+        const Json* x = inner.empty() ? &e : lookup(e, inner);
+        if (x) out = *x;
+        return x != nullptr;
+    }
+    if (top != "buttons" && top != "labels" && top != "music" && top != "sounds" && top != "log") {
+        for (const auto& f : StateFields::all()) {
+            if (f.path == path) {
+                out = f.get();
+                return true;
+            }
+            if (f.length >= 0 && path.rfind(f.path + ".", 0) == 0) {
+                rest = path.substr(f.path.size() + 1);
+                return within(f.get());
+            }
+        }
+    }
+    Json s = buildState(hooks, false);
+    const Json* v = lookup(s, path);
+    if (v) out = *v;
+    return v != nullptr;
 }
 
 bool setField(const std::string& path, const Json& value, std::string& error) {
@@ -264,9 +330,8 @@ std::string Driver::handle(const std::string& rawLine) {
         if (want.is_discarded()) return fail("VALUE is not a JSON literal");
         double deadline = Time::realtimeSinceStartup + secs;
         auto holds = [&] {
-            Json s = buildState(hooks, false);
-            const Json* v = lookup(s, path);
-            bool eq = v && *v == want;
+            Json v;
+            bool eq = readState(hooks, path, v) && v == want;
             return op == "==" ? eq : !eq;
         };
         bool met = holds();

@@ -24,10 +24,8 @@ Context& ctx() {
 void resetState() {
     Context& c = ctx();
     bool ready = c.imguiReady;
-    auto fonts = std::move(c.fonts);
     c = Context{};
     c.imguiReady = ready;
-    c.fonts = std::move(fonts);
     color = contentColor = backgroundColor = Color::white();
     enabled = true;
     depth = 0;

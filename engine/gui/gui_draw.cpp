@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "engine/core/application.h"
+#include "engine/gui/font_atlas.h"
 #include "engine/gui/internal.h"
 #include "engine/gui/skin.h"
 
@@ -55,28 +57,7 @@ float lineWidth(ImFont* f, const std::string& s, size_t b, size_t e, float size)
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Color dim(Color c) { return {c.r, c.g, c.b, c.a * 0.5f}; }
 
-ImFont* pickFont(float sizePhys, bool bold) {
-    const Context& c = ctx();
-    ImFont* best = nullptr;
-    int bestSize = 0;
-    ImFont* largest = nullptr;
-    int largestSize = 0;
-    for (const auto& f : c.fonts) {
-        if (f.bold != bold) continue;
-        if (f.size >= sizePhys - 0.5f && (!best || f.size < bestSize)) {
-            best = f.font;
-            bestSize = f.size;
-        }
-        if (f.size > largestSize) {
-            largest = f.font;
-            largestSize = f.size;
-        }
-    }
-    if (best) return best;
-    if (largest) return largest;
-    if (bold) return pickFont(sizePhys, false);
-    return nullptr;
-}
+ImFont* pickFont(float sizePhys, bool bold) { return fontFor(sizePhys, bold); }
 
 float lineHeight(float fontSize) { return std::round(fontSize * 1.2f); }
 
@@ -84,6 +65,7 @@ float styleFontSize(const Style& s) { return static_cast<float>(s.fontSize > 0 ?
 
 std::vector<TextLine> layoutText(const std::string& text, float fontSize, bool bold, float wrapWidth) {
     std::vector<TextLine> lines;
+    needGlyphs(text);
     ImFont* f = pickFont(fontSize, bold);
     size_t start = 0;
     while (start <= text.size()) {
@@ -269,15 +251,21 @@ void drawStyle(const Style& s, const Rect& rect, const Content& content, DrawSta
     if (clip) ctx().clipStack.pop_back();
 }
 
-void emitDrawLists() {
+void emitDrawLists(bool atlasUploaded) {
     Context& c = ctx();
     if (!c.imguiReady || !ImGui::GetCurrentContext()) return;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    if (atlasUploaded) {
+        // The list began the frame on the old texture and its white pixel: point it at the new ones.
+        dl->PopTextureID();
+        dl->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        ImGui::SetCurrentFont(ImGui::GetFont());
+    }
     std::stable_sort(c.cmds.begin(), c.cmds.end(), [](const DrawCmd& a, const DrawCmd& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.seq < b.seq;
     });
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
     bool headless = Application::get().headless();
     auto col = [](Color k) {
         auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };

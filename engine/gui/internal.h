@@ -58,10 +58,8 @@ struct TextLine {
 };
 
 struct Context {
-    // ImGui and fonts
+    // ImGui (the fonts: font_atlas.h)
     bool imguiReady = false;
-    struct Font { int size; bool bold; ImFont* font; };
-    std::vector<Font> fonts;
 
     // pass state
     GuiPass pass = GuiPass::None;
@@ -148,7 +146,9 @@ void imagePhys(const Rect& phys, const TextureRef& tex, Color tint, float u0 = 0
 void nineSlicePhys(const Rect& phys, const TextureRef& tex, const Edges& borderPx, float scale, Color tint);
 void textPhys(const Rect& phys, const std::string& text, float fontSizePhys, bool bold, Anchor align,
               bool wrap, Color c);
-void emitDrawLists();  // end of frame: the commands into ImGui
+// End of frame: the commands into ImGui. `atlasUploaded`: the font texture
+// was made anew during this frame.
+void emitDrawLists(bool atlasUploaded = false);
 Color mul(Color a, Color b);
 Color dim(Color c);  // a disabled control's colour
 

@@ -54,10 +54,19 @@ struct BodyImpl {
     bool kinematic = false;
     bool enabled = true;
     int userId = 0;
+    bool stirred = true;  // placed, moved or switched since the last step
+
+    // Whether a step could change anything for this body.
+    bool needsStep() const {
+        if (!enabled || (mass <= 0 && !kinematic)) return false;
+        if (stirred) return true;
+        return dynamic() && body->getActivationState() != ISLAND_SLEEPING;
+    }
 
     bool dynamic() const { return mass > 0 && !kinematic; }
 
     void applyMotionKind() {
+        stirred = true;
         // setMassProps(0, ...) marks a body static, so the flags come after it.
         body->setMassProps(dynamic() ? mass : 0, dynamic() ? inertia : btVector3(0, 0, 0));
         int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
@@ -79,6 +88,7 @@ struct BodyImpl {
     void teleport(const btTransform& t, bool wake) {
         body->setWorldTransform(t);
         body->setInterpolationWorldTransform(t);
+        stirred = true;
         if (wake && !body->isStaticObject()) body->activate(true);
         // Keeps ray picking right before the next step.
         if (enabled && world) world->updateSingleAabb(body.get());
@@ -231,6 +241,7 @@ bool RigidBody::isEnabled() const { return impl_->enabled; }
 void RigidBody::setEnabled(bool enabled) {
     if (enabled == impl_->enabled) return;
     impl_->enabled = enabled;
+    impl_->stirred = true;
     if (!impl_->world) return;
     if (enabled) {
         impl_->world->addRigidBody(impl_->body.get());
@@ -302,6 +313,12 @@ std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 
 void PhysicsWorld::step(float dt) {
     if (!(dt > 0)) return;
+    // While every body sleeps and none was moved by hand, a step changes
+    // nothing: skip Bullet's broad phase and solver.
+    bool any = false;
+    for (const auto& b : impl_->bodies) any = any || b->impl_->needsStep();
+    if (!any) return;
+    for (const auto& b : impl_->bodies) b->impl_->stirred = false;
     // No sub-stepping: exactly one internal step of dt.
     impl_->world->stepSimulation(dt, 0, dt);
     ++impl_->steps;

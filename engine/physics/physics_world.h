@@ -151,9 +151,10 @@ public:
     void destroyBody(RigidBody* body);
     std::size_t bodyCount() const;
 
-    // One fixed step of dt seconds.
+    // One fixed step of dt seconds. Skipped (not counted) while every body
+    // sleeps or is static and none was placed, moved or switched since.
     void step(float dt = kDefaultStep);
-    long long stepCount() const;
+    long long stepCount() const;  // steps really taken
 
     // The first enabled body along the ray, within maxDistance of the origin.
     // Poses set since the last step are taken into account, so it works

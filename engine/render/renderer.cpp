@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include <unordered_map>
 
@@ -16,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/light.h"
@@ -61,14 +64,49 @@ void pushVertex(std::vector<float>& v, Vec3 p, Vec2 uv, Color c) {
     v.insert(v.end(), {p.x, p.y, p.z, 0, 0, 1, uv.x, uv.y, c.r, c.g, c.b, c.a});
 }
 
+// Uploads every level of a mipmap chain made on the CPU by averaging 2x2
+// blocks (an odd last row or column is repeated). The same filter as
+// glGenerateMipmap, without the software rasteriser compiling its blit
+// shaders at start-up, which takes longer than the averaging.
+void uploadMipChain(const std::uint8_t* pixels, int w, int h, int channels, GLint internalFormat, GLenum format) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    std::vector<std::uint8_t> level(pixels, pixels + static_cast<size_t>(w) * h * channels), next;
+    int level_index = 0;
+    while (w > 1 || h > 1) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(static_cast<size_t>(nw) * nh * channels, 0);
+        for (int y = 0; y < nh; ++y) {
+            int y0 = std::min(h - 1, y * 2), y1 = std::min(h - 1, y * 2 + 1);
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(w - 1, x * 2), x1 = std::min(w - 1, x * 2 + 1);
+                for (int c = 0; c < channels; ++c) {
+                    auto at = [&](int xx, int yy) { return level[(static_cast<size_t>(yy) * w + xx) * channels + c]; };
+                    int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                    next[(static_cast<size_t>(y) * nw + x) * channels + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        level.swap(next);
+        w = nw;
+        h = nh;
+        glTexImage2D(GL_TEXTURE_2D, ++level_index, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, level.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level_index);
+}
+
 unsigned uploadTexture(Texture& t) {
     GLuint id = t.gpuHandle;
     if (!id) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (t.mipmaps) {
+        uploadMipChain(t.rgba.data(), t.width, t.height, 4, GL_RGBA8, GL_RGBA);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -118,6 +156,104 @@ Vec3 corner(const Bounds& b, int i) {
     return {(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
 }
 
+// A 64-bit hash of what a frame would draw, fed eight bytes at a time.
+struct PictureHash {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    void mix(std::uint64_t w) {
+        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+    }
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            mix(w);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, b + i, n - i);
+        mix(tail ^ (static_cast<std::uint64_t>(n) << 56));
+    }
+    template <class T>
+    void add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&v, sizeof v);
+    }
+    void add(const Color& c) { bytes(&c, sizeof c); }
+    void add(const std::string& s) { bytes(s.data(), s.size()); }
+};
+
+void hashMaterial(PictureHash& ph, const Material& m) {
+    ph.add(m.color);
+    ph.add(m.emissive);
+    ph.add(static_cast<const void*>(m.texture.get()));
+    ph.add(m.texture ? m.texture->gpuHandle : 0u);
+    ph.add(m.unlit);
+    ph.add(m.transparent);
+    ph.add(m.doubleSided);
+    ph.add(m.specular);
+    ph.add(m.shininess);
+}
+
+// The GUI's vertices, indices and commands (textures, clip rectangles).
+void hashDrawData(PictureHash& ph) {
+    if (!ImGui::GetCurrentContext()) return;
+    ImDrawData* dd = ImGui::GetDrawData();
+    if (!dd || !dd->Valid) return;
+    ph.add(dd->DisplaySize);
+    for (int i = 0; i < dd->CmdListsCount; ++i) {
+        const ImDrawList* l = dd->CmdLists[i];
+        ph.bytes(l->VtxBuffer.Data, static_cast<size_t>(l->VtxBuffer.Size) * sizeof(ImDrawVert));
+        ph.bytes(l->IdxBuffer.Data, static_cast<size_t>(l->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& c : l->CmdBuffer) {
+            ph.add(c.ClipRect);
+            ph.add(c.TextureId);
+            ph.add(c.VtxOffset);
+            ph.add(c.IdxOffset);
+            ph.add(c.ElemCount);
+        }
+    }
+}
+
+// A rectangle of screen pixels, GL rows (from the bottom), half open.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelRect unite(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    PixelRect clip(const PixelRect& o) const {
+        PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        return r.empty() ? PixelRect{} : r;
+    }
+};
+
+// Where a world box lands in a viewport; false when part of it lies behind the camera.
+bool project(const Mat4& vp, const Bounds& b, const PixelRect& view, PixelRect& out) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int k = 0; k < 8; ++k) {
+        Vec3 p = corner(b, k);
+        float cx = vp.at(0, 0) * p.x + vp.at(0, 1) * p.y + vp.at(0, 2) * p.z + vp.at(0, 3);
+        float cy = vp.at(1, 0) * p.x + vp.at(1, 1) * p.y + vp.at(1, 2) * p.z + vp.at(1, 3);
+        float cw = vp.at(3, 0) * p.x + vp.at(3, 1) * p.y + vp.at(3, 2) * p.z + vp.at(3, 3);
+        if (cw <= 1e-4f) return false;
+        float sx = view.x0 + (cx / cw * 0.5f + 0.5f) * static_cast<float>(view.x1 - view.x0);
+        float sy = view.y0 + (cy / cw * 0.5f + 0.5f) * static_cast<float>(view.y1 - view.y0);
+        x0 = std::min(x0, sx);
+        y0 = std::min(y0, sy);
+        x1 = std::max(x1, sx);
+        y1 = std::max(y1, sy);
+    }
+    // A few pixels more for filtering and the edges of triangles.
+    PixelRect r{static_cast<int>(std::floor(x0)) - 3, static_cast<int>(std::floor(y0)) - 3,
+                static_cast<int>(std::ceil(x1)) + 3, static_cast<int>(std::ceil(y1)) + 3};
+    out = out.unite(r.clip(view));
+    return true;
+}
+
 }  // namespace
 
 struct Renderer::Gl {
@@ -134,6 +270,35 @@ struct Renderer::Gl {
     std::vector<GlyphQuad> glyphs;
     Mat4 lightVP;
     bool shadowValid = false;
+    std::uint64_t drawnSignature = 0;  // of the picture last drawn; 0: none
+    std::uint64_t shadowSignature = 0; // of the still casters in the shadow map
+    // The screen's framebuffer: its samples and a depth format a blit can fill.
+    int screenSamples = 0;
+    GLenum screenDepthFormat = GL_DEPTH24_STENCIL8;
+    bool depthBlit = true;
+    // Per camera: what holds still, drawn once (colour and depth).
+    struct StaticLayer {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+        bool complete = false;
+        std::uint64_t signature = 0;
+        // What the layer holds: each mesh's state and bounds, and the rest
+        // (camera, lights) in one hash; a mesh that joins or leaves redraws
+        // only the rectangle of it and its shadow.
+        struct Held {
+            std::uint64_t state;
+            Bounds bounds;
+        };
+        std::unordered_map<const void*, Held> held;
+        std::uint64_t frameSignature = 0;
+    };
+    std::unordered_map<const Camera*, StaticLayer> layers;
+    // Partial frames: what the last frame showed apart from moving things,
+    // and where those were on screen (per camera, in draw order).
+    std::uint64_t lastBase = 0;
+    std::vector<PixelRect> lastMoving;
+    bool ensureLayer(StaticLayer& l, int w, int h);
+    void dropLayer(StaticLayer& l);
 
     GpuMesh* mesh(const MeshRef& m);
     void destroy();
@@ -212,6 +377,8 @@ void Renderer::Gl::destroy() {
         glDeleteBuffers(1, &g.ibo);
     }
     meshes.clear();
+    for (auto& [cam, l] : layers) dropLayer(l);
+    layers.clear();
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (fontTex) glDeleteTextures(1, &fontTex);
@@ -283,6 +450,14 @@ bool Renderer::ensureGl() {
     setVertexLayout();
     glBindVertexArray(0);
     Resources::setUploader(uploadTexture);
+    GLint samples = 0, stencil = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    g->screenSamples = samples;
+    g->screenDepthFormat = stencil > 0 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+    while (glGetError() != GL_NO_ERROR) {
+    }
     Log::info("Renderer: " + g->description);
     gl_ = std::move(g);
     return true;
@@ -301,142 +476,20 @@ void Renderer::shutdown() {
     gl_.reset();
 }
 
-void Renderer::render() {
-    if (!ensureGl()) return;
-    Gl& g = *gl_;
-    stats_ = {};
-    const int W = Screen::width(), H = Screen::height();
-    if (W <= 0 || H <= 0) return;
+namespace {
 
-    std::vector<Camera*> cameras = Camera::allInDrawOrder();
-    std::vector<MeshRenderer*> renderers;
-    for (auto* r : Scene::current().findAll<MeshRenderer>())
-        if (r->mesh() && !r->mesh()->indices.empty()) renderers.push_back(r);
-    std::vector<Bounds> bounds(renderers.size());
-    for (size_t i = 0; i < renderers.size(); ++i) bounds[i] = renderers[i]->worldBounds();
-    Lighting lighting = Lighting::fromScene();
+// Lit drawing of meshes through one camera.
+struct LitPass {
+    Renderer::Gl& g;
+    RenderStats& stats;
+    GlProgram& p;
 
-    // Which renderers some camera sees (also bounds the shadow map).
-    std::vector<std::vector<char>> seen(cameras.size(), std::vector<char>(renderers.size(), 0));
-    std::vector<Mat4> viewProj(cameras.size());
-    for (size_t c = 0; c < cameras.size(); ++c) {
-        viewProj[c] = cameras[c]->viewProjectionGL();
-        Frustum f(viewProj[c]);
-        for (size_t i = 0; i < renderers.size(); ++i)
-            seen[c][i] = cameras[c]->drawsLayer(renderers[i]->layer) && f.sees(bounds[i]);
-    }
-
-    // --- shadow map from the shadowing directional light
-    g.shadowValid = false;
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    if (shadowsEnabled && lighting.shadowLight >= 0 && g.ensureShadowMap(shadowMapSize)) {
-        Vec3 f = lighting.direction[lighting.shadowLight];
-        Vec3 up = std::fabs(f.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-        Vec3 r = cross(up, f).normalized();
-        Vec3 u = cross(f, r);
-        Mat4 lightView;
-        for (int c = 0; c < 3; ++c) {
-            float rc = c == 0 ? r.x : (c == 1 ? r.y : r.z);
-            float uc = c == 0 ? u.x : (c == 1 ? u.y : u.z);
-            float fc = c == 0 ? f.x : (c == 1 ? f.y : f.z);
-            lightView.at(0, c) = rc;
-            lightView.at(1, c) = uc;
-            lightView.at(2, c) = fc;
-        }
-        // x and y fit the casters (nothing outside them can be shadowed); depth
-        // also covers the receivers so that they compare inside the map's range.
-        Bounds casters, all;
-        bool noCasters = true, noneAll = true;
-        for (size_t i = 0; i < renderers.size(); ++i) {
-            bool visible = false;
-            for (size_t c = 0; c < cameras.size(); ++c) visible = visible || seen[c][i];
-            if (!visible || renderers[i]->material().unlit) continue;
-            for (int k = 0; k < 8; ++k) {
-                Vec3 p = lightView.transformPoint(corner(bounds[i], k));
-                if (renderers[i]->castShadows) growBounds(casters, noCasters, p);
-                growBounds(all, noneAll, p);
-            }
-        }
-        if (!noCasters) {
-            float pad = 0.05f * std::max(casters.max.x - casters.min.x, casters.max.y - casters.min.y) + 0.01f;
-            Mat4 proj = Mat4::orthoGL(casters.min.x - pad, casters.max.x + pad, casters.min.y - pad,
-                                      casters.max.y + pad, std::min(all.min.z, casters.min.z) - 1.0f,
-                                      std::max(all.max.z, casters.max.z) + 1.0f);
-            g.lightVP = proj * Mat4::mirrorZ() * lightView;
-            // The map must not stay bound for sampling while it is drawn into.
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            glActiveTexture(GL_TEXTURE0);
-            glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-            glViewport(0, 0, g.shadowSize, g.shadowSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDisable(GL_CULL_FACE);
-            glDisable(GL_BLEND);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 3.0f);
-            g.depth.use();
-            glUniformMatrix4fv(g.depth.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
-            for (size_t i = 0; i < renderers.size(); ++i) {
-                MeshRenderer* mr = renderers[i];
-                if (!mr->castShadows || mr->material().unlit || mr->material().blends()) continue;
-                GpuMesh* gm = g.mesh(mr->mesh());
-                if (!gm) continue;
-                Mat4 model = mr->localToWorld();
-                glUniformMatrix4fv(g.depth.uniform("uModel"), 1, GL_FALSE, model.m);
-                glBindVertexArray(gm->vao);
-                glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
-                stats_.drawCalls++;
-            }
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            g.shadowValid = true;
-            stats_.shadowPass = true;
-        }
-    }
-
-    // The screen itself, cleared once the shadow map (its own framebuffer) is done.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, W, H);
-    glClearColor(screenClear[0], screenClear[1], screenClear[2], screenClear[3]);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // --- cameras
-    for (size_t ci = 0; ci < cameras.size(); ++ci) {
-        Camera* cam = cameras[ci];
-        Rect pr = cam->pixelRect();
-        int vx = static_cast<int>(std::lround(pr.x));
-        int vw = static_cast<int>(std::lround(pr.x + pr.width)) - vx;
-        int vyTop = static_cast<int>(std::lround(pr.y));
-        int vh = static_cast<int>(std::lround(pr.y + pr.height)) - vyTop;
-        if (vw <= 0 || vh <= 0) continue;
-        int vy = H - (vyTop + vh);  // GL counts rows from the bottom
-        stats_.cameras++;
-        glViewport(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
-        glDepthMask(GL_TRUE);
-        if (cam->clear == ClearMode::Color) {
-            Color bg = cam->backgroundColor;
-            glClearColor(bg.r, bg.g, bg.b, bg.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else if (cam->clear == ClearMode::DepthOnly) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-        const Mat4& vp = viewProj[ci];
-        Vec3 camPos = cam->transform().position();
-
+    void begin(const Mat4& vp, Vec3 camPos, const Lighting& lighting) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-
-        g.lit.use();
-        GlProgram& p = g.lit;
+        p.use();
         glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, vp.m);
         glUniformMatrix4fv(p.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
         glUniform3f(p.uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
@@ -464,50 +517,482 @@ void Renderer::render() {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, g.shadowTex);
         glActiveTexture(GL_TEXTURE0);
+    }
 
-        auto drawOne = [&](MeshRenderer* mr) {
-            GpuMesh* gm = g.mesh(mr->mesh());
-            if (!gm) return;
-            const Material& m = mr->material();
-            Mat4 model = mr->localToWorld();
-            float nm[9];
-            normalMatrix(model, nm);
-            glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, model.m);
-            glUniformMatrix3fv(p.uniform("uNormalMat"), 1, GL_FALSE, nm);
-            glUniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform3f(p.uniform("uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b);
-            glUniform1i(p.uniform("uUnlit"), m.unlit ? 1 : 0);
-            glUniform1f(p.uniform("uSpecular"), m.specular);
-            glUniform1f(p.uniform("uShininess"), std::max(1.0f, m.shininess));
-            glUniform1i(p.uniform("uReceiveShadow"), mr->receiveShadows ? 1 : 0);
-            unsigned tex = m.texture ? Resources::gpuHandle(*m.texture) : 0;
-            glUniform1i(p.uniform("uUseTex"), tex ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            if (m.doubleSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
-            glBindVertexArray(gm->vao);
-            glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
-            stats_.drawCalls++;
-            stats_.triangles += gm->count / 3;
-        };
-
-        // Opaque first, then blended surfaces from far to near.
-        glDisable(GL_BLEND);
-        std::vector<std::pair<float, MeshRenderer*>> blended;
-        for (size_t i = 0; i < renderers.size(); ++i) {
-            if (!seen[ci][i]) continue;
-            if (renderers[i]->material().blends()) {
-                blended.emplace_back(distance(bounds[i].center(), camPos), renderers[i]);
-                continue;
-            }
-            drawOne(renderers[i]);
+    void draw(MeshRenderer* mr) {
+        GpuMesh* gm = g.mesh(mr->mesh());
+        if (!gm) return;
+        const Material& m = mr->material();
+        Mat4 model = mr->localToWorld();
+        float nm[9];
+        normalMatrix(model, nm);
+        glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, model.m);
+        glUniformMatrix3fv(p.uniform("uNormalMat"), 1, GL_FALSE, nm);
+        glUniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(p.uniform("uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b);
+        glUniform1i(p.uniform("uUnlit"), m.unlit ? 1 : 0);
+        glUniform1f(p.uniform("uSpecular"), m.specular);
+        glUniform1f(p.uniform("uShininess"), std::max(1.0f, m.shininess));
+        glUniform1i(p.uniform("uReceiveShadow"), mr->receiveShadows ? 1 : 0);
+        if (m.texture && !m.texture->mipmaps) {
+            m.texture->mipmaps = true;  // seen at a slant and from afar: filtered by level
+            m.texture->dirty = true;
         }
+        unsigned tex = m.texture ? Resources::gpuHandle(*m.texture) : 0;
+        glUniform1i(p.uniform("uUseTex"), tex ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        if (m.doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glBindVertexArray(gm->vao);
+        glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+        stats.drawCalls++;
+        stats.triangles += gm->count / 3;
+    }
+
+    // Opaque ones from near to far (what lies behind fails the depth test
+    // before it is shaded), then blended ones from far to near.
+    void drawAll(const std::vector<MeshRenderer*>& list, const std::vector<Bounds>& bounds,
+                 const std::vector<size_t>& which, Vec3 camPos) {
+        glDisable(GL_BLEND);
+        std::vector<std::pair<float, MeshRenderer*>> opaque, blended;
+        for (size_t i : which) {
+            float d = distance(bounds[i].center(), camPos);
+            (list[i]->material().blends() ? blended : opaque).emplace_back(d, list[i]);
+        }
+        std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& [d, mr] : opaque) draw(mr);
         std::stable_sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (auto& [d, mr] : blended) drawOne(mr);
+        for (auto& [d, mr] : blended) draw(mr);
+        glDepthMask(GL_TRUE);
         glDisable(GL_CULL_FACE);
+    }
+};
+
+std::uint64_t rendererState(MeshRenderer* r) {
+    PictureHash ph;
+    ph.add(static_cast<const void*>(r->mesh().get()));
+    ph.add(r->mesh()->revision);
+    Mat4 m = r->localToWorld();
+    ph.bytes(m.m, sizeof m.m);
+    hashMaterial(ph, r->material());
+    ph.add(r->layer);
+    ph.add(r->castShadows);
+    ph.add(r->receiveShadows);
+    return ph.h;
+}
+
+}  // namespace
+
+bool Renderer::Gl::ensureLayer(Gl::StaticLayer& l, int w, int h) {
+    if (l.fbo && l.w == w && l.h == h) return l.complete;
+    if (!l.fbo) {
+        glGenFramebuffers(1, &l.fbo);
+        glGenRenderbuffers(1, &l.color);
+        glGenRenderbuffers(1, &l.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, l.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, l.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, screenDepthFormat, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, l.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, l.color);
+    GLenum attach = screenDepthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attach, GL_RENDERBUFFER, l.depth);
+    l.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    l.w = w;
+    l.h = h;
+    l.frameSignature = 0;
+    l.held.clear();
+    return l.complete;
+}
+
+void Renderer::Gl::dropLayer(Gl::StaticLayer& l) {
+    if (l.fbo) glDeleteFramebuffers(1, &l.fbo);
+    if (l.color) glDeleteRenderbuffers(1, &l.color);
+    if (l.depth) glDeleteRenderbuffers(1, &l.depth);
+    l = StaticLayer{};
+}
+
+void Renderer::render() {
+    if (!ensureGl()) return;
+    Gl& g = *gl_;
+    stats_ = {};
+    const int W = Screen::width(), H = Screen::height();
+    if (W <= 0 || H <= 0) return;
+
+    std::vector<Camera*> cameras = Camera::allInDrawOrder();
+    std::vector<MeshRenderer*> renderers;
+    for (auto* r : Scene::current().findAll<MeshRenderer>())
+        if (r->mesh() && !r->mesh()->indices.empty()) renderers.push_back(r);
+    std::vector<Bounds> bounds(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i) bounds[i] = renderers[i]->worldBounds();
+    Lighting lighting = Lighting::fromScene();
+    float floorY = 0;  // the lowest surface: where shadows end
+    for (size_t i = 0; i < bounds.size(); ++i) floorY = i ? std::min(floorY, bounds[i].min.y) : bounds[i].min.y;
+    std::vector<Mat4> viewProj(cameras.size());
+    for (size_t c = 0; c < cameras.size(); ++c) viewProj[c] = cameras[c]->viewProjectionGL();
+
+    // Which meshes hold still (same pose and look for a while): with a
+    // software rasteriser they are drawn once into each camera's static
+    // layer, and only what moves is drawn over it every frame.
+    const double now = Time::realtimeSinceStartup;
+    std::vector<std::uint64_t> states(renderers.size());
+    std::vector<char> still(renderers.size(), 0);
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        states[i] = rendererState(renderers[i]);
+        // Seen for the first time: taken as holding still (it has not moved yet),
+        // so that the first picture already has every shadow.
+        auto [it, fresh] = motion_.try_emplace(renderers[i], Motion{states[i], now - settleSeconds, 0});
+        Motion& mo = it->second;
+        if (!fresh && mo.state != states[i]) {
+            mo.state = states[i];
+            mo.changed = now;
+        }
+        mo.seenFrame = Time::frameCount;
+        still[i] = now - mo.changed >= settleSeconds && !renderers[i]->material().blends();
+    }
+    for (auto it = motion_.begin(); it != motion_.end();)
+        it = it->second.seenFrame == Time::frameCount ? std::next(it) : motion_.erase(it);
+
+    // Render on demand: the same picture as last drawn is not drawn again.
+    bool redraw = Application::get().takeRedrawRequest() || !renderOnDemand || !overlays_.empty();
+    std::uint64_t signature = 0, base = 0;
+    bool particlesAlive = false;
+    {
+        PictureHash ph;
+        ph.add(W);
+        ph.add(H);
+        ph.bytes(screenClear, sizeof screenClear);
+        ph.add(shadowsEnabled);
+        ph.add(shadowMapSize);
+        ph.add(Resources::uploadCount());
+        ph.bytes(&lighting, sizeof lighting);
+        for (size_t c = 0; c < cameras.size(); ++c) {
+            const Camera* cam = cameras[c];
+            ph.bytes(viewProj[c].m, sizeof viewProj[c].m);
+            ph.add(cam->pixelRect());
+            ph.add(cam->clear);
+            ph.add(cam->backgroundColor);
+            ph.add(cam->cullingMask);
+            ph.add(cam->transform().rotation());
+        }
+        // `base`: the picture but for where moving meshes and particles are.
+        // The static layers bring in changes of what holds still themselves.
+        PictureHash moving, holding;
+        for (size_t i = 0; i < renderers.size(); ++i) {
+            (still[i] ? holding : moving).add(states[i]);
+            holding.add(still[i]);
+            ph.add(i);
+        }
+        for (TextMesh* t : Scene::current().findAll<TextMesh>()) {
+            ph.add(t->text);
+            ph.add(t->characterSize);
+            ph.add(t->anchor);
+            ph.add(t->color);
+            ph.add(t->layer);
+            Mat4 m = worldMatrix(t->transform());
+            ph.bytes(m.m, sizeof m.m);
+        }
+        for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>())
+            particlesAlive = particlesAlive || !e->particles().empty();  // they move every frame
+        hashDrawData(ph);
+        base = ph.h | 1;
+        ph.add(moving.h);
+        ph.add(holding.h);
+        signature = ph.h | 1;  // never 0, which stands for "nothing drawn"
+    }
+    if (!redraw && !particlesAlive && signature == g.drawnSignature) {
+        stats_.unchanged = true;
+        Application::get().setFrameUnchanged(true);
+        return;
+    }
+    g.drawnSignature = signature;
+
+    // Which renderers some camera sees (also bounds the shadow map).
+    std::vector<std::vector<char>> seen(cameras.size(), std::vector<char>(renderers.size(), 0));
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        Frustum f(viewProj[c]);
+        for (size_t i = 0; i < renderers.size(); ++i)
+            seen[c][i] = cameras[c]->drawsLayer(renderers[i]->layer) && f.sees(bounds[i]);
+    }
+
+    // Static layers need a single-sampled screen (a multisampled one cannot
+    // take their blit; GPUs draw the whole scene fast enough anyway).
+    const bool layered = staticLayers && g.screenSamples == 0;
+    std::uint64_t staticSignature = 0;
+    if (layered) {
+        PictureHash ph;
+        ph.bytes(&lighting, sizeof lighting);
+        ph.add(shadowsEnabled);
+        ph.add(shadowMapSize);
+        ph.add(Resources::uploadCount());
+        for (size_t i = 0; i < renderers.size(); ++i)
+            if (still[i]) ph.add(states[i]);
+        staticSignature = ph.h | 1;
+    }
+    // Partial frames: with every camera on its static layer and nothing but
+    // moving meshes and particles changed since the last frame, only the
+    // screen rectangles where they were and are now are drawn again (the
+    // back buffer keeps the rest of the last frame).
+    std::vector<PixelRect> movingRects(cameras.size());
+    bool partial = layered && !redraw && base == g.lastBase && g.lastMoving.size() == cameras.size();
+    bool allLayered = layered;
+    for (size_t c = 0; c < cameras.size() && allLayered; ++c) {
+        const Camera* cam = cameras[c];
+        Rect pr = cam->pixelRect();
+        int vx = static_cast<int>(std::lround(pr.x));
+        int vw = static_cast<int>(std::lround(pr.x + pr.width)) - vx;
+        int vyTop = static_cast<int>(std::lround(pr.y));
+        int vh = static_cast<int>(std::lround(pr.y + pr.height)) - vyTop;
+        if (vw <= 0 || vh <= 0) continue;
+        if (cam->clear != ClearMode::Color) {
+            allLayered = false;
+            break;
+        }
+        PixelRect view{vx, H - (vyTop + vh), vx + vw, H - vyTop};
+        for (size_t i = 0; i < renderers.size() && allLayered; ++i)
+            if (seen[c][i] && !still[i]) allLayered = project(viewProj[c], bounds[i], view, movingRects[c]);
+        for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>()) {
+            if (e->particles().empty() || !cam->drawsLayer(e->layer)) continue;
+            Bounds pb;
+            bool none = true;
+            float grow = 0;
+            for (const Particle& pt : e->particles()) {
+                growBounds(pb, none, pt.position);
+                grow = std::max(grow, e->sizeAt(pt) * 0.5f);
+            }
+            pb.min = pb.min - Vec3{grow, grow, grow};
+            pb.max = pb.max + Vec3{grow, grow, grow};
+            if (!project(viewProj[c], pb, view, movingRects[c])) allLayered = false;
+        }
+    }
+    partial = partial && allLayered;
+
+    // The shadow map: with static layers it holds what holds still and is
+    // drawn again only when that changes; moving meshes cast none meanwhile.
+    bool shadowsDue = !layered || staticSignature != g.shadowSignature;
+    std::vector<char> casts(renderers.size(), 0);
+    for (size_t i = 0; i < renderers.size(); ++i) casts[i] = !layered || still[i];
+
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (shadowsDue) {
+        g.shadowValid = false;
+        g.shadowSignature = staticSignature;
+        if (shadowsEnabled && lighting.shadowLight >= 0 && g.ensureShadowMap(shadowMapSize)) {
+            Vec3 f = lighting.direction[lighting.shadowLight];
+            Vec3 up = std::fabs(f.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+            Vec3 r = cross(up, f).normalized();
+            Vec3 u = cross(f, r);
+            Mat4 lightView;
+            for (int c = 0; c < 3; ++c) {
+                float rc = c == 0 ? r.x : (c == 1 ? r.y : r.z);
+                float uc = c == 0 ? u.x : (c == 1 ? u.y : u.z);
+                float fc = c == 0 ? f.x : (c == 1 ? f.y : f.z);
+                lightView.at(0, c) = rc;
+                lightView.at(1, c) = uc;
+                lightView.at(2, c) = fc;
+            }
+            // x and y fit the casters (nothing outside them can be shadowed); depth
+            // also covers the receivers so that they compare inside the map's range.
+            Bounds casters, all;
+            bool noCasters = true, noneAll = true;
+            for (size_t i = 0; i < renderers.size(); ++i) {
+                bool visible = false;
+                for (size_t c = 0; c < cameras.size(); ++c) visible = visible || seen[c][i];
+                if (!visible || !casts[i] || renderers[i]->material().unlit) continue;
+                for (int k = 0; k < 8; ++k) {
+                    Vec3 p = lightView.transformPoint(corner(bounds[i], k));
+                    if (renderers[i]->castShadows) growBounds(casters, noCasters, p);
+                    growBounds(all, noneAll, p);
+                }
+            }
+            if (!noCasters) {
+                float pad = 0.05f * std::max(casters.max.x - casters.min.x, casters.max.y - casters.min.y) + 0.01f;
+                Mat4 proj = Mat4::orthoGL(casters.min.x - pad, casters.max.x + pad, casters.min.y - pad,
+                                          casters.max.y + pad, std::min(all.min.z, casters.min.z) - 1.0f,
+                                          std::max(all.max.z, casters.max.z) + 1.0f);
+                g.lightVP = proj * Mat4::mirrorZ() * lightView;
+                // The map must not stay bound for sampling while it is drawn into.
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, 0);
+                glActiveTexture(GL_TEXTURE0);
+                glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+                glViewport(0, 0, g.shadowSize, g.shadowSize);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                glDisable(GL_CULL_FACE);
+                glDisable(GL_BLEND);
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(1.5f, 3.0f);
+                g.depth.use();
+                glUniformMatrix4fv(g.depth.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
+                for (size_t i = 0; i < renderers.size(); ++i) {
+                    MeshRenderer* mr = renderers[i];
+                    if (!casts[i] || !mr->castShadows || mr->material().unlit || mr->material().blends()) continue;
+                    GpuMesh* gm = g.mesh(mr->mesh());
+                    if (!gm) continue;
+                    Mat4 model = mr->localToWorld();
+                    glUniformMatrix4fv(g.depth.uniform("uModel"), 1, GL_FALSE, model.m);
+                    glBindVertexArray(gm->vao);
+                    glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+                    stats_.drawCalls++;
+                }
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                g.shadowValid = true;
+                stats_.shadowPass = true;
+            }
+        }
+    }
+
+    // The screen itself, cleared once the shadow map (its own framebuffer) is done.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, W, H);
+    glClearColor(screenClear[0], screenClear[1], screenClear[2], screenClear[3]);
+    glDepthMask(GL_TRUE);
+    if (!partial) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_.partial = partial;
+    PixelRect dirtyAll;
+
+    // --- cameras
+    LitPass lit{g, stats_, g.lit};
+    for (size_t ci = 0; ci < cameras.size(); ++ci) {
+        Camera* cam = cameras[ci];
+        Rect pr = cam->pixelRect();
+        int vx = static_cast<int>(std::lround(pr.x));
+        int vw = static_cast<int>(std::lround(pr.x + pr.width)) - vx;
+        int vyTop = static_cast<int>(std::lround(pr.y));
+        int vh = static_cast<int>(std::lround(pr.y + pr.height)) - vyTop;
+        if (vw <= 0 || vh <= 0) continue;
+        int vy = H - (vyTop + vh);  // GL counts rows from the bottom
+        // The part of this camera drawn this frame: all of it, or where things move.
+        PixelRect region{vx, vy, vx + vw, vy + vh};
+        if (partial) region = movingRects[ci].unite(g.lastMoving[ci]);
+        stats_.cameras++;
+        const Mat4& vp = viewProj[ci];
+        Vec3 camPos = cam->transform().position();
+        std::vector<size_t> moving, holding;
+        for (size_t i = 0; i < renderers.size(); ++i)
+            if (seen[ci][i]) (still[i] ? holding : moving).push_back(i);
+
+        Gl::StaticLayer* layer = nullptr;
+        if (layered && cam->clear == ClearMode::Color) {
+            layer = &g.layers[cam];
+            if (!g.ensureLayer(*layer, vw, vh)) layer = nullptr;
+        }
+        if (layer) {
+            PictureHash ph;
+            ph.bytes(&lighting, sizeof lighting);
+            ph.add(shadowsEnabled);
+            ph.add(shadowMapSize);
+            ph.add(Resources::uploadCount());
+            ph.bytes(vp.m, sizeof vp.m);
+            ph.add(cam->backgroundColor);
+            std::uint64_t frameSig = ph.h | 1;
+            std::unordered_map<const void*, Gl::StaticLayer::Held> now;
+            for (size_t i : holding) now[renderers[i]] = {states[i], bounds[i]};
+            // Where the layer changes: each mesh that joined, left or changed, with its shadow.
+            const PixelRect layerView{0, 0, vw, vh};
+            bool whole = layer->frameSignature != frameSig;
+            PixelRect changed;
+            auto mark = [&](const Bounds& b) {
+                if (whole) return;
+                Bounds reach = b;
+                if (shadowsEnabled && lighting.shadowLight >= 0) {
+                    Vec3 d = lighting.direction[lighting.shadowLight];
+                    if (d.y > -0.05f) {
+                        whole = true;  // a grazing light throws shadows anywhere
+                        return;
+                    }
+                    bool none = false;
+                    for (int k = 0; k < 8; ++k) {
+                        Vec3 p = corner(b, k);
+                        growBounds(reach, none, p + d * ((floorY - p.y) / d.y));
+                    }
+                }
+                if (!project(vp, reach, layerView, changed)) whole = true;
+            };
+            for (const auto& [key, h] : now) {
+                auto it = layer->held.find(key);
+                if (it == layer->held.end()) {
+                    mark(h.bounds);
+                } else if (it->second.state != h.state) {
+                    mark(h.bounds);
+                    mark(it->second.bounds);
+                }
+            }
+            for (const auto& [key, h] : layer->held)
+                if (!now.count(key)) mark(h.bounds);
+            if (whole || !changed.empty()) {
+                // What holds still, drawn into the layer: all of it, or the changed rectangle.
+                glBindFramebuffer(GL_FRAMEBUFFER, layer->fbo);
+                glViewport(0, 0, vw, vh);
+                if (whole) {
+                    glDisable(GL_SCISSOR_TEST);
+                } else {
+                    glEnable(GL_SCISSOR_TEST);
+                    glScissor(changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0);
+                }
+                Color bg = cam->backgroundColor;
+                glClearColor(bg.r, bg.g, bg.b, bg.a);
+                glDepthMask(GL_TRUE);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                lit.begin(vp, camPos, lighting);
+                lit.drawAll(renderers, bounds, holding, camPos);
+                glDisable(GL_SCISSOR_TEST);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                stats_.staticLayerDraws++;
+                if (whole) region = {vx, vy, vx + vw, vy + vh};
+                else region = region.unite({changed.x0 + vx, changed.y0 + vy, changed.x1 + vx, changed.y1 + vy});
+            }
+            layer->held = std::move(now);
+            layer->frameSignature = frameSig;
+            if (region.empty()) continue;  // a partial frame with nothing here
+            dirtyAll = dirtyAll.unite(region);
+            // The layer onto the screen, its depth too so that moving meshes hide behind it.
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, layer->fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            GLbitfield bits = GL_COLOR_BUFFER_BIT | (g.depthBlit ? GL_DEPTH_BUFFER_BIT : 0);
+            const int sx0 = region.x0 - vx, sy0 = region.y0 - vy, sx1 = region.x1 - vx, sy1 = region.y1 - vy;
+            glBlitFramebuffer(sx0, sy0, sx1, sy1, region.x0, region.y0, region.x1, region.y1, bits, GL_NEAREST);
+            if (g.depthBlit && glGetError() != GL_NO_ERROR) {
+                // This screen's depth buffer does not match: colour only, moving meshes in front.
+                g.depthBlit = false;
+                glBlitFramebuffer(sx0, sy0, sx1, sy1, region.x0, region.y0, region.x1, region.y1,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(vx, vy, vw, vh);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+            if (!g.depthBlit) glClear(GL_DEPTH_BUFFER_BIT);
+        } else {
+            dirtyAll = dirtyAll.unite(region);
+            glViewport(vx, vy, vw, vh);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(vx, vy, vw, vh);
+            glDepthMask(GL_TRUE);
+            if (cam->clear == ClearMode::Color) {
+                Color bg = cam->backgroundColor;
+                glClearColor(bg.r, bg.g, bg.b, bg.a);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else if (cam->clear == ClearMode::DepthOnly) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+            moving.insert(moving.end(), holding.begin(), holding.end());
+            std::sort(moving.begin(), moving.end());
+        }
+        lit.begin(vp, camPos, lighting);
+        lit.drawAll(renderers, bounds, moving, camPos);
 
         // 3D text
         auto texts = Scene::current().findAll<TextMesh>();
@@ -516,10 +1001,7 @@ void Renderer::render() {
             if (!g.fontTex) {
                 glGenTextures(1, &g.fontTex);
                 glBindTexture(GL_TEXTURE_2D, g.fontTex);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->atlasWidth(), font->atlasHeight(), 0, GL_RED,
-                             GL_UNSIGNED_BYTE, font->atlasPixels());
-                glGenerateMipmap(GL_TEXTURE_2D);
+                uploadMipChain(font->atlasPixels(), font->atlasWidth(), font->atlasHeight(), 1, GL_R8, GL_RED);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -592,13 +1074,41 @@ void Renderer::render() {
         glDisable(GL_BLEND);
         glBindVertexArray(0);
     }
+    // Layers of cameras that no longer draw are given back.
+    for (auto it = g.layers.begin(); it != g.layers.end();) {
+        if (layered && std::find(cameras.begin(), cameras.end(), it->first) != cameras.end()) {
+            ++it;
+            continue;
+        }
+        g.dropLayer(it->second);
+        it = g.layers.erase(it);
+    }
+    g.lastMoving = movingRects;
+    g.lastBase = layered ? base : 0;
 
     // --- GUI on top of every camera
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, W, H);
     if (ImGui::GetCurrentContext() && ImGui::GetIO().BackendRendererUserData) {
         ImDrawData* dd = ImGui::GetDrawData();
-        if (dd && dd->Valid) ImGui_ImplOpenGL3_RenderDrawData(dd);
+        if (dd && dd->Valid && !(partial && dirtyAll.empty())) {
+            // A partial frame draws the GUI again only over what was drawn anew.
+            std::vector<ImVec4> kept;
+            if (partial) {
+                const float top = static_cast<float>(H - dirtyAll.y1), bottom = static_cast<float>(H - dirtyAll.y0);
+                for (int i = 0; i < dd->CmdListsCount; ++i)
+                    for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) {
+                        kept.push_back(c.ClipRect);
+                        c.ClipRect = {std::max(c.ClipRect.x, static_cast<float>(dirtyAll.x0)), std::max(c.ClipRect.y, top),
+                                      std::min(c.ClipRect.z, static_cast<float>(dirtyAll.x1)), std::min(c.ClipRect.w, bottom)};
+                    }
+            }
+            ImGui_ImplOpenGL3_RenderDrawData(dd);
+            size_t k = 0;
+            if (partial)
+                for (int i = 0; i < dd->CmdListsCount; ++i)
+                    for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) c.ClipRect = kept[k++];
+        }
     }
     for (auto& o : overlays_) o.second();
 

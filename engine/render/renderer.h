@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -36,6 +37,9 @@ struct RenderStats {
     long triangles = 0;
     int particles = 0;
     bool shadowPass = false;
+    bool unchanged = false;  // nothing drawn: the picture was the same as the last one
+    int staticLayerDraws = 0;  // cameras whose static layer was drawn again
+    bool partial = false;      // only where moving things were and are was drawn
 };
 
 class Renderer : public EngineSystem {
@@ -55,6 +59,19 @@ public:
 
     int shadowMapSize = 1024;
     bool shadowsEnabled = true;
+    // Frames whose picture equals the last drawn one (cameras, meshes and
+    // their poses and materials, lights, 3D text, the GUI's draw lists) are
+    // not drawn; particles alive and overlays always draw.
+    bool renderOnDemand = true;
+    // On a single-sampled screen (a software rasteriser): meshes that kept
+    // their pose and look for settleSeconds are drawn once into a static
+    // layer per camera (colour and depth, with the shadows they cast), which
+    // each frame is copied to the screen under whatever moves. Moving meshes
+    // cast no shadow until they hold still again. When nothing else changed
+    // since the last frame, only the screen rectangles around moving meshes
+    // and particles (where they were and are) are drawn again.
+    bool staticLayers = true;
+    double settleSeconds = 0.5;  // real time a mesh must hold still to join its layer
     // Colour the screen is cleared to before the first camera (areas no camera covers).
     float screenClear[4] = {0, 0, 0, 1};
 
@@ -72,6 +89,12 @@ private:
     RenderStats stats_;
     std::vector<std::pair<std::string, std::function<void()>>> overlays_;
     bool glFailed_ = false;
+    struct Motion {
+        std::uint64_t state;  // pose, mesh and material
+        double changed;       // real time of the last change
+        long seenFrame;
+    };
+    std::unordered_map<const void*, Motion> motion_;
 };
 
 }  // namespace eng

@@ -21,6 +21,21 @@ std::shared_ptr<Texture> Texture::solid(Color c, int w, int h) {
     return t;
 }
 
+bool Texture::ensurePixels() {
+    if (!rgba.empty()) return true;
+    if (source.empty()) return false;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(source.c_str(), &w, &h, &n, 4);
+    if (!px || w != width || h != height) {
+        if (px) stbi_image_free(px);
+        Log::error("Texture cannot be read: " + source);
+        return false;
+    }
+    rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(px);
+    return true;
+}
+
 void Texture::fill(Color c) {
     auto b = [](float v) { return static_cast<std::uint8_t>(clampf(v, 0, 1) * 255.0f + 0.5f); };
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
@@ -74,8 +89,7 @@ TextureRef loadTexture(const std::string& path) {
         return nullptr;
     }
     int w = 0, h = 0, n = 0;
-    stbi_uc* px = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!px) {
+    if (!stbi_info(file.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
         Log::error("Texture cannot be read: " + file);
         g_textures[path] = nullptr;
         return nullptr;
@@ -84,8 +98,7 @@ TextureRef loadTexture(const std::string& path) {
     t->path = path;
     t->width = w;
     t->height = h;
-    t->rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(px);
+    t->source = file;  // decoded on first upload
     g_textures[path] = t;
     return t;
 }
@@ -112,6 +125,11 @@ void clearCache() { g_textures.clear(); }
 namespace {
 std::function<unsigned(Texture&)> g_uploader;
 }
+namespace {
+std::uint64_t g_uploads = 0;
+}
+std::uint64_t uploadCount() { return g_uploads; }
+
 void setUploader(std::function<unsigned(Texture&)> uploader) {
     g_uploader = std::move(uploader);
     for (auto& [path, t] : g_textures)
@@ -122,7 +140,13 @@ void setUploader(std::function<unsigned(Texture&)> uploader) {
 }
 unsigned gpuHandle(Texture& t) {
     if (!g_uploader || !t.valid()) return 0;
-    if (t.gpuHandle == 0 || t.dirty) t.gpuHandle = g_uploader(t);
+    if (t.gpuHandle == 0 || t.dirty) {
+        if (!t.ensurePixels()) return 0;
+        t.gpuHandle = g_uploader(t);
+        ++g_uploads;
+        // On the GPU now: a picture from a file can be decoded again if ever needed.
+        if (!t.source.empty()) std::vector<std::uint8_t>().swap(t.rgba);
+    }
     t.dirty = false;
     return t.gpuHandle;
 }

@@ -13,17 +13,27 @@
 namespace eng {
 
 // Pictures are read and written with stb (libstb, linked through the imgui package).
-// A picture in memory (RGBA8, rows top to bottom). The renderer uploads it
-// on first use and keeps its GPU handle in `gpuHandle`.
+// A picture (RGBA8, rows top to bottom). The renderer uploads it on first use
+// and keeps its GPU handle in `gpuHandle`. A picture from the assets knows
+// its size at once but decodes its pixels only when they are needed (the
+// upload), and gives them back once they are on the GPU: headless nothing
+// is decoded at all.
 struct Texture {
     std::string path;
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> rgba;  // empty until ensurePixels() for pictures from files
+    std::string source;              // the file the pixels come from; empty: made in memory
     unsigned gpuHandle = 0;
     bool dirty = true;  // pixels changed since the last upload
+    // Mipmaps are made on upload only for pictures drawn on 3D surfaces (the
+    // renderer sets this); GUI pictures are drawn at about their size.
+    bool mipmaps = false;
 
     bool valid() const { return width > 0 && height > 0; }
+    // Decodes the pixels from `source` if they are not in memory; false when
+    // there are none (the file became unreadable).
+    bool ensurePixels();
     static std::shared_ptr<Texture> solid(Color c, int w = 1, int h = 1);
     void fill(Color c);
 };
@@ -47,6 +57,8 @@ void clearCache();
 // cached texture: they belonged to the previous context.
 void setUploader(std::function<unsigned(Texture&)> uploader);
 unsigned gpuHandle(Texture& texture);
+// Uploads so far (the renderer redraws when a picture's pixels went up again).
+std::uint64_t uploadCount();
 }  // namespace Resources
 
 }  // namespace eng

@@ -116,7 +116,7 @@ std::unique_ptr<Backend> makeBackend(const Options& o, std::string& error) {
 void startAll(const Options& o, Backend*) {
     Application& app = Application::get();
     Physics::install();
-    audio::init(o.headless);
+    audio::init(o.headless, /*afterFirstFrame=*/true);
     tween::init();
     if (!gui::init()) Log::error("GUI fonts could not be loaded; texts are not drawn");
     ui::registerTypes();

@@ -60,7 +60,11 @@ void UIButton::onGUI() {
         gui::Content content(displayText(), text.empty() ? image : nullptr);
         gui::detail::recordButton(content, recordStyle(gameObject()), r, interactable);
     }
-    if (press.clicked) click();
+    if (press.clicked) {
+        gui::detail::recordClick(gui::Content(displayText(), text.empty() ? image : nullptr),
+                                 recordStyle(gameObject()), r);
+        click();
+    }
 }
 
 void UIToggle::configure(const Params& v) {
@@ -110,7 +114,10 @@ void UIToggle::onGUI() {
                                   fontSize * scale, false, gui::Anchor::MiddleLeft, true, textColor);
         gui::detail::recordButton(gui::Content(displayText()), recordStyle(gameObject()), r, interactable);
     }
-    if (press.clicked) setIsOn(!isOn);
+    if (press.clicked) {
+        gui::detail::recordClick(gui::Content(displayText()), recordStyle(gameObject()), r);
+        setIsOn(!isOn);
+    }
 }
 
 }  // namespace eng::ui

@@ -13,6 +13,7 @@
 #include "app/scene_board_layout.h"
 #include "app/scene_board_model.h"
 #include "app/scene_die_model.h"
+#include "engine/core/time.h"
 #include "engine/physics/rigidbody_component.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
@@ -278,8 +279,9 @@ TEST_F(WindowScene, CloseUpShowsTheThrownDieAndTheFaceRead) {
             ++total;
         }
     EXPECT_GT(white, total / 10) << "no die in the close-up";
-    int frames = 0;
-    while (!body->isResting() && ++frames < 600) eng::Application::get().runFrame();
+    // Frames here last as long as the machine takes to draw them: bound the wait by game time.
+    double giveUp = eng::Time::time + 20;
+    while (!body->isResting() && eng::Time::time < giveUp) eng::Application::get().runFrame();
     ASSERT_TRUE(body->isResting());
     capture("throw_rested");
     int read = ludo::readFace(die->transform().localEulerAngles(), 0);

@@ -64,4 +64,21 @@ TEST_F(MixerTest, NoDeviceFallsBackToSilenceWithOneWarning) {
     EXPECT_EQ(audio::playedSince().size(), 1u);
 }
 
+// Opened after the first frame: until then sources play silently; a looping
+// one still playing then goes on through the mixer.
+TEST_F(MixerTest, OpensAfterTheFirstFrameWhenAskedAndKeepsTheMusic) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio::init(false, true);
+    EXPECT_EQ(audio::deviceName(), "silent");
+    addWav("Sound/tone.wav", 5.0);
+    auto* src = scene().create("Speaker")->addComponent<AudioSource>();
+    src->setClip(AudioClip::load("Sound/tone"));
+    src->setLoop(true);
+    src->play();
+    frames(1);
+    ASSERT_EQ(audio::deviceName(), "SDL2_mixer");
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(audio::device().activeVoices(), 1);
+}
+
 }  // namespace

@@ -189,3 +189,53 @@ TEST_F(Scene_, AComponentDestroyedByAnEarlierStartNeverStarts) {
     frames(1);
     for (const auto& e : events) EXPECT_NE(e.rfind("start", 0), 0u) << e;
 }
+
+// The frame walks a cached list of live components: every change between
+// frames (and within one) must show in the next walk, and the GUI order
+// follows guiDepth changes at once, creation order among equals.
+TEST_F(Scene_, CachedComponentListsFollowEveryChange) {
+    struct Gui : Component {
+        std::vector<std::string>* order;
+        std::string name;
+        void onGUI() override {
+            if (GuiEvent::current().pass == GuiPass::Repaint) order->push_back(name);
+        }
+    };
+    std::vector<std::string> order;
+    auto add = [&](const std::string& name, GameObject* parent = nullptr) {
+        auto* g = scene().create(name, parent)->addComponent<Gui>();
+        g->order = &order;
+        g->name = name;
+        return g;
+    };
+    Gui* a = add("a");
+    Gui* b = add("b");
+    Gui* c = add("c");
+    auto paint = [&] {
+        order.clear();
+        frames(1);
+        std::string s;
+        for (auto& n : order) s += n;
+        return s;
+    };
+    EXPECT_EQ(paint(), "abc");
+    c->guiDepth = 5;  // drawn first: the highest depth goes first
+    EXPECT_EQ(paint(), "cab");
+    c->guiDepth = 0;
+    EXPECT_EQ(paint(), "abc") << "back in creation order";
+    b->setEnabled(false);
+    EXPECT_EQ(paint(), "ac");
+    b->setEnabled(true);
+    a->gameObject()->setActive(false);
+    EXPECT_EQ(paint(), "bc");
+    a->gameObject()->setActive(true);
+    Gui* d = add("d", b->gameObject());
+    EXPECT_EQ(paint(), "abcd");
+    b->gameObject()->setActive(false);
+    EXPECT_EQ(paint(), "ac") << "a switched-off parent takes its child along";
+    b->gameObject()->setActive(true);
+    d->gameObject()->transform().setParent(nullptr);
+    scene().destroy(c->gameObject());
+    EXPECT_EQ(paint(), "abd") << "destroyed at the end of the frame it was marked in";
+    EXPECT_EQ(paint(), "abd");
+}

@@ -146,3 +146,12 @@ TEST(WindowOpen, FailsWithAReasonWhenThereIsNoDisplay) {
     if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_VIDEODRIVER");
 }
+
+TEST(SoftwareRenderer, IsToldFromTheRendererString) {
+    struct Case { const char* renderer; bool software; };
+    const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true},
+                          {"Software Rasterizer", true}, {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                          {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+                          {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false}, {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(DesktopBackend::isSoftwareRenderer(c.renderer), c.software) << c.renderer;
+}

@@ -215,3 +215,33 @@ TEST_F(DriverTest, PrefsReplyListsManyKeysInOrder) {
     EXPECT_EQ(r["prefs"]["k019999"]["value"], n - 1);
     EXPECT_EQ(r["prefs"].begin().key(), "k000000");
 }
+
+// `until` reads the one field it waits for after each frame, not the whole
+// state: another field's getter is not called.
+TEST_F(DriverTest, UntilReadsOnlyItsField) {
+    int otherReads = 0, ownReads = 0;
+    StateFields::addInt("costly", [&] { return ++otherReads; });
+    StateFields::addIntArray("counts", 3, [&](int i) { return i == 2 ? ++ownReads : 0; });
+    json r = run("until counts.2 == 5 5");
+    EXPECT_EQ(r["met"], true);
+    EXPECT_EQ(ownReads, 5);
+    EXPECT_EQ(otherReads, 0);
+    // Paths the state builds itself, and unknown ones, still answer as in `state`.
+    EXPECT_EQ(run("until frame == 4 5")["met"], true);
+    EXPECT_EQ(run("until popup.open == false 0")["met"], true);
+    EXPECT_EQ(run("until nothing.here == 1 0")["met"], false);
+    EXPECT_EQ(run("until nothing.here != 1 0")["met"], true);
+}
+
+// `wait` and time-outs count real time, also when frames are slower than
+// the game clock's quarter-second clamp.
+TEST_F(DriverTest, WaitAndTimeOutsFollowRealTimeWithSlowFrames) {
+    backend.setFrameSeconds(0.5);
+    long start = run("frames 0")["frame"];
+    json w = run("wait 2");
+    EXPECT_EQ(w["frame"].get<long>() - start, 4);
+    json u = run("until gameStatus == 99 3");
+    EXPECT_EQ(u["met"], false);
+    EXPECT_EQ(u["frame"].get<long>() - start, 10);
+    backend.setFrameSeconds(1.0 / 60.0);
+}

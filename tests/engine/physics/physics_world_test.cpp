@@ -399,5 +399,37 @@ TEST(PhysicsShapes, CylinderAndPlaneStackAtTheirSizes) {
     EXPECT_NEAR(hit->distance, 1.7f, 0.005f);
 }
 
+// While every body sleeps a step would change nothing and is not taken; an
+// impulse, a teleport or a body switched on takes the steps up again.
+TEST(PhysicsRest, NoStepsWhileEveryBodySleeps) {
+    PhysicsWorld world;
+    world.createBody(floorSettings());
+    RigidBody* box = world.createBody(boxSettings({0, 0.5f, 0}));
+    ASSERT_GT(stepUntilAsleep(world, *box, 500), 0);
+    long long asleep = world.stepCount();
+    for (int i = 0; i < 20; ++i) world.step();
+    EXPECT_EQ(world.stepCount(), asleep);
+
+    box->addImpulse({0, 2, 0});
+    world.step();
+    EXPECT_EQ(world.stepCount(), asleep + 1);
+    EXPECT_GT(box->position().y, 0.36f) << "the impulse lifted it";
+    ASSERT_GT(stepUntilAsleep(world, *box, 500), 0);
+
+    long long before = world.stepCount();
+    box->setRotation(Quat::euler(0, 90, 0) * box->rotation(), false);  // turned without waking
+    world.step();
+    world.step();
+    EXPECT_EQ(world.stepCount(), before + 1) << "one step takes the new pose in, then none";
+    EXPECT_TRUE(box->isSleeping());
+
+    box->setEnabled(false);
+    world.step();
+    box->setEnabled(true);
+    before = world.stepCount();
+    world.step();
+    EXPECT_GT(world.stepCount(), before);
+}
+
 }  // namespace
 }  // namespace eng

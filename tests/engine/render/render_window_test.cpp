@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <imgui/imgui.h>
 #include <stb/stb_image.h>
 
@@ -237,4 +239,93 @@ TEST_F(RenderWindowTest, GuiDrawDataIsDrawnOverTheScene) {
     Application::get().removeSystem(&gui);
     desktop.close();  // shuts the ImGui backends down while their context exists
     ImGui::DestroyContext();
+}
+
+// Render on demand: a frame that would draw the same picture draws nothing
+// and swaps nothing, and the window (and a screenshot) keeps the last one;
+// any change, or a redraw request, draws again.
+TEST_F(RenderWindowTest, AnUnchangedPictureIsNotDrawnAgain) {
+    buildScene();
+    frame();
+    EXPECT_FALSE(renderer.lastFrameStats().unchanged);
+    std::vector<unsigned char> first = pixels;
+    frame();
+    EXPECT_TRUE(renderer.lastFrameStats().unchanged);
+    EXPECT_TRUE(Application::get().frameUnchanged());
+    EXPECT_EQ(pixels, first) << "the screenshot shows the last picture";
+
+    box->material().color = {0, 0, 1, 1};
+    frame();
+    EXPECT_FALSE(renderer.lastFrameStats().unchanged);
+    EXPECT_GT(at(135, 240).b, 80);
+    EXPECT_LT(at(135, 240).r, 40);
+    frame();
+    EXPECT_TRUE(renderer.lastFrameStats().unchanged);
+    Application::get().requestRedraw();  // as when the window is uncovered
+    frame();
+    EXPECT_FALSE(renderer.lastFrameStats().unchanged);
+}
+
+// The static layer gives the same picture as drawing everything; a mesh
+// that starts to move is drawn over the layer (which is not drawn again
+// while it moves) and casts its shadow again once it holds still.
+TEST_F(RenderWindowTest, TheStaticLayerLooksLikeTheWholeScene) {
+    Camera* cam = buildScene();
+    renderer.settleSeconds = 0.2;
+    auto settle = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        frame();
+    };
+    renderer.staticLayers = false;
+    frame();
+    std::vector<unsigned char> whole = pixels;
+    renderer.staticLayers = true;
+    Application::get().requestRedraw();
+    settle();
+    EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 1);
+    int worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - whole[i]));
+    EXPECT_LE(worst, 2) << "the layered picture differs from the whole scene";
+
+    Pixel shade = atWorld(cam, {0.8f, -0.5f, 0});
+    box->transform().setLocalPosition({0, 0, 1});
+    frame();  // the box leaves the layer: drawn once more without it
+    EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 1);
+    box->transform().setLocalPosition({0, 0, 1.5f});
+    frame();
+    EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 0) << "moving, the layer is reused";
+    Pixel moved = atWorld(cam, {0, 0.5f, 1.5f});
+    EXPECT_GT(moved.r, 80);
+    EXPECT_LT(moved.g, 40);
+    Pixel floorThen = atWorld(cam, {0.8f, -0.5f, 0});
+    EXPECT_GT(floorThen.luminance(), shade.luminance() + 60) << "the old shadow went with the box";
+    settle();
+    EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 1);
+    EXPECT_LT(atWorld(cam, {0.8f, -0.5f, 1.5f}).luminance(), floorThen.luminance() * 8 / 10)
+        << "at rest the box casts its shadow again";
+}
+
+// While only a mesh moves, frames draw just the rectangles where it was and
+// is; what they leave on screen equals a whole redraw of the same scene.
+TEST_F(RenderWindowTest, PartialFramesLeaveTheSamePictureAsAWholeOne) {
+    Camera* cam = buildScene();
+    renderer.settleSeconds = 0.2;
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frame();
+    int partialFrames = 0;
+    for (int k = 1; k <= 6; ++k) {
+        box->transform().setLocalPosition({0.3f * k, 0.1f * k, 0});
+        frame();
+        partialFrames += renderer.lastFrameStats().partial;
+    }
+    EXPECT_GE(partialFrames, 4);
+    EXPECT_GT(atWorld(cam, {1.8f, 0.6f, 0}).r, 80) << "the box where it is now";
+    std::vector<unsigned char> shown = pixels;
+    Application::get().requestRedraw();
+    frame();
+    EXPECT_FALSE(renderer.lastFrameStats().partial);
+    int worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - shown[i]));
+    EXPECT_LE(worst, 2) << "a partial frame left something behind";
 }
