@@ -6,18 +6,31 @@
 // Rules:
 // - A client is "connected" until its Hello arrives, then it is in the lobby
 //   of its version string. Clients of different versions never see each
-//   other's rooms.
+//   other's rooms. A version string longer than `maxVersionBytes`, or a new
+//   one while `maxVersions` are in use, is refused (BadVersion). A version
+//   with no client left is forgotten.
 // - Room names are unique per version; an empty name on create makes the
 //   server choose one ("room-<n>").
+// - Matchmaking is atomic: a nameless, open, visible room created right
+//   after the same client's random join failed is only made when there is
+//   still no room that a random join would take; otherwise the client is
+//   seated there (JoinedRoom without RoomCreated). Two players who press
+//   together therefore meet instead of waiting in two rooms.
+// - Random joins only take open, visible rooms with a free seat.
 // - Player ids are positive, unique in their room and never reused in it.
+//   Display names are unique in a room: a taken name gets " (2)", " (3)", ...
 // - The first player of a room is its master; when the master leaves, the
 //   player that followed it in the list (join order, wrapping) takes over.
+//   Only the master opens or closes its room.
 // - Every request is handled completely before the next one, so joining is
 //   atomic: a room never holds more than its maximum.
 // - A call with target OthersBuffered is also kept (up to per-room limits of
 //   count and bytes, so one client cannot pile up memory) and handed, in
 //   order, to every player who joins later.
 // - An empty room is removed.
+// - Room lists go only to lobby clients that asked for them (Hello): the
+//   visible rooms once on entering the lobby, then at each flushRoomLists()
+//   only the rooms that changed since, however often they changed.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -36,8 +49,10 @@ namespace eng {
 class RelayRooms {
 public:
     using ClientId = std::uint32_t;
-    // Receives every message the rooms want to send to a client.
-    using Send = std::function<void(ClientId to, const wire::ServerMessage& message)>;
+    // Receives every message the rooms send: one message for `count`
+    // clients (a call's recipients share it).
+    using Send = std::function<void(const ClientId* to, std::size_t count,
+                                    const wire::ServerMessage& message)>;
 
     struct Limits {
         std::size_t maxRooms = 10000;
@@ -45,6 +60,8 @@ public:
         std::size_t maxBufferedBytes = 64 * 1024;  // per room, counted as encoded
         std::uint32_t heartbeatMs = 10000;    // told to clients in Welcome
         std::uint32_t maxMessage = 4096;      // told to clients in Welcome
+        std::size_t maxVersions = 64;         // version strings in use at once
+        std::size_t maxVersionBytes = 32;
     };
 
     // What became of a handled message.
@@ -52,6 +69,7 @@ public:
         Handled,
         Ignored,           // not allowed in the client's state (e.g. a call outside a room)
         ProtocolMismatch,  // Hello with another protocol number: drop the client
+        BadVersion,        // Hello with a refused version string: drop the client
     };
 
     struct Counters {
@@ -72,6 +90,7 @@ public:
 
     std::size_t clientCount() const { return clients_.size(); }
     std::size_t roomCount() const { return rooms_.size(); }
+    std::size_t versionCount() const { return spaces_.size(); }
     const Counters& counters() const { return counters_; }
 
     // Inspection for tests and diagnostics; -1 / empty when unknown.
@@ -103,15 +122,20 @@ private:
     struct Client {
         Stage stage = Stage::Connected;
         std::string version;
-        std::string name;
+        std::string name;       // as shown in its room (unique there)
+        std::string askedName;  // as the client set it
         Room* room = nullptr;
         std::int32_t playerId = 0;
+        bool wantsList = true;
+        bool randomJoinFailed = false;  // its last request was a failed random join
     };
     struct Space {  // everything of one version string
-        std::map<std::string, Room*> rooms;  // by name
-        std::unordered_set<ClientId> lobby;
+        std::map<std::string, Room*> rooms;   // by name
+        std::map<std::string, Room*> listed;  // the visible ones
+        std::size_t members = 0;              // clients of this version, anywhere
+        std::unordered_set<ClientId> watchers;  // lobby clients that asked for lists
+        std::map<std::string, bool> changes;    // listed rooms changed since the last flush
         std::uint64_t nameCounter = 0;
-        bool listDirty = false;
     };
 
     Outcome hello(ClientId id, Client& c, const wire::Hello& m);
@@ -123,9 +147,15 @@ private:
     void call(Client& c, const wire::Call& m);
 
     void enter(ClientId id, Client& c, Room& room);
+    void enterLobby(ClientId id, Client& c, Space& space);
+    void leaveLobby(ClientId id, Space& space);
     void sendRoomList(ClientId id, const Space& space);
     wire::PlayerInfo info(const Player& p) const;
-    void markDirty(const std::string& version);
+    std::string uniqueName(const Room& room, const std::string& asked, ClientId self) const;
+    Room* openRoom(Space& space, int maxPlayers);  // one a random join may take, or null
+    void changed(Space& space, const Room& room);
+    void releaseMember(const std::string& version);  // forgets an unused space
+    void sendTo(ClientId id, const wire::ServerMessage& message) { send_(&id, 1, message); }
     const Room* lookup(const std::string& version, const std::string& name) const;
 
     Limits limits_;
@@ -135,6 +165,7 @@ private:
     std::unordered_map<std::string, Space> spaces_;
     std::unordered_map<Room*, std::unique_ptr<Room>> rooms_;
     Counters counters_;
+    std::vector<ClientId> recipients_;  // reused by call()
 };
 
 }  // namespace eng

@@ -7,6 +7,12 @@
 
 namespace eng {
 
+namespace {
+// The lobby picture keeps at most this many rooms (the first list holds
+// kMaxListedRooms; changes may add some).
+constexpr std::size_t kMaxKnownRooms = 4 * wire::kMaxListedRooms;
+}  // namespace
+
 std::string relayName(const std::string& name) {
     return name.size() <= wire::kMaxNameBytes ? name : name.substr(0, wire::kMaxNameBytes);
 }
@@ -111,7 +117,9 @@ void RelaySession::beginConnecting(const std::string& version, const std::string
     clearRoom();
 }
 
-wire::Hello RelaySession::hello() const { return wire::Hello{wire::kProtocol, version_, name_}; }
+wire::Hello RelaySession::hello() const {
+    return wire::Hello{wire::kProtocol, version_, name_, roomListWanted_};
+}
 
 void RelaySession::clearRoom() {
     roomName_.clear();
@@ -171,6 +179,21 @@ void RelaySession::apply(const wire::ServerMessage& message) {
                 for (const wire::RoomInfo& r : m.rooms)
                     rooms_.push_back(RelayRoomInfo{r.name, r.players, r.maxPlayers, r.open});
                 e.type = listSeen_ ? RelayEventType::RoomListUpdated : RelayEventType::RoomListReceived;
+                listSeen_ = true;
+                queue(std::move(e));
+            } else if constexpr (std::is_same_v<T, wire::RoomListChanged>) {
+                for (const std::string& name : m.removed)
+                    rooms_.erase(std::remove_if(rooms_.begin(), rooms_.end(),
+                                                [&](const RelayRoomInfo& r) { return r.name == name; }),
+                                 rooms_.end());
+                for (const wire::RoomInfo& r : m.changed) {
+                    RelayRoomInfo info{r.name, r.players, r.maxPlayers, r.open};
+                    auto it = std::find_if(rooms_.begin(), rooms_.end(),
+                                           [&](const RelayRoomInfo& x) { return x.name == r.name; });
+                    if (it != rooms_.end()) *it = info;
+                    else if (rooms_.size() < kMaxKnownRooms) rooms_.push_back(info);
+                }
+                e.type = RelayEventType::RoomListUpdated;
                 listSeen_ = true;
                 queue(std::move(e));
             } else if constexpr (std::is_same_v<T, wire::RoomCreated>) {

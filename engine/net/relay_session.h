@@ -22,6 +22,7 @@ public:
     bool call(const std::string& method, const std::vector<RelayArg>& args,
               RelayTarget target) override;
 
+    void setRoomListWanted(bool wanted) override { roomListWanted_ = wanted; }
     void setEventHandler(EventHandler handler) override { handler_ = std::move(handler); }
     bool nextEvent(RelayEvent& out) override;
 
@@ -69,6 +70,7 @@ private:
     std::uint32_t heartbeatMs_ = 0;
     std::uint32_t maxMessage_ = 0;
     bool listSeen_ = false;
+    bool roomListWanted_ = true;
     std::vector<RelayRoomInfo> rooms_;
     std::string roomName_;
     int localId_ = 0;

@@ -29,7 +29,7 @@ void runSession(const std::uint8_t* data, std::size_t size) {
     eng::RelayRooms::Limits limits;
     limits.maxRooms = 4;
     limits.maxBufferedCalls = 8;
-    eng::RelayRooms rooms(limits, [](eng::RelayRooms::ClientId, const wire::ServerMessage& m) {
+    eng::RelayRooms rooms(limits, [](const eng::RelayRooms::ClientId*, std::size_t, const wire::ServerMessage& m) {
         std::vector<std::uint8_t> bytes = wire::encode(m);
         auto back = wire::decodeServer(bytes);
         if (!back || !(*back == m)) broken("the server sent a message that does not decode");

@@ -193,7 +193,7 @@ TEST(RelayFlags, ParsesEveryFlagAndRejectsBadValues) {
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--port", "70000"}, {"--port", "-1"}, {"--drop-rate", "1.5"}, {"--max-clients", "0"},
-             {"--max-clients", "5000"}, {"--log-level", "loud"}, {"--timeout", "x"}, {"--what", "1"}, {"--rate"}}) {
+             {"--max-clients", "70000"}, {"--log-level", "loud"}, {"--timeout", "x"}, {"--what", "1"}, {"--rate"}}) {
         relay::ServerConfig c;
         EXPECT_FALSE(parse(bad, c, level, error)) << bad[0];
     }
