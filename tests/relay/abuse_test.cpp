@@ -107,6 +107,20 @@ TEST(RelayAbuse, EveryClientRefusedByAFullServerHearsWhy) {
     Recorder& b = h.add();
     ASSERT_TRUE(h.connect(a, "A"));
     ASSERT_TRUE(h.connect(b, "B"));
+    // Refused clients that never acknowledge the refusal must not keep the
+    // slots that the next ones need to be told.
+    std::vector<std::unique_ptr<RawClient>> rude;
+    for (int i = 0; i < 100; ++i) rude.push_back(std::make_unique<RawClient>(h.server->port()));
+    ASSERT_TRUE(h.pump([&] {
+        bool all = true;
+        for (auto& r : rude) {
+            if (!r->up && !r->down) r->poll();
+            all = all && (r->up || r->down);
+        }
+        return all;
+    }, 8000));
+    for (auto& r : rude) r->flushOnce();
+    h.settle(100);
     std::vector<Recorder*> late;
     for (int i = 0; i < 40; ++i) {
         Recorder& r = h.add();
@@ -172,7 +186,7 @@ TEST(RelayAbuse, SlowReadersAreDroppedBeforeTheirQueuesGrowWithoutBound) {
 
 TEST(RelayAbuse, APeerThatVanishesLeavesItsRoomWithinTheKeepAlive) {
     relay::ServerConfig config;
-    config.peerTimeoutMs = 1500;  // the default is 5 s; the silence time-out stays 30 s
+    config.peerTimeoutMs = 1000;  // the default is 5 s; the silence time-out stays 30 s
     RelayHarness h(config);
     Recorder& a = h.add();
     ASSERT_TRUE(h.connect(a, "A"));
@@ -182,7 +196,8 @@ TEST(RelayAbuse, APeerThatVanishesLeavesItsRoomWithinTheKeepAlive) {
     raw.join("R", "vanish");
     ASSERT_TRUE(h.pump([&] { raw.poll(); return a->players().size() == 2; }));
     raw.vanish();
-    EXPECT_TRUE(h.pump([&] { return a.has(RelayEventType::PlayerLeft); }, 10000));
+    // ENet left to itself takes 5 to 30 s, depending on the round trip.
+    EXPECT_TRUE(h.pump([&] { return a.has(RelayEventType::PlayerLeft); }, 4000));
     EXPECT_EQ(h.server->stats().timedOut, 0u) << "ENet's keep-alive, not the 30 s silence";
     EXPECT_EQ(relay::ServerConfig{}.peerTimeoutMs, 5000u);
 }
