@@ -45,6 +45,8 @@ const char* serverUsage() {
            "  --rate N          messages per second per client, 0 = unlimited (default 100)\n"
            "  --burst N         messages a client may send at once (default: rate)\n"
            "  --timeout S       seconds of silence before a client is dropped (default 30)\n"
+           "  --redis HOST:PORT share one lobby with other nodes through this Redis server\n"
+           "  --public HOST:PORT  this node's address for clients sent here (default: bind address and port)\n"
            "  --log-level L     debug, info, warning, error or off (default info)\n"
            "  --drop-rate P     fraction 0..1 of relayed calls thrown away, for fault tests\n"
            "  --seed N          seed of the drop decisions and random room choice (default 1)\n";
@@ -109,6 +111,12 @@ bool parseServerFlags(int argc, char** argv, ServerConfig& config, LogLevel& lev
         } else if (flag == "--timeout") {
             ok = toDouble(value, 0.01, 86400, d);
             config.timeoutMs = static_cast<std::uint32_t>(std::lround(d * 1000));
+        } else if (flag == "--redis" || flag == "--public") {
+            std::size_t colon = value.rfind(':');
+            unsigned long long p = 0;
+            ok = colon != std::string::npos && colon > 0 && toUnsigned(value.substr(colon + 1), 65535, p) && p > 0 &&
+                 value.size() <= 64 && value.find('|') == std::string::npos;
+            (flag == "--redis" ? config.redisAddress : config.publicAddress) = value;
         } else if (flag == "--log-level") {
             ok = parseLogLevel(value, level);
         } else if (flag == "--drop-rate") {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/net/enet_init.h"
+#include "relay/directory.h"
 #include "relay/log.h"
 
 namespace relay {
@@ -130,11 +131,35 @@ bool Server::start() {
         host->duplicatePeers = std::clamp<std::size_t>(config_.maxPerAddress, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
     }
     port_ = address.port;
+    if (!config_.redisAddress.empty() && !startDirectory()) {
+        stop();
+        return false;
+    }
     lastSweep_ = lastRoomList_ = lastErrorLog_ = Clock::now();
     lastTraffic_ = Clock::now() - kBusyAfterTraffic;
     log(LogLevel::Info, "listening on port " + std::to_string(port_) + " (" + std::to_string(hosts_.size()) +
                             (hosts_.size() == 1 ? " host, " : " hosts, ") + std::to_string(peersPerHost_) +
                             " peers each)");
+    return true;
+}
+
+bool Server::startDirectory() {
+    RedisDirectory::Config dc;
+    std::size_t colon = config_.redisAddress.rfind(':');
+    dc.host = config_.redisAddress.substr(0, colon);
+    if (colon != std::string::npos) dc.port = static_cast<std::uint16_t>(std::stoul(config_.redisAddress.substr(colon + 1)));
+    dc.publicAddress = config_.publicAddress;
+    if (dc.publicAddress.empty())
+        dc.publicAddress = (config_.bindAddress.empty() ? std::string("127.0.0.1") : config_.bindAddress) + ":" +
+                           std::to_string(port_);
+    if (dc.publicAddress.find('|') != std::string::npos) {
+        log(LogLevel::Error, "bad public address " + dc.publicAddress);
+        return false;
+    }
+    dc.ttlMs = config_.nodeTtlMs;
+    directory_ = std::make_unique<RedisDirectory>(dc);
+    directory_->start();  // unreachable: alone until it answers (logged)
+    rooms_.setDirectory(directory_.get());
     return true;
 }
 
@@ -150,6 +175,8 @@ void Server::stop() {
         enet_host_destroy(host);
     }
     hosts_.clear();
+    rooms_.setDirectory(nullptr);
+    directory_.reset();  // its node key expires on its own, as a crashed node's would
 }
 
 void Server::wait(int waitMs, int wakeFd) {
@@ -159,7 +186,7 @@ void Server::wait(int waitMs, int wakeFd) {
         bool anyPeer = !conns_.empty();
         for (ENetHost* host : hosts_) anyPeer = anyPeer || host->connectedPeers > 0;
         if (!anyPeer) {
-            waitMs = -1;  // nothing to resend, nobody to time out
+            waitMs = directory_ ? kQuietWaitMs : -1;  // nothing to resend, nobody to time out
         } else {
             waitMs = now - lastTraffic_ < kBusyAfterTraffic ? kBusyWaitMs : kQuietWaitMs;
         }
@@ -415,6 +442,7 @@ void Server::housekeeping(Clock::time_point now) {
         }
         for (ENetHost* host : hosts_) freeHalfOpen(host);
     }
+    if (directory_) directory_->refresh();
     if (now - lastRoomList_ >= kRoomListInterval) {
         lastRoomList_ = now;
         rooms_.flushRoomLists();

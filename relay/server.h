@@ -36,6 +36,7 @@
 //   for fault tests (seeded by `seed`).
 // Packets that do not decode are dropped and counted ("malformed").
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -45,6 +46,9 @@
 #include "engine/net/relay_rooms.h"
 #include "engine/net/relay_transport.h"
 
+namespace relay {
+class RedisDirectory;
+}
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetPacket;
@@ -74,6 +78,12 @@ struct ServerConfig {
     double dropRate = 0.0;
     std::uint32_t seed = 1;
     int maxEventsPerStep = 20000;  // per host and step, so housekeeping keeps running
+    // Several nodes sharing one lobby: the Redis server ("" = this node alone)
+    // and the address clients are sent to for this node's rooms
+    // ("" = the bound address and port).
+    std::string redisAddress;
+    std::string publicAddress;
+    std::uint32_t nodeTtlMs = 5000;  // a dead node's rooms stop counting after this
 };
 
 struct ServerStats {
@@ -138,6 +148,7 @@ private:
         std::size_t queued = 0;     // bytes queued, exact at the last count, estimated since
     };
 
+    bool startDirectory();
     void wait(int waitMs, int wakeFd);
     void service(_ENetHost* host);
     void onConnect(_ENetPeer* peer);
@@ -152,6 +163,7 @@ private:
     void kickSlowReaders();
 
     ServerConfig config_;
+    std::unique_ptr<RedisDirectory> directory_;
     std::mt19937 rng_;
     eng::RelayRooms rooms_;
     std::vector<_ENetHost*> hosts_;

@@ -51,14 +51,16 @@ RelayRooms::Outcome RelayRooms::handle(ClientId client, const wire::ClientMessag
             } else if constexpr (std::is_same_v<T, wire::JoinRandom>) {
                 joinRandom(client, c);
             } else if constexpr (std::is_same_v<T, wire::CreateRoom>) {
-                if (randomJoinFailed && m.name.empty() && m.open && m.visible && c.stage == Stage::Lobby) {
+                bool matchmaking = randomJoinFailed && m.name.empty() && m.open && m.visible &&
+                                   c.stage == Stage::Lobby;
+                if (matchmaking) {
                     // Someone may have opened a room since the random join failed.
                     if (Room* room = openRoom(spaces_[c.version], m.maxPlayers)) {
                         enter(client, c, *room);
                         return true;
                     }
                 }
-                create(client, c, m);
+                create(client, c, m, matchmaking);
             } else if constexpr (std::is_same_v<T, wire::JoinRoom>) {
                 join(client, c, m);
             } else if constexpr (std::is_same_v<T, wire::LeaveRoom>) {
@@ -69,6 +71,7 @@ RelayRooms::Outcome RelayRooms::handle(ClientId client, const wire::ClientMessag
                 if (c.room->open != m.open) {
                     c.room->open = m.open;
                     changed(spaces_[c.version], *c.room);
+                    updateOffer(*c.room);
                 }
             } else if constexpr (std::is_same_v<T, wire::Call>) {
                 if (c.stage != Stage::InRoom) return false;
@@ -134,14 +137,40 @@ void RelayRooms::joinRandom(ClientId id, Client& c) {
     }
     Room* room = openRoom(spaces_[c.version], 0);
     if (room == nullptr) {
-        c.randomJoinFailed = true;
-        sendTo(id, wire::Failed{FailedOp::JoinRandom, FailReason::NoOpenRoom});
+        remoteRandom(id, c);
         return;
     }
     enter(id, c, *room);
 }
 
-void RelayRooms::create(ClientId id, Client& c, const wire::CreateRoom& m) {
+void RelayRooms::remoteRandom(ClientId id, Client& c) {
+    if (directory_ != nullptr) {
+        if (auto remote = directory_->takeOpenRoom(c.version, 0, nullptr)) {
+            sendTo(id, wire::Redirect{remote->address, remote->room, true});
+            return;
+        }
+    }
+    c.randomJoinFailed = true;
+    sendTo(id, wire::Failed{FailedOp::JoinRandom, FailReason::NoOpenRoom});
+}
+
+std::string RelayRooms::freeName(Space& space) {
+    std::string prefix = directory_ != nullptr ? directory_->namePrefix() : std::string("room-");
+    std::string name;
+    do {
+        name = prefix + std::to_string(++space.nameCounter);
+    } while (space.rooms.count(name) != 0);
+    return name;
+}
+
+void RelayRooms::updateOffer(Room& room) {
+    if (!room.offered) return;
+    if (room.open && !room.players.empty() && room.players.size() < room.maxPlayers) return;
+    room.offered = false;
+    directory_->withdraw(room.version, room.name);
+}
+
+void RelayRooms::create(ClientId id, Client& c, const wire::CreateRoom& m, bool matchmaking) {
     if (c.stage != Stage::Lobby || m.maxPlayers == 0 || m.maxPlayers > wire::kMaxRoomPlayers) {
         sendTo(id, wire::Failed{FailedOp::Create, FailReason::BadRequest});
         return;
@@ -152,11 +181,22 @@ void RelayRooms::create(ClientId id, Client& c, const wire::CreateRoom& m) {
     }
     Space& space = spaces_[c.version];
     std::string name = m.name;
+    bool offer = false;
     if (name.empty()) {
-        do {
-            name = "room-" + std::to_string(++space.nameCounter);
-        } while (space.rooms.count(name) != 0);
-    } else if (space.rooms.count(name) != 0) {
+        name = freeName(space);
+        if (matchmaking && directory_ != nullptr) {
+            // Looking for another node's open room and offering this one is
+            // one atomic step, so two nodes never both offer.
+            if (auto remote = directory_->takeOpenRoom(c.version, m.maxPlayers, &name)) {
+                sendTo(id, wire::Redirect{remote->address, remote->room, true});
+                return;
+            }
+            offer = true;
+        }
+        // Known lobby-wide, so that a join by this name from another node finds it.
+        if (directory_ != nullptr) directory_->claimName(c.version, name);
+    } else if (space.rooms.count(name) != 0 ||
+               (directory_ != nullptr && !directory_->claimName(c.version, name))) {
         sendTo(id, wire::Failed{FailedOp::Create, FailReason::NameTaken});
         return;
     }
@@ -166,6 +206,7 @@ void RelayRooms::create(ClientId id, Client& c, const wire::CreateRoom& m) {
     room->maxPlayers = m.maxPlayers;
     room->open = m.open;
     room->visible = m.visible;
+    room->offered = offer;
     Room* raw = room.get();
     rooms_.emplace(raw, std::move(room));
     space.rooms.emplace(name, raw);
@@ -181,7 +222,22 @@ void RelayRooms::join(ClientId id, Client& c, const wire::JoinRoom& m) {
     }
     Space& space = spaces_[c.version];
     auto it = space.rooms.find(m.name);
+    if (m.orRandom) {
+        // Sent here by another node's random join: this room, or any.
+        Room* room = it != space.rooms.end() ? it->second : nullptr;
+        if (room == nullptr || !room->open || !room->visible || room->players.size() >= room->maxPlayers)
+            room = openRoom(space, 0);
+        if (room != nullptr) enter(id, c, *room);
+        else remoteRandom(id, c);
+        return;
+    }
     if (it == space.rooms.end()) {
+        if (directory_ != nullptr) {
+            if (auto remote = directory_->find(c.version, m.name)) {
+                sendTo(id, wire::Redirect{remote->address, remote->room, false});
+                return;
+            }
+        }
         sendTo(id, wire::Failed{FailedOp::Join, FailReason::NotFound});
         return;
     }
@@ -243,6 +299,7 @@ void RelayRooms::enter(ClientId id, Client& c, Room& room) {
         ++counters_.relayed;
     }
     changed(space, room);
+    updateOffer(room);
 }
 
 void RelayRooms::leave(ClientId id, Client& c, bool toLobby) {
@@ -262,7 +319,9 @@ void RelayRooms::leave(ClientId id, Client& c, bool toLobby) {
     c.name = c.askedName;
     Space& space = spaces_[c.version];
     changed(space, *room);
+    updateOffer(*room);
     if (players.empty()) {
+        if (directory_ != nullptr && !room->name.empty()) directory_->releaseName(room->version, room->name);
         space.rooms.erase(room->name);
         space.listed.erase(room->name);
         rooms_.erase(room);

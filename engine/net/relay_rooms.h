@@ -28,6 +28,12 @@
 //   count and bytes, so one client cannot pile up memory) and handed, in
 //   order, to every player who joins later.
 // - An empty room is removed.
+// - With a RoomDirectory, several nodes share one lobby: a random join that
+//   finds nothing here takes an open room of another node (the client is
+//   redirected there), the nameless room after a failed random join is
+//   offered to the other nodes in the same atomic step that looks for
+//   theirs, room names are claimed lobby-wide, and a join by a name that
+//   lives on another node is redirected there.
 // - Room lists go only to lobby clients that asked for them (Hello): the
 //   visible rooms once on entering the lobby, then at each flushRoomLists()
 //   only the rooms that changed since, however often they changed.
@@ -35,6 +41,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <string>
@@ -45,6 +52,30 @@
 #include "engine/net/relay_wire.h"
 
 namespace eng {
+
+// The rooms of the other nodes that share this lobby (see relay/directory.h).
+class RoomDirectory {
+public:
+    struct Remote {
+        std::string address;  // "host:port" of the node
+        std::string room;
+    };
+    virtual ~RoomDirectory() = default;
+    // Takes a joinable room of another node for a random join (maxPlayers 0:
+    // any size). With `offer`, atomically offers that room of this node
+    // instead when there is none.
+    virtual std::optional<Remote> takeOpenRoom(const std::string& version, int maxPlayers,
+                                               const std::string* offer) = 0;
+    // The offered room can no longer be joined (full, closed or gone).
+    virtual void withdraw(const std::string& version, const std::string& room) = 0;
+    // Claims a room name lobby-wide; false when a live node has it.
+    virtual bool claimName(const std::string& version, const std::string& room) = 0;
+    virtual void releaseName(const std::string& version, const std::string& room) = 0;
+    // Where a named room of another live node is.
+    virtual std::optional<Remote> find(const std::string& version, const std::string& room) = 0;
+    // Prefix of the names this node gives rooms, unique in the lobby.
+    virtual std::string namePrefix() const = 0;
+};
 
 class RelayRooms {
 public:
@@ -79,6 +110,9 @@ public:
     };
 
     RelayRooms(Limits limits, Send send, std::uint32_t seed = 1);
+    // Shares the lobby with other nodes; null = this node is the whole lobby.
+    // The directory must outlive the rooms.
+    void setDirectory(RoomDirectory* directory) { directory_ = directory; }
 
     void addClient(ClientId client);
     void removeClient(ClientId client);  // leaves its room first
@@ -112,6 +146,7 @@ private:
         std::uint8_t maxPlayers = 2;
         bool open = true;
         bool visible = true;
+        bool offered = false;  // offered to the other nodes for random joins
         std::int32_t nextId = 1;
         std::int32_t masterId = 0;
         std::vector<Player> players;      // join order
@@ -141,7 +176,10 @@ private:
     Outcome hello(ClientId id, Client& c, const wire::Hello& m);
     void setName(ClientId id, Client& c, const wire::SetName& m);
     void joinRandom(ClientId id, Client& c);
-    void create(ClientId id, Client& c, const wire::CreateRoom& m);
+    void create(ClientId id, Client& c, const wire::CreateRoom& m, bool matchmaking);
+    void remoteRandom(ClientId id, Client& c);
+    std::string freeName(Space& space);
+    void updateOffer(Room& room);
     void join(ClientId id, Client& c, const wire::JoinRoom& m);
     void leave(ClientId id, Client& c, bool toLobby);
     void call(Client& c, const wire::Call& m);
@@ -165,6 +203,7 @@ private:
     std::unordered_map<std::string, Space> spaces_;
     std::unordered_map<Room*, std::unique_ptr<Room>> rooms_;
     Counters counters_;
+    RoomDirectory* directory_ = nullptr;
     std::vector<ClientId> recipients_;  // reused by call()
 };
 

@@ -130,6 +130,8 @@ void RelaySession::clearRoom() {
 
 void RelaySession::endSession(RelayDisconnectCause cause, std::uint32_t code, bool connectFailed) {
     state_ = RelayState::Disconnected;
+    joinAfterWelcome_ = false;
+    hops_ = 0;
     rooms_.clear();
     listSeen_ = false;
     clearRoom();
@@ -149,6 +151,20 @@ void RelaySession::endSession(RelayDisconnectCause cause, std::uint32_t code, bo
         case RelayDisconnectCause::Server: e.text = wire::disconnectReasonName(code); break;
     }
     queue(std::move(e));
+}
+
+void RelaySession::follow(const wire::Redirect& redirect) {
+    RelayEvent e;
+    e.type = redirect.orRandom ? RelayEventType::JoinRandomFailed : RelayEventType::JoinFailed;
+    e.reason = redirect.orRandom ? wire::FailReason::NoOpenRoom : wire::FailReason::NotFound;
+    queue(std::move(e));
+}
+
+void RelaySession::joinAfterWelcome(const std::string& room, bool orRandom) {
+    joinAfterWelcome_ = true;
+    redirectRoom_ = room;
+    redirectOrRandom_ = orRandom;
+    ++hops_;
 }
 
 void RelaySession::receive(const std::uint8_t* data, std::size_t size) {
@@ -171,6 +187,11 @@ void RelaySession::apply(const wire::ServerMessage& message) {
                 heartbeatMs_ = m.heartbeatMs;
                 maxMessage_ = m.maxMessage;
                 state_ = RelayState::Lobby;
+                if (joinAfterWelcome_) {  // already in the lobby as far as the game knows
+                    joinAfterWelcome_ = false;
+                    send(wire::JoinRoom{redirectRoom_, redirectOrRandom_});
+                    return;
+                }
                 listSeen_ = false;
                 e.type = RelayEventType::JoinedLobby;
                 queue(std::move(e));
@@ -196,6 +217,9 @@ void RelaySession::apply(const wire::ServerMessage& message) {
                 e.type = RelayEventType::RoomListUpdated;
                 listSeen_ = true;
                 queue(std::move(e));
+            } else if constexpr (std::is_same_v<T, wire::Redirect>) {
+                if (state_ != RelayState::Lobby) return;
+                follow(m);
             } else if constexpr (std::is_same_v<T, wire::RoomCreated>) {
                 e.type = RelayEventType::RoomCreated;
                 e.text = m.name;
@@ -207,6 +231,7 @@ void RelaySession::apply(const wire::ServerMessage& message) {
                     queue(std::move(left));
                 }
                 state_ = RelayState::InRoom;
+                hops_ = 0;
                 roomName_ = m.name;
                 localId_ = m.localId;
                 masterId_ = m.masterId;

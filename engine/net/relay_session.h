@@ -46,6 +46,15 @@ protected:
     // Feeds one received packet; malformed ones are counted and dropped.
     void receive(const std::uint8_t* data, std::size_t size);
     void apply(const wire::ServerMessage& message);
+    // The server sent the client to another node of its lobby. The base
+    // class cannot move, so it reports the request as failed; RelayClient
+    // reconnects there without the game noticing.
+    virtual void follow(const wire::Redirect& redirect);
+    // After a redirect: the next Welcome sends this join instead of
+    // announcing the lobby again.
+    void joinAfterWelcome(const std::string& room, bool orRandom);
+    // Redirects followed since the last room was joined (a bound on loops).
+    int hops() const { return hops_; }
 
     void beginConnecting(const std::string& version, const std::string& name);
     wire::Hello hello() const;
@@ -71,6 +80,10 @@ private:
     std::uint32_t maxMessage_ = 0;
     bool listSeen_ = false;
     bool roomListWanted_ = true;
+    bool joinAfterWelcome_ = false;
+    std::string redirectRoom_;
+    bool redirectOrRandom_ = false;
+    int hops_ = 0;
     std::vector<RelayRoomInfo> rooms_;
     std::string roomName_;
     int localId_ = 0;

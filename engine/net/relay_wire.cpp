@@ -13,7 +13,7 @@ enum : std::uint8_t {
     kHello = 0x01, kSetName, kJoinRandom, kCreateRoom, kJoinRoom, kLeaveRoom, kSetRoomOpen,
     kCall, kHeartbeat,
     kWelcome = 0x81, kRoomList, kRoomCreated, kRoomJoined, kFailed, kPlayerEntered,
-    kPlayerLeft, kPlayerRenamed, kRoomLeft, kDelivered, kRoomListChanged,
+    kPlayerLeft, kPlayerRenamed, kRoomLeft, kDelivered, kRoomListChanged, kRedirect,
 };
 enum : std::uint8_t { kArgInt = 0, kArgText = 1 };
 
@@ -229,6 +229,7 @@ std::vector<std::uint8_t> encode(const ClientMessage& message) {
             [](const JoinRoom& m) {
                 Writer w(kJoinRoom);
                 w.text(m.name, kMaxNameBytes);
+                w.flag(m.orRandom);
                 return w.take();
             },
             [](const LeaveRoom&) { return Writer(kLeaveRoom).take(); },
@@ -321,6 +322,13 @@ std::vector<std::uint8_t> encode(const ServerMessage& message) {
                 for (std::size_t i = 0; i < n; ++i) w.text(m.removed[i], kMaxNameBytes);
                 return w.take();
             },
+            [](const Redirect& m) {
+                Writer w(kRedirect);
+                w.text(m.address, kMaxNameBytes);
+                w.text(m.room, kMaxNameBytes);
+                w.flag(m.orRandom);
+                return w.take();
+            },
         },
         message);
 }
@@ -355,6 +363,7 @@ std::optional<ClientMessage> decodeClient(const std::uint8_t* data, std::size_t 
         case kJoinRoom: {
             JoinRoom m;
             m.name = r.text(kMaxNameBytes);
+            m.orRandom = r.flag();
             return finish<ClientMessage>(r, m);
         }
         case kLeaveRoom: return finish<ClientMessage>(r, LeaveRoom{});
@@ -457,6 +466,14 @@ std::optional<ServerMessage> decodeServer(const std::uint8_t* data, std::size_t 
             n = r.u16();
             if (n > kMaxListedRooms) r.fail();
             for (std::uint16_t i = 0; r.ok() && i < n; ++i) m.removed.push_back(r.text(kMaxNameBytes));
+            return finish<ServerMessage>(r, m);
+        }
+        case kRedirect: {
+            Redirect m;
+            m.address = r.text(kMaxNameBytes);
+            m.room = r.text(kMaxNameBytes);
+            m.orRandom = r.flag();
+            if (m.address.empty() || m.room.empty()) r.fail();
             return finish<ServerMessage>(r, m);
         }
         default: return std::nullopt;

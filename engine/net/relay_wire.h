@@ -90,6 +90,9 @@ struct CreateRoom {
 };
 struct JoinRoom {
     std::string name;
+    // Sent after a redirect from a random join: when the room can no longer
+    // be joined, the server treats the request as a random join.
+    bool orRandom = false;
     bool operator==(const JoinRoom&) const = default;
 };
 struct LeaveRoom {
@@ -180,9 +183,16 @@ struct Delivered {  // a remote call, stamped with its sender by the server
     bool operator==(const Delivered&) const = default;
 };
 
+struct Redirect {  // the room to join is on another node of this lobby
+    std::string address;   // "host:port" of that node
+    std::string room;
+    bool orRandom = false;  // came from a random join (see JoinRoom)
+    bool operator==(const Redirect&) const = default;
+};
+
 using ServerMessage = std::variant<Welcome, RoomList, RoomCreated, RoomJoined, Failed,
                                    PlayerEntered, PlayerLeft, PlayerRenamed, RoomLeft, Delivered,
-                                   RoomListChanged>;
+                                   RoomListChanged, Redirect>;
 
 // Encoders produce exactly the bytes the matching decoder accepts.
 std::vector<std::uint8_t> encode(const ClientMessage& message);
