@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/net/enet_init.h"
 #include "relay/directory.h"
@@ -314,6 +315,13 @@ void Server::onReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t siz
         return;
     }
     if (!takeToken(id, conn, now)) return;
+    // Calls, nearly all of the traffic, go out as they came in: the Call's
+    // bytes behind a Delivered header, in one packet for every recipient.
+    if (std::optional<wire::Target> target = wire::peekCall(data, size);
+        target && *target != wire::Target::OthersBuffered) {
+        relayCall(id, *target, data, size);
+        return;
+    }
     std::optional<wire::ClientMessage> message = wire::decodeClient(data, size);
     if (!message) {
         ++stats_.malformed;
@@ -342,6 +350,51 @@ void Server::kickSlowReaders() {
         ClientId k = kicked_.back();
         kicked_.pop_back();
         kick(k, wire::DisconnectReason::SlowReader, true);
+    }
+}
+
+void Server::relayCall(ClientId from, wire::Target target, const std::uint8_t* data, std::size_t size) {
+    std::int32_t sender = 0;
+    const std::vector<ClientId>* to = rooms_.callRecipients(from, target, sender);
+    if (to == nullptr) {
+        ++stats_.ignored;
+        return;
+    }
+    std::size_t body = size - wire::kCallHeaderBytes;
+    ENetPacket* packet = nullptr;
+    std::size_t sent = 0;
+    for (ClientId id : *to) {
+        auto it = conns_.find(id);
+        if (it == conns_.end() || it->second.queued > config_.maxQueueBytes) continue;
+        if (config_.dropRate > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.dropRate) {
+            ++stats_.dropped;
+            continue;
+        }
+        if (packet == nullptr) {
+            packet = enet_packet_create(nullptr, wire::kDeliveredHeaderBytes + body, ENET_PACKET_FLAG_RELIABLE);
+            if (packet == nullptr) return;
+            wire::writeDeliveredHeader(packet->data, sender);
+            std::memcpy(packet->data + wire::kDeliveredHeaderBytes, data + wire::kCallHeaderBytes, body);
+        }
+        if (enet_peer_send(it->second.peer, 0, packet) != 0) continue;
+        ++sent;
+        noteQueued(id, it->second, packet->dataLength);
+    }
+    stats_.relayed += sent;
+    rooms_.countRelayed(sent);
+    if (packet != nullptr && packet->referenceCount == 0) enet_packet_destroy(packet);
+    kickSlowReaders();
+}
+
+void Server::noteQueued(ClientId id, Conn& conn, std::size_t bytes) {
+    conn.queued += kCommandOverhead + bytes;
+    if (conn.queued <= config_.maxQueueBytes) return;
+    conn.queued = exactQueue(conn.peer);
+    if (conn.queued > config_.maxQueueBytes) {
+        ++stats_.slowReaders;
+        log(LogLevel::Info, "client " + std::to_string(id) + ": outgoing queue over " +
+                                std::to_string(config_.maxQueueBytes) + " bytes, disconnected");
+        kicked_.push_back(id);
     }
 }
 
@@ -390,16 +443,7 @@ void Server::send(const ClientId* to, std::size_t count, const wire::ServerMessa
         if (enet_peer_send(conn.peer, 0, packet) != 0) continue;
         if (isCall) ++stats_.relayed;
         if (isList) stats_.roomListBytes += packet->dataLength;
-        conn.queued += kCommandOverhead + packet->dataLength;
-        if (conn.queued > config_.maxQueueBytes) {
-            conn.queued = exactQueue(conn.peer);
-            if (conn.queued > config_.maxQueueBytes) {
-                ++stats_.slowReaders;
-                log(LogLevel::Info, "client " + std::to_string(to[i]) + ": outgoing queue over " +
-                                        std::to_string(config_.maxQueueBytes) + " bytes, disconnected");
-                kicked_.push_back(to[i]);
-            }
-        }
+        noteQueued(to[i], conn, packet->dataLength);
     }
     if (packet != nullptr && packet->referenceCount == 0) enet_packet_destroy(packet);
 }

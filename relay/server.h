@@ -155,6 +155,8 @@ private:
     void onReceive(_ENetPeer* peer, const std::uint8_t* data, std::size_t size);
     void onDisconnect(_ENetPeer* peer);
     void send(const ClientId* to, std::size_t count, const eng::wire::ServerMessage& message);
+    void relayCall(ClientId from, eng::wire::Target target, const std::uint8_t* data, std::size_t size);
+    void noteQueued(ClientId id, Conn& conn, std::size_t bytes);
     void kick(ClientId id, eng::wire::DisconnectReason reason, bool now = false);
     bool takeToken(ClientId id, Conn& conn, Clock::time_point now);
     void housekeeping(Clock::time_point now);

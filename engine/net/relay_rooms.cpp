@@ -360,6 +360,24 @@ void RelayRooms::call(Client& c, const wire::Call& m) {
     }
 }
 
+const std::vector<RelayRooms::ClientId>* RelayRooms::callRecipients(ClientId client, wire::Target target,
+                                                                     std::int32_t& sender) {
+    auto it = clients_.find(client);
+    if (it == clients_.end() || it->second.stage != Stage::InRoom) {
+        ++counters_.ignored;
+        return nullptr;
+    }
+    const Client& c = it->second;
+    const Room& room = *c.room;
+    sender = c.playerId;
+    recipients_.clear();
+    for (const Player& p : room.players) {
+        bool wanted = target == wire::Target::Master ? p.id == room.masterId : p.id != c.playerId;
+        if (wanted) recipients_.push_back(p.client);
+    }
+    return &recipients_;
+}
+
 void RelayRooms::enterLobby(ClientId id, Client& c, Space& space) {
     if (!c.wantsList) return;
     space.watchers.insert(id);

@@ -117,6 +117,13 @@ public:
     void addClient(ClientId client);
     void removeClient(ClientId client);  // leaves its room first
     Outcome handle(ClientId client, const wire::ClientMessage& message);
+    // The relay's fast path for a call that is not kept for later joiners:
+    // who receives it and the sender's id, or null when the client is in no
+    // room (the call is then ignored and counted). The list stays valid until
+    // the next call into the rooms. The caller sends the delivery and counts
+    // it with countRelayed().
+    const std::vector<ClientId>* callRecipients(ClientId client, wire::Target target, std::int32_t& sender);
+    void countRelayed(std::size_t n) { counters_.relayed += n; }
 
     // Sends the current room list to lobby clients of every version whose list
     // changed since the last flush.

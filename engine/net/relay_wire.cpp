@@ -114,6 +114,23 @@ public:
         return out;
     }
     void fail() { ok_ = false; }
+    // Checks a text or the arguments like text() and args(), keeping nothing.
+    std::uint16_t skipText(std::size_t limit) {
+        std::uint16_t n = u16();
+        if (n > limit) ok_ = false;
+        if (need(n)) skip(n);
+        return n;
+    }
+    void skipArgs() {
+        std::uint8_t n = u8();
+        if (n > kMaxArgs) ok_ = false;
+        for (std::uint8_t i = 0; ok_ && i < n; ++i) {
+            std::uint8_t tag = u8();
+            if (tag == kArgInt) i32();
+            else if (tag == kArgText) skipText(kMaxTextArgBytes);
+            else ok_ = false;
+        }
+    }
 
 private:
     bool need(std::size_t n) {
@@ -331,6 +348,22 @@ std::vector<std::uint8_t> encode(const ServerMessage& message) {
             },
         },
         message);
+}
+
+std::optional<Target> peekCall(const std::uint8_t* data, std::size_t size) {
+    if (data == nullptr || size < kCallHeaderBytes || data[0] != kCall) return std::nullopt;
+    Reader r(data + 1, size - 1);
+    std::uint8_t target = r.u8();
+    if (target > static_cast<std::uint8_t>(Target::Master)) return std::nullopt;
+    if (r.skipText(kMaxNameBytes) == 0) return std::nullopt;  // a method is required
+    r.skipArgs();
+    if (!r.done()) return std::nullopt;
+    return static_cast<Target>(target);
+}
+
+void writeDeliveredHeader(std::uint8_t* out, std::int32_t sender) {
+    out[0] = kDelivered;
+    for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(sender) >> (8 * i));
 }
 
 std::optional<ClientMessage> decodeClient(const std::uint8_t* data, std::size_t size) {

@@ -199,6 +199,15 @@ std::vector<std::uint8_t> encode(const ClientMessage& message);
 std::vector<std::uint8_t> encode(const ServerMessage& message);
 
 std::optional<ClientMessage> decodeClient(const std::uint8_t* data, std::size_t size);
+
+// The relay's fast path for remote calls, without building strings: the
+// target of a packet that decodes as a Call (nothing otherwise), and the
+// Delivered bytes for it, which are the Call's bytes after its target behind
+// a header of kDeliveredHeaderBytes.
+std::optional<Target> peekCall(const std::uint8_t* data, std::size_t size);
+constexpr std::size_t kCallHeaderBytes = 2;       // type, target
+constexpr std::size_t kDeliveredHeaderBytes = 5;  // type, sender
+void writeDeliveredHeader(std::uint8_t* out, std::int32_t sender);
 std::optional<ServerMessage> decodeServer(const std::uint8_t* data, std::size_t size);
 inline std::optional<ClientMessage> decodeClient(const std::vector<std::uint8_t>& bytes) {
     return decodeClient(bytes.data(), bytes.size());

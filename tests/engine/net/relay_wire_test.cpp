@@ -56,6 +56,22 @@ std::vector<wire::ServerMessage> serverSamples() {
 
 }  // namespace
 
+TEST(RelayWire, TheRelaysFastPathForCallsAgreesWithTheDecoder) {
+    for (const auto& m : clientSamples()) {
+        Bytes b = wire::encode(m);
+        const auto* call = std::get_if<wire::Call>(&m);
+        auto target = wire::peekCall(b.data(), b.size());
+        ASSERT_EQ(target.has_value(), call != nullptr) << "type byte " << int(b[0]);
+        if (call == nullptr) continue;
+        EXPECT_EQ(*target, call->target);
+        Bytes d(wire::kDeliveredHeaderBytes + b.size() - wire::kCallHeaderBytes);
+        wire::writeDeliveredHeader(d.data(), 42);
+        std::copy(b.begin() + wire::kCallHeaderBytes, b.end(), d.begin() + wire::kDeliveredHeaderBytes);
+        EXPECT_EQ(wire::decodeServer(d), std::optional<wire::ServerMessage>(wire::Delivered{42, call->method, call->args}));
+        for (std::size_t n = 0; n < b.size(); ++n) EXPECT_FALSE(wire::peekCall(b.data(), n)) << "cut at " << n;
+    }
+}
+
 TEST(RelayWire, EveryMessageRoundTripsAndRejectsEveryTruncation) {
     for (const auto& m : clientSamples()) {
         Bytes b = wire::encode(m);
