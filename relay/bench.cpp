@@ -41,7 +41,10 @@ using namespace relaybench;
 
 namespace {
 
-constexpr std::size_t kPeersPerClientHost = 4000;
+// Clients per client socket. Small, as real players have a socket each: the
+// server spreads peers over its ENet hosts by the kernel's hash of the source
+// address and port, so one socket's peers all land on one host.
+constexpr std::size_t kPeersPerClientHost = 64;
 
 struct Options {
     std::vector<int> rooms = {1, 100, 2000, 9990};
@@ -91,8 +94,8 @@ public:
         for (std::size_t i = 0; i < (clients + kPeersPerClientHost - 1) / kPeersPerClientHost; ++i) {
             ENetHost* h = enet_host_create(nullptr, kPeersPerClientHost, 1, 0, 0);
             if (h == nullptr) return failed(f, "cannot create a client host");
-            enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
-            enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
+            enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 256 * 1024);
+            enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, 256 * 1024);
             hosts_.push_back(h);
         }
         for (std::size_t r = 0; r < rooms_.size(); ++r) rooms_[r].node = static_cast<int>(r % nodes_);
@@ -177,9 +180,16 @@ private:
         enet_host_flush(h);
     }
 
-    bool setUpSlice(std::size_t k) {
-        std::size_t first = k * kPeersPerClientHost;
-        std::size_t last = std::min(rooms_.size() * 2, first + kPeersPerClientHost);
+    void serviceRange(std::size_t h0, std::size_t h1, int waitMs,
+                      const std::function<void(std::size_t, const wire::ServerMessage&)>& on) {
+        for (std::size_t k = h0; k < h1; ++k) serviceHost(k, k + 1 == h1 ? waitMs : 0, on);
+    }
+
+    // Set-up of the clients of client hosts [h0, h1), in one thread: connect
+    // in batches, create the rooms, then join.
+    bool setUpSlice(std::size_t h0, std::size_t h1) {
+        std::size_t first = h0 * kPeersPerClientHost;
+        std::size_t last = std::min(rooms_.size() * 2, h1 * kPeersPerClientHost);
         std::size_t welcomed = 0, joined = 0, failedOps = 0;
         auto on = [&](std::size_t index, const wire::ServerMessage& m) {
             if (std::holds_alternative<wire::Welcome>(m)) ++welcomed;
@@ -193,7 +203,7 @@ private:
             auto until = Clock::now() + std::chrono::seconds(90);
             while (!done()) {
                 if (Clock::now() > until || lost_ > 0 || failedOps > 0) return false;
-                serviceHost(k, 1, on);
+                serviceRange(h0, h1, 1, on);
             }
             return true;
         };
@@ -204,7 +214,7 @@ private:
                 ENetAddress a{};
                 enet_address_set_host_ip(&a, "127.0.0.1");
                 a.port = ports_[static_cast<std::size_t>(rooms_[i / 2].node)];
-                ENetPeer* peer = enet_host_connect(hosts_[k], &a, 1, 0);
+                ENetPeer* peer = enet_host_connect(hosts_[i / kPeersPerClientHost], &a, 1, 0);
                 if (peer == nullptr) return false;
                 peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(i + 1));
                 (i % 2 == 0 ? rooms_[i / 2].creator : rooms_[i / 2].joiner) = peer;
@@ -216,33 +226,44 @@ private:
         return waitFor([&] { return joined >= last - first; });
     }
 
+    // Client threads: two per client core, each with a contiguous range of hosts.
+    std::vector<std::pair<std::size_t, std::size_t>> slices() const {
+        std::size_t threads = std::min(hosts_.size(), std::max<std::size_t>(1, 2 * o_.clientCores.size()));
+        std::vector<std::pair<std::size_t, std::size_t>> out;
+        for (std::size_t t = 0; t < threads; ++t)
+            out.emplace_back(t * hosts_.size() / threads, (t + 1) * hosts_.size() / threads);
+        return out;
+    }
+
     bool setUp() {
         std::vector<std::thread> threads;
-        std::vector<char> ok(hosts_.size(), 0);
-        for (std::size_t k = 0; k < hosts_.size(); ++k)
-            threads.emplace_back([&, k] {
+        auto parts = slices();
+        std::vector<char> ok(parts.size(), 0);
+        for (std::size_t t = 0; t < parts.size(); ++t)
+            threads.emplace_back([&, t] {
                 pinSelf(o_.clientCores);
-                ok[k] = setUpSlice(k);
+                ok[t] = setUpSlice(parts[t].first, parts[t].second);
             });
         for (auto& t : threads) t.join();
         return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
     }
 
-    // One thread per client host; a room's two clients share a host.
+    // The set-up's threads again; a room's two clients share a host.
     void measure(Figures& f) {
         struct PerHost {
             std::vector<double> rtts;
             std::uint64_t sent = 0, received = 0, counted = 0;
         };
-        std::vector<PerHost> per(hosts_.size());
+        auto parts = slices();
+        std::vector<PerHost> per(parts.size());
         std::atomic<int> phase{0};  // 0 warm-up, 1 counting, 2 draining, 3 done
         auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o_.pace));
-        auto worker = [&](std::size_t k) {
+        auto worker = [&](std::size_t t) {
             pinSelf(o_.clientCores);
-            PerHost& mine = per[k];
+            PerHost& mine = per[t];
             mine.rtts.reserve(1 << 20);
-            std::size_t firstRoom = k * kPeersPerClientHost / 2;
-            std::size_t lastRoom = std::min(rooms_.size(), firstRoom + kPeersPerClientHost / 2);
+            std::size_t firstRoom = parts[t].first * kPeersPerClientHost / 2;
+            std::size_t lastRoom = std::min(rooms_.size(), parts[t].second * kPeersPerClientHost / 2);
             auto on = [&](std::size_t index, const wire::ServerMessage& m) {
                 const auto* d = std::get_if<wire::Delivered>(&m);
                 if (d == nullptr || d->args.empty()) return;
@@ -273,11 +294,11 @@ private:
                         ++mine.sent;
                     }
                 }
-                serviceHost(k, 1, on);
+                serviceRange(parts[t].first, parts[t].second, 1, on);
             }
         };
         std::vector<std::thread> threads;
-        for (std::size_t k = 0; k < hosts_.size(); ++k) threads.emplace_back(worker, k);
+        for (std::size_t t = 0; t < parts.size(); ++t) threads.emplace_back(worker, t);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         double cpu0 = totalCpu();
         auto start = Clock::now();
