@@ -44,7 +44,7 @@ namespace {
 // Clients per client socket. Small, as real players have a socket each: the
 // server spreads peers over its ENet hosts by the kernel's hash of the source
 // address and port, so one socket's peers all land on one host.
-constexpr std::size_t kPeersPerClientHost = 64;
+constexpr std::size_t kPeersPerClientHost = 16;
 
 struct Options {
     std::vector<int> rooms = {1, 100, 2000, 9990};
@@ -103,6 +103,7 @@ public:
         long full = totalRss();
         f.bytesPerRoom = (full - before) * 1024.0 / static_cast<double>(rooms_.size());
         measure(f);
+        teardown();
         return f;
     }
 
@@ -253,6 +254,7 @@ private:
         struct PerHost {
             std::vector<double> rtts;
             std::uint64_t sent = 0, received = 0, counted = 0;
+            std::atomic<std::uint64_t> sentAtomic{0}, receivedAtomic{0};  // for the drain
         };
         auto parts = slices();
         std::vector<PerHost> per(parts.size());
@@ -295,6 +297,8 @@ private:
                     }
                 }
                 serviceRange(parts[t].first, parts[t].second, 1, on);
+                mine.sentAtomic.store(mine.sent, std::memory_order_relaxed);
+                mine.receivedAtomic.store(mine.received, std::memory_order_relaxed);
             }
         };
         std::vector<std::thread> threads;
@@ -307,7 +311,19 @@ private:
         phase = 2;
         double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         double cpu = totalCpu() - cpu0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // what is in flight arrives
+        // What is in flight arrives (a saturated server may take a while);
+        // whatever has not arrived after 30 s counts as lost.
+        auto drainUntil = Clock::now() + std::chrono::seconds(30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (Clock::now() < drainUntil) {
+            std::uint64_t sent = 0, received = 0;
+            for (const PerHost& p : per) {
+                sent += p.sentAtomic.load();
+                received += p.receivedAtomic.load();
+            }
+            if (sent == received) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         phase = 3;
         for (auto& t : threads) t.join();
 
@@ -420,12 +436,14 @@ int main(int argc, char** argv) {
             RelayBench b(o, static_cast<std::size_t>(rooms), 1);
             one = b.run();
             print("ludo-relay x1", one);
+            for (const std::string& l : b.statsLines_) std::printf("    %s\n", l.c_str());
             ok = ok && one.ok;
         }
         if (has("three")) {
             RelayBench b(o, static_cast<std::size_t>(rooms), 3);
             three = b.run();
             print("ludo-relay x3", three);
+            for (const std::string& l : b.statsLines_) std::printf("    %s\n", l.c_str());
             ok = ok && three.ok;
         }
         if (has("mqtt")) {

@@ -18,6 +18,7 @@ Figures runMqtt(const MqttOptions&, std::size_t rooms) {
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -218,8 +219,12 @@ Figures runMqtt(const MqttOptions& o, std::size_t rooms) {
         int ready, go, result;
     };
     std::vector<W> workers;
-    for (std::size_t first = 0; first < rooms; first += kRoomsPerWorker) {
-        std::size_t last = std::min(rooms, first + kRoomsPerWorker);
+    // As many client processes as the ENet side has client threads (two per
+    // client core), and never more rooms per process than its descriptors allow.
+    std::size_t count = std::max<std::size_t>({1, std::min<std::size_t>(rooms, 2 * o.clientCores.size()),
+                                               (rooms + kRoomsPerWorker - 1) / kRoomsPerWorker});
+    for (std::size_t n = 0; n < count; ++n) {
+        std::size_t first = n * rooms / count, last = (n + 1) * rooms / count;
         int r[2], g[2], res[2];
         if (pipe(r) != 0 || pipe(g) != 0 || pipe(res) != 0) break;
         pid_t pid = fork();

@@ -42,7 +42,7 @@ eng::RelayRooms::Limits roomLimits(const ServerConfig& c) {
 // Slots kept free on each host beyond its share of clients: newcomers must
 // find a slot to be told "server full", and the kernel does not spread
 // clients over the hosts exactly evenly.
-std::size_t sparePeers(std::size_t share) { return std::max<std::size_t>(64, share / 4); }
+std::size_t sparePeers(std::size_t share) { return std::max<std::size_t>(64, share / 3); }
 
 std::uintptr_t idOf(ENetPeer* peer) { return reinterpret_cast<std::uintptr_t>(peer->data); }
 

@@ -1,6 +1,10 @@
 // The server's limits: message size, rate, clients, silence, protocol, drop rate.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <thread>
+
 #include "relay/cli.h"
 #include "tests/relay/relay_harness.h"
 
@@ -208,4 +212,22 @@ TEST(RelayFlags, ParsesEveryFlagAndRejectsBadValues) {
         relay::ServerConfig c;
         EXPECT_FALSE(parse(bad, c, level, error)) << bad[0];
     }
+}
+
+TEST(RelayIdle, AServerWithoutClientsSleepsUntilSomethingArrives) {
+    RelayHarness h;
+    int wake[2];
+    ASSERT_EQ(pipe(wake), 0);
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(write(wake[1], "x", 1), 1);
+    });
+    auto start = std::chrono::steady_clock::now();
+    h.server->step(-1, wake[0]);  // no 10 ms naps: it returns when the pipe speaks
+    auto slept = std::chrono::steady_clock::now() - start;
+    waker.join();
+    close(wake[0]);
+    close(wake[1]);
+    EXPECT_GE(slept, std::chrono::milliseconds(250));
+    // (A datagram wakes it as well: ludo-relay runs this way in the end-to-end tests.)
 }
