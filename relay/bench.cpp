@@ -378,8 +378,8 @@ void ratio(const char* what, const Figures& ours, const Figures& mqtt) {
     if (!ours.ok || !mqtt.ok || mqtt.relayedPerSecond <= 0 || mqtt.messagesPerCpuSecond <= 0) return;
     double rate = ours.relayedPerSecond / mqtt.relayedPerSecond;
     double efficiency = ours.messagesPerCpuSecond / mqtt.messagesPerCpuSecond;
-    std::printf("  %s / mosquitto: relayed/s %.2fx, msgs per server CPU second %.2fx (goal 2x: %s)\n", what, rate,
-                efficiency, std::max(rate, efficiency) >= 2.0 ? "met" : "NOT met");
+    std::printf("  %s / mosquitto: relayed/s %.2fx (goal 2x: %s), msgs per server CPU second %.2fx\n", what, rate,
+                rate >= 2.0 ? "met" : "NOT met", efficiency);
 }
 
 }  // namespace

@@ -150,6 +150,9 @@ bool Server::startDirectory() {
     dc.host = config_.redisAddress.substr(0, colon);
     if (colon != std::string::npos) dc.port = static_cast<std::uint16_t>(std::stoul(config_.redisAddress.substr(colon + 1)));
     dc.publicAddress = config_.publicAddress;
+    if (dc.publicAddress.empty() && config_.bindAddress.empty())
+        log(LogLevel::Warning, "no --public address: other nodes will send clients to 127.0.0.1:" +
+                                   std::to_string(port_));
     if (dc.publicAddress.empty())
         dc.publicAddress = (config_.bindAddress.empty() ? std::string("127.0.0.1") : config_.bindAddress) + ":" +
                            std::to_string(port_);
