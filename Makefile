@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench fuzz sanitize clean
+.PHONY: run test build deps configure bench bench-deps fuzz sanitize clean
 
 deps:
 	@scripts/install-deps
@@ -23,7 +23,11 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Benchmarks: each program prints its own figures.
-bench: configure
+# relay-bench measures the relay beside mosquitto: the bench alone installs it.
+bench-deps:
+	@scripts/install-deps bench
+
+bench: bench-deps configure
 	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench
 	@scripts/run-benches $(BUILD)
 

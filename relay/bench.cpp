@@ -1,32 +1,31 @@
-// relay-bench: load generator for ludo-relay on loopback.
+// relay-bench: room ping-pong through ludo-relay on loopback, beside the same
+// ping-pong over MQTT through Debian's mosquitto, in one run on the same cores.
 //
-//   relay-bench [--rooms 1,100,10000] [--seconds 3] [--window 16]
-//               [--server PATH] [--base-port 28100] [--rooms-per-server 2000]
+//   relay-bench [--rooms 1,100,2000,9990] [--seconds 5] [--pace 80]
+//               [--server-cores 0,1] [--client-cores 2,3] [--modes one,three,mqtt]
+//               [--server PATH] [--mosquitto PATH] [--redis-server PATH]
 //
-// For every room count it starts ludo-relay processes (one ENet host
-// addresses at most 4095 peers, so rooms are spread over several servers of
-// `rooms-per-server` rooms each), opens that many rooms of two clients
-// (creator and joiner; the clients are spread over client hosts of at most
-// 4000 peers), then measures:
-//   - round-trip latency: the creator sends "ping", the joiner answers
-//     "pong", one exchange in flight per room; p50 and p99 over all rooms;
-//   - throughput: the same with `window` exchanges in flight per room;
-//     relayed messages per second counted at the receiving clients;
-//   - server memory: resident size of the server processes before the
-//     clients connect and once every room is full, per room.
-// The client side uses one thread per client host.
-// Each server is its own process.
+// Every room has two clients; the first sends "ping", the second answers
+// "pong", one exchange in flight per room, each client at most `pace`
+// messages per second: under the server's real rate limit (100 per second,
+// as the game runs it), which disconnects clients that keep exceeding it.
+// Modes: "one" = one ludo-relay process; "three" = three ludo-relay nodes
+// sharing a lobby through a redis-server that the bench starts (rooms spread
+// over the nodes); "mqtt" = mosquitto, each room a pair of topics, QoS 0.
+// Per mode and room count: relayed messages per second, the added latency of
+// one pass through the server (half the round trip, p50 and p99), server
+// memory per room, server CPU per core, messages per server CPU second.
+// Every message sent is counted against the messages received; any
+// difference fails the run (exit status 1).
 #include <enet/enet.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -34,340 +33,353 @@
 
 #include "engine/net/enet_init.h"
 #include "engine/net/relay_wire.h"
+#include "relay/bench_mqtt.h"
+#include "relay/bench_support.h"
 
 namespace wire = eng::wire;
-using Clock = std::chrono::steady_clock;
+using namespace relaybench;
 
 namespace {
 
-constexpr std::size_t kPeersPerClientHost = 4000;
+// Clients per client socket. Small, as real players have a socket each: the
+// server spreads peers over its ENet hosts by the kernel's hash of the source
+// address and port, so one socket's peers all land on one host.
+constexpr std::size_t kPeersPerClientHost = 16;
 
 struct Options {
-    std::vector<int> rooms = {1, 100, 10000};
-    double seconds = 3.0;
-    int window = 16;
-    std::string server;
-    int basePort = 28100;
-    int roomsPerServer = 2000;
-};
-
-struct ServerProc {
-    pid_t pid = -1;
-    int out = -1;  // its standard output (the stats line)
-    int port = 0;
-};
-
-long rssKiB(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    while (in >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            in >> kb;
-            return kb;
-        }
-        in.ignore(4096, '\n');
-    }
-    return -1;
-}
-
-ServerProc spawnServer(const Options& o, int port) {
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFd[1], STDOUT_FILENO);
-        close(pipeFd[0]);
-        close(pipeFd[1]);
-        std::string p = std::to_string(port);
-        std::string clients = std::to_string(std::min<int>(4079, 2 * o.roomsPerServer + 16));
-        std::string rooms = std::to_string(o.roomsPerServer);
-        execl(o.server.c_str(), o.server.c_str(), "--port", p.c_str(), "--bind", "127.0.0.1",
-              "--max-clients", clients.c_str(), "--max-rooms", rooms.c_str(), "--rate", "0",
-              "--timeout", "120", "--log-level", "warning", static_cast<char*>(nullptr));
-        std::perror("relay-bench: exec ludo-relay");
-        _exit(127);
-    }
-    close(pipeFd[1]);
-    return ServerProc{pid, pipeFd[0], port};
-}
-
-std::string stopServer(ServerProc& s) {
-    kill(s.pid, SIGTERM);
-    std::string out;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(s.out, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    close(s.out);
-    waitpid(s.pid, nullptr, 0);
-    std::size_t at = out.rfind("stats ");
-    std::string line = at == std::string::npos ? std::string("(no stats line)") : out.substr(at);
-    while (!line.empty() && line.back() == '\n') line.pop_back();
-    return line;
-}
-
-struct Client {
-    ENetPeer* peer = nullptr;
+    std::vector<int> rooms = {1, 100, 2000, 9990};
+    double seconds = 5.0;
+    double pace = 80.0;
+    std::vector<int> serverCores = {0, 1};
+    std::vector<int> clientCores = {2, 3};
+    std::vector<std::string> modes = {"one", "three", "mqtt"};
+    std::string server, mosquitto = "/usr/sbin/mosquitto", redisServer = "redis-server";
 };
 
 struct Room {
-    Client creator, joiner;
-    std::int32_t nextSeq = 0;
-    std::vector<Clock::time_point> sent;  // by seq % window
+    ENetPeer* creator = nullptr;
+    ENetPeer* joiner = nullptr;
+    int node = 0;
+    std::int32_t seq = 0;
+    bool waiting = false;
+    Clock::time_point pingAt, nextDue;
 };
 
-class Bench {
+class RelayBench {
 public:
-    Bench(const Options& o, int rooms) : o_(o), rooms_(static_cast<std::size_t>(rooms)) {}
+    RelayBench(const Options& o, std::size_t rooms, int nodes) : o_(o), rooms_(rooms), nodes_(nodes) {}
+    ~RelayBench() { teardown(); }
 
-    bool run() {
-        int shards = (static_cast<int>(rooms_.size()) + o_.roomsPerServer - 1) / o_.roomsPerServer;
-        for (int k = 0; k < shards; ++k) servers_.push_back(spawnServer(o_, o_.basePort + k));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        long baseline = totalRss();
-
+    Figures run() {
+        Figures f;
+        f.rooms = rooms_.size();
+        if (nodes_ > 1 && !startRedis()) return failed(f, "redis-server did not start");
+        for (int k = 0; k < nodes_; ++k) {
+            std::uint16_t port = freePort(false);
+            std::size_t here = (rooms_.size() + nodes_ - 1 - k) / nodes_;
+            std::vector<std::string> argv = {o_.server, "--port", std::to_string(port), "--bind", "127.0.0.1",
+                                             "--max-clients", std::to_string(2 * here + 64), "--max-rooms",
+                                             std::to_string(here + 16), "--max-per-address", "4095",
+                                             "--timeout", "120", "--log-level", "warning"};
+            if (nodes_ > 1) {
+                argv.insert(argv.end(), {"--redis", "127.0.0.1:" + std::to_string(redisPort_), "--public",
+                                         "127.0.0.1:" + std::to_string(port)});
+            }
+            servers_.push_back(spawn(argv, o_.serverCores, true));
+            ports_.push_back(port);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        long before = totalRss();
         std::size_t clients = rooms_.size() * 2;
-        std::size_t hosts = (clients + kPeersPerClientHost - 1) / kPeersPerClientHost;
-        for (std::size_t i = 0; i < hosts; ++i) {
+        for (std::size_t i = 0; i < (clients + kPeersPerClientHost - 1) / kPeersPerClientHost; ++i) {
             ENetHost* h = enet_host_create(nullptr, kPeersPerClientHost, 1, 0, 0);
-            if (h == nullptr) return fail("cannot create a client host");
-            enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
-            enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
+            if (h == nullptr) return failed(f, "cannot create a client host");
+            enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 256 * 1024);
+            enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, 256 * 1024);
             hosts_.push_back(h);
         }
-        auto t0 = Clock::now();
-        if (!setUp()) return fail("set-up failed or timed out");
-        double setup = seconds(Clock::now() - t0);
+        for (std::size_t r = 0; r < rooms_.size(); ++r) rooms_[r].node = static_cast<int>(r % nodes_);
+        if (!setUp()) return failed(f, "set-up failed or timed out");
         long full = totalRss();
-
-        for (Room& r : rooms_) r.sent.assign(static_cast<std::size_t>(o_.window), Clock::time_point{});
-        auto latency = measure(1, std::min(o_.seconds, 2.0));
-        auto throughput = measure(o_.window, o_.seconds);
-
-        std::printf("rooms=%zu servers=%zu client_hosts=%zu setup_s=%.2f lost_clients=%zu\n", rooms_.size(),
-                    servers_.size(), hosts_.size(), setup, lost_.load());
-        std::printf("  latency (1 in flight per room): rtt_p50_us=%.0f rtt_p99_us=%.0f relayed_per_s=%.0f\n",
-                    latency.p50, latency.p99, latency.rate);
-        std::printf("  throughput (%d in flight per room): relayed_per_s=%.0f rtt_p50_us=%.0f rtt_p99_us=%.0f\n",
-                    o_.window, throughput.rate, throughput.p50, throughput.p99);
-        std::printf("  server rss: before_clients_kib=%ld rooms_full_kib=%ld per_room_bytes=%.0f\n", baseline, full,
-                    rooms_.empty() ? 0.0 : (full - baseline) * 1024.0 / static_cast<double>(rooms_.size()));
+        f.bytesPerRoom = (full - before) * 1024.0 / static_cast<double>(rooms_.size());
+        measure(f);
         teardown();
-        return true;
+        return f;
     }
 
-    ~Bench() { teardown(); }
-
 private:
-    struct Result {
-        double rate = 0, p50 = 0, p99 = 0;
-    };
+    Figures& failed(Figures& f, const std::string& why) {
+        f.ok = false;
+        f.why = why;
+        return f;
+    }
 
-    static double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-    bool fail(const char* why) {
-        std::fprintf(stderr, "relay-bench: %zu rooms: %s\n", rooms_.size(), why);
-        teardown();
-        return false;
+    bool startRedis() {
+        char dir[] = "/tmp/relay-bench-redis-XXXXXX";
+        if (mkdtemp(dir) == nullptr) return false;
+        redisDir_ = dir;
+        redisPort_ = freePort(true);
+        redis_ = spawn({o_.redisServer, "--port", std::to_string(redisPort_), "--bind", "127.0.0.1", "--dir",
+                        redisDir_, "--save", "", "--appendonly", "no", "--logfile", redisDir_ + "/log"},
+                       o_.serverCores, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return redis_.pid > 0;
     }
 
     long totalRss() const {
         long sum = 0;
-        for (const ServerProc& s : servers_) sum += rssKiB(s.pid);
+        for (const Child& s : servers_) sum += rssKiB(s.pid);
+        return sum;
+    }
+    double totalCpu() const {
+        double sum = 0;
+        for (const Child& s : servers_) sum += cpuSeconds(s.pid);
         return sum;
     }
 
     void teardown() {
         for (ENetHost* h : hosts_) enet_host_destroy(h);
         hosts_.clear();
-        for (std::size_t k = 0; k < servers_.size(); ++k)
-            std::printf("  server %zu: %s\n", k, stopServer(servers_[k]).c_str());
+        for (Child& s : servers_) {
+            std::string out = stop(s);
+            std::size_t at = out.rfind("stats ");
+            if (at != std::string::npos) {
+                std::string line = out.substr(at);
+                while (!line.empty() && line.back() == '\n') line.pop_back();
+                statsLines_.push_back(line);
+            }
+        }
         servers_.clear();
+        if (redis_.pid > 0) stop(redis_);
+        if (!redisDir_.empty()) std::filesystem::remove_all(redisDir_);
+        redisDir_.clear();
     }
 
-    Client& client(std::size_t index) {
-        Room& r = rooms_[index / 2];
-        return index % 2 == 0 ? r.creator : r.joiner;
-    }
-
-    void send(ENetPeer* peer, const wire::ClientMessage& m) {
+    static void send(ENetPeer* peer, const wire::ClientMessage& m) {
         std::vector<std::uint8_t> b = wire::encode(m);
         enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
     }
 
-    // Services the client hosts [first, last); `onMessage` sees each decoded
-    // server message. One socket read per host and round, then what it
-    // brought: every service call walks all peers of the host.
+    // Index of the client behind a peer: room * 2 (+1 for the joiner).
+    static std::size_t indexOf(ENetPeer* p) { return reinterpret_cast<std::uintptr_t>(p->data) - 1; }
+
     template <class F>
-    void serviceHosts(std::size_t first, std::size_t last, F&& onMessage) {
+    void serviceHost(std::size_t k, int waitMs, F&& onMessage) {
+        ENetHost* h = hosts_[k];
         ENetEvent e;
-        for (std::size_t k = first; k < last; ++k) {
-            ENetHost* h = hosts_[k];
-            for (int got = enet_host_service(h, &e, 0); got > 0; got = enet_host_check_events(h, &e)) {
-                std::size_t index = reinterpret_cast<std::uintptr_t>(e.peer->data) - 1;
-                if (e.type == ENET_EVENT_TYPE_CONNECT) {
-                    send(e.peer, wire::Hello{wire::kProtocol, "bench", "c" + std::to_string(index)});
-                } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                    if (auto m = wire::decodeServer(e.packet->data, e.packet->dataLength)) onMessage(index, *m);
-                    enet_packet_destroy(e.packet);
-                } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
-                    ++lost_;
-                }
+        for (int got = enet_host_service(h, &e, static_cast<enet_uint32>(waitMs)); got > 0;
+             got = enet_host_check_events(h, &e)) {
+            if (e.type == ENET_EVENT_TYPE_CONNECT) {
+                send(e.peer, wire::Hello{wire::kProtocol, "bench", "c" + std::to_string(indexOf(e.peer)), false});
+            } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                if (auto m = wire::decodeServer(e.packet->data, e.packet->dataLength)) onMessage(indexOf(e.peer), *m);
+                enet_packet_destroy(e.packet);
+            } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+                ++lost_;
             }
-            enet_host_flush(h);
         }
-    }
-    template <class F>
-    void service(F&& onMessage) {
-        serviceHosts(0, hosts_.size(), onMessage);
+        enet_host_flush(h);
     }
 
-    // Set-up of one client host's slice of clients (and so of rooms), run in
-    // its own thread: connect in batches, then create the rooms, then join.
-    struct Progress {
-        std::size_t welcomed = 0, joined = 0, entered = 0, failed = 0;
-    };
+    void serviceRange(std::size_t h0, std::size_t h1, int waitMs,
+                      const std::function<void(std::size_t, const wire::ServerMessage&)>& on) {
+        for (std::size_t k = h0; k < h1; ++k) serviceHost(k, k + 1 == h1 ? waitMs : 0, on);
+    }
 
-    bool waitFor(std::size_t k, const std::function<bool()>& done, double limitSeconds, Progress& p) {
+    // Set-up of the clients of client hosts [h0, h1), in one thread: connect
+    // in batches, create the rooms, then join.
+    bool setUpSlice(std::size_t h0, std::size_t h1) {
+        std::size_t first = h0 * kPeersPerClientHost;
+        std::size_t last = std::min(rooms_.size() * 2, h1 * kPeersPerClientHost);
+        std::size_t welcomed = 0, joined = 0, failedOps = 0;
         auto on = [&](std::size_t index, const wire::ServerMessage& m) {
-            if (std::holds_alternative<wire::Welcome>(m)) ++p.welcomed;
-            else if (std::holds_alternative<wire::RoomJoined>(m)) ++p.joined;
-            else if (std::holds_alternative<wire::PlayerEntered>(m)) ++p.entered;
-            else if (std::holds_alternative<wire::Failed>(m)) ++p.failed;
-            (void)index;
+            if (std::holds_alternative<wire::Welcome>(m)) ++welcomed;
+            if (std::holds_alternative<wire::Failed>(m)) ++failedOps;
+            if (std::holds_alternative<wire::RoomJoined>(m)) {
+                ++joined;
+                if (index % 2 == 0) send(rooms_[index / 2].joiner, wire::JoinRoom{"b" + std::to_string(index / 2)});
+            }
         };
-        auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds));
-        while (!done()) {
-            if (Clock::now() > until || lost_ > 0 || p.failed > 0) return false;
-            serviceHosts(k, k + 1, on);
-        }
-        return true;
-    }
-
-    bool setUpSlice(std::size_t k) {
-        std::size_t first = k * kPeersPerClientHost;
-        std::size_t last = std::min(rooms_.size() * 2, first + kPeersPerClientHost);
-        Progress p;
-        // Small batches, so that the handshakes do not overrun the socket buffers.
-        const std::size_t batch = 400;
+        auto waitFor = [&](const std::function<bool()>& done) {
+            auto until = Clock::now() + std::chrono::seconds(90);
+            while (!done()) {
+                if (Clock::now() > until || lost_ > 0 || failedOps > 0) return false;
+                serviceRange(h0, h1, 1, on);
+            }
+            return true;
+        };
+        const std::size_t batch = 400;  // so that the handshakes do not overrun the socket buffers
         for (std::size_t start = first; start < last; start += batch) {
             std::size_t end = std::min(last, start + batch);
             for (std::size_t i = start; i < end; ++i) {
                 ENetAddress a{};
                 enet_address_set_host_ip(&a, "127.0.0.1");
-                a.port = static_cast<enet_uint16>(servers_[(i / 2) / static_cast<std::size_t>(o_.roomsPerServer)].port);
-                ENetPeer* peer = enet_host_connect(hosts_[k], &a, 1, 0);
+                a.port = ports_[static_cast<std::size_t>(rooms_[i / 2].node)];
+                ENetPeer* peer = enet_host_connect(hosts_[i / kPeersPerClientHost], &a, 1, 0);
                 if (peer == nullptr) return false;
                 peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(i + 1));
-                client(i).peer = peer;
+                (i % 2 == 0 ? rooms_[i / 2].creator : rooms_[i / 2].joiner) = peer;
             }
-            if (!waitFor(k, [&] { return p.welcomed >= end - first; }, 60, p)) return false;
+            if (!waitFor([&] { return welcomed >= end - first; })) return false;
         }
-        std::size_t rooms = (last - first) / 2;
         for (std::size_t r = first / 2; r < last / 2; ++r)
-            send(rooms_[r].creator.peer, wire::CreateRoom{"b" + std::to_string(r), 2, true, false});
-        if (!waitFor(k, [&] { return p.joined >= rooms; }, 60, p)) return false;
-        for (std::size_t r = first / 2; r < last / 2; ++r)
-            send(rooms_[r].joiner.peer, wire::JoinRoom{"b" + std::to_string(r)});
-        return waitFor(k, [&] { return p.joined >= 2 * rooms && p.entered >= rooms; }, 60, p);
+            send(rooms_[r].creator, wire::CreateRoom{"b" + std::to_string(r), 2, true, false});
+        return waitFor([&] { return joined >= last - first; });
+    }
+
+    // Client threads: two per client core, each with a contiguous range of hosts.
+    std::vector<std::pair<std::size_t, std::size_t>> slices() const {
+        std::size_t threads = std::min(hosts_.size(), std::max<std::size_t>(1, 2 * o_.clientCores.size()));
+        std::vector<std::pair<std::size_t, std::size_t>> out;
+        for (std::size_t t = 0; t < threads; ++t)
+            out.emplace_back(t * hosts_.size() / threads, (t + 1) * hosts_.size() / threads);
+        return out;
     }
 
     bool setUp() {
         std::vector<std::thread> threads;
-        std::vector<char> ok(hosts_.size(), 0);
-        for (std::size_t k = 0; k < hosts_.size(); ++k) threads.emplace_back([&, k] { ok[k] = setUpSlice(k); });
+        auto parts = slices();
+        std::vector<char> ok(parts.size(), 0);
+        for (std::size_t t = 0; t < parts.size(); ++t)
+            threads.emplace_back([&, t] {
+                pinSelf(o_.clientCores);
+                ok[t] = setUpSlice(parts[t].first, parts[t].second);
+            });
         for (auto& t : threads) t.join();
         return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
     }
 
-    void ping(Room& r, int window) {
-        std::int32_t seq = r.nextSeq++;
-        r.sent[static_cast<std::size_t>(seq % window)] = Clock::now();
-        send(r.creator.peer, wire::Call{wire::Target::Others, "ping", {seq}});
-    }
-
-    // One thread per client host; a room's two clients share a host, so the
-    // threads touch disjoint rooms and peers.
-    Result measure(int window, double duration) {
+    // The set-up's threads again; a room's two clients share a host.
+    void measure(Figures& f) {
         struct PerHost {
             std::vector<double> rtts;
-            std::uint64_t relayed = 0;
+            std::uint64_t sent = 0, received = 0, counted = 0;
+            std::atomic<std::uint64_t> sentAtomic{0}, receivedAtomic{0};  // for the drain
         };
-        std::vector<PerHost> per(hosts_.size());
+        auto parts = slices();
+        std::vector<PerHost> per(parts.size());
         std::atomic<int> phase{0};  // 0 warm-up, 1 counting, 2 draining, 3 done
-        for (Room& r : rooms_) {
-            r.nextSeq = 0;
-            for (int i = 0; i < window; ++i) ping(r, window);
-        }
-        auto worker = [&](std::size_t k) {
-            PerHost& mine = per[k];
-            mine.rtts.reserve(1 << 18);
+        auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o_.pace));
+        auto worker = [&](std::size_t t) {
+            pinSelf(o_.clientCores);
+            PerHost& mine = per[t];
+            mine.rtts.reserve(1 << 20);
+            std::size_t firstRoom = parts[t].first * kPeersPerClientHost / 2;
+            std::size_t lastRoom = std::min(rooms_.size(), parts[t].second * kPeersPerClientHost / 2);
             auto on = [&](std::size_t index, const wire::ServerMessage& m) {
                 const auto* d = std::get_if<wire::Delivered>(&m);
                 if (d == nullptr || d->args.empty()) return;
+                ++mine.received;
                 int now = phase.load(std::memory_order_relaxed);
-                if (now == 1) ++mine.relayed;
-                if (now >= 2) return;  // let the exchanges in flight die out
-                std::int32_t seq = std::get<std::int32_t>(d->args[0]);
+                if (now == 1) ++mine.counted;
                 Room& r = rooms_[index / 2];
-                if (index % 2 == 1) {  // joiner: answer
-                    send(r.joiner.peer, wire::Call{wire::Target::Others, "pong", {seq}});
-                } else {  // creator: a round trip is complete
+                std::int32_t seq = std::get<std::int32_t>(d->args[0]);
+                if (index % 2 == 1) {  // the joiner answers every ping, also while draining
+                    send(r.joiner, wire::Call{wire::Target::Others, "pong", {seq}});
+                    ++mine.sent;
+                } else if (seq == r.seq) {
+                    r.waiting = false;
                     if (now == 1 && mine.rtts.size() < mine.rtts.capacity())
-                        mine.rtts.push_back(std::chrono::duration<double, std::micro>(
-                                                Clock::now() - r.sent[static_cast<std::size_t>(seq % window)])
-                                                .count());
-                    ping(r, window);
+                        mine.rtts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - r.pingAt).count());
                 }
             };
-            while (phase.load() < 3) serviceHosts(k, k + 1, on);
+            while (phase.load() < 3) {
+                auto now = Clock::now();
+                if (phase.load() < 2) {
+                    for (std::size_t ri = firstRoom; ri < lastRoom; ++ri) {
+                        Room& r = rooms_[ri];
+                        if (r.waiting || now < r.nextDue) continue;
+                        r.waiting = true;
+                        r.pingAt = now;
+                        r.nextDue = now + gap;
+                        send(r.creator, wire::Call{wire::Target::Others, "ping", {++r.seq}});
+                        ++mine.sent;
+                    }
+                }
+                serviceRange(parts[t].first, parts[t].second, 1, on);
+                mine.sentAtomic.store(mine.sent, std::memory_order_relaxed);
+                mine.receivedAtomic.store(mine.received, std::memory_order_relaxed);
+            }
         };
         std::vector<std::thread> threads;
-        for (std::size_t k = 0; k < hosts_.size(); ++k) threads.emplace_back(worker, k);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (std::size_t t = 0; t < parts.size(); ++t) threads.emplace_back(worker, t);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        double cpu0 = totalCpu();
         auto start = Clock::now();
         phase = 1;
-        std::this_thread::sleep_for(std::chrono::duration<double>(duration));
+        std::this_thread::sleep_for(std::chrono::duration<double>(o_.seconds));
         phase = 2;
-        double elapsed = seconds(Clock::now() - start);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        double cpu = totalCpu() - cpu0;
+        // What is in flight arrives (a saturated server may take a while);
+        // whatever has not arrived after 30 s counts as lost.
+        auto drainUntil = Clock::now() + std::chrono::seconds(30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (Clock::now() < drainUntil) {
+            std::uint64_t sent = 0, received = 0;
+            for (const PerHost& p : per) {
+                sent += p.sentAtomic.load();
+                received += p.receivedAtomic.load();
+            }
+            if (sent == received) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         phase = 3;
         for (auto& t : threads) t.join();
 
-        Result res;
         std::vector<double> rtts;
-        std::uint64_t relayed = 0;
+        std::uint64_t counted = 0;
         for (const PerHost& p : per) {
-            relayed += p.relayed;
+            f.sent += p.sent;
+            f.received += p.received;
+            counted += p.counted;
             rtts.insert(rtts.end(), p.rtts.begin(), p.rtts.end());
         }
-        res.rate = static_cast<double>(relayed) / elapsed;
-        if (!rtts.empty()) {
-            std::sort(rtts.begin(), rtts.end());
-            res.p50 = rtts[rtts.size() / 2];
-            res.p99 = rtts[std::min(rtts.size() - 1, rtts.size() * 99 / 100)];
-        }
-        return res;
+        f.relayedPerSecond = static_cast<double>(counted) / elapsed;
+        f.hopP50us = percentile(rtts, 0.5) / 2;
+        f.hopP99us = percentile(rtts, 0.99) / 2;
+        f.cpuPerCore = cpu / elapsed / static_cast<double>(std::max<std::size_t>(1, o_.serverCores.size()));
+        f.messagesPerCpuSecond = cpu > 0 ? static_cast<double>(counted) / cpu : 0;
+        f.ok = f.sent == f.received && lost_ == 0;
+        if (!f.ok)
+            f.why = "sent " + std::to_string(f.sent) + ", received " + std::to_string(f.received) + ", " +
+                    std::to_string(lost_.load()) + " clients disconnected";
     }
 
+public:
+    std::vector<std::string> statsLines_;
+
+private:
     Options o_;
     std::vector<Room> rooms_;
-    std::vector<ServerProc> servers_;
+    int nodes_;
+    std::vector<Child> servers_;
+    std::vector<std::uint16_t> ports_;
     std::vector<ENetHost*> hosts_;
+    Child redis_;
+    std::uint16_t redisPort_ = 0;
+    std::string redisDir_;
     std::atomic<std::size_t> lost_{0};
 };
 
-std::vector<int> parseList(const std::string& s) {
-    std::vector<int> out;
-    std::size_t pos = 0;
-    while (pos <= s.size()) {
-        std::size_t comma = s.find(',', pos);
-        if (comma == std::string::npos) comma = s.size();
-        int v = std::atoi(s.substr(pos, comma - pos).c_str());
-        if (v > 0) out.push_back(v);
-        pos = comma + 1;
+void print(const char* mode, const Figures& f) {
+    if (!f.ok && f.relayedPerSecond == 0) {
+        std::printf("  %-16s FAILED: %s\n", mode, f.why.c_str());
+        return;
     }
-    return out;
+    std::printf("  %-16s relayed/s=%9.0f hop_p50_us=%7.1f hop_p99_us=%8.1f bytes/room=%7.0f cpu/core=%5.1f%% "
+                "msgs/cpu_s=%9.0f sent=%llu received=%llu%s%s\n",
+                mode, f.relayedPerSecond, f.hopP50us, f.hopP99us, f.bytesPerRoom, 100 * f.cpuPerCore,
+                f.messagesPerCpuSecond, static_cast<unsigned long long>(f.sent),
+                static_cast<unsigned long long>(f.received), f.ok ? "" : "  LOSS: ", f.ok ? "" : f.why.c_str());
+}
+
+void ratio(const char* what, const Figures& ours, const Figures& mqtt) {
+    if (!ours.ok || !mqtt.ok || mqtt.relayedPerSecond <= 0 || mqtt.messagesPerCpuSecond <= 0) return;
+    double rate = ours.relayedPerSecond / mqtt.relayedPerSecond;
+    double efficiency = ours.messagesPerCpuSecond / mqtt.messagesPerCpuSecond;
+    std::printf("  %s / mosquitto: relayed/s %.2fx (goal 2x: %s), msgs per server CPU second %.2fx\n", what, rate,
+                rate >= 2.0 ? "met" : "NOT met", efficiency);
 }
 
 }  // namespace
@@ -379,23 +391,69 @@ int main(int argc, char** argv) {
     o.server = (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/ludo-relay";
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string f = argv[i], v = argv[i + 1];
-        if (f == "--rooms") o.rooms = parseList(v);
+        if (f == "--rooms") o.rooms = parseInts(v);
         else if (f == "--seconds") o.seconds = std::atof(v.c_str());
-        else if (f == "--window") o.window = std::max(1, std::atoi(v.c_str()));
+        else if (f == "--pace") o.pace = std::max(1.0, std::atof(v.c_str()));
+        else if (f == "--server-cores") o.serverCores = parseInts(v);
+        else if (f == "--client-cores") o.clientCores = parseInts(v);
         else if (f == "--server") o.server = v;
-        else if (f == "--base-port") o.basePort = std::atoi(v.c_str());
-        else if (f == "--rooms-per-server") o.roomsPerServer = std::clamp(std::atoi(v.c_str()), 1, 2000);
-        else {
+        else if (f == "--mosquitto") o.mosquitto = v;
+        else if (f == "--redis-server") o.redisServer = v;
+        else if (f == "--modes") {
+            o.modes.clear();
+            std::size_t pos = 0;
+            while (pos <= v.size()) {
+                std::size_t c = v.find(',', pos);
+                if (c == std::string::npos) c = v.size();
+                o.modes.push_back(v.substr(pos, c - pos));
+                pos = c + 1;
+            }
+        } else {
             std::fprintf(stderr, "relay-bench: unknown flag %s\n", f.c_str());
             return 2;
         }
     }
     if (!eng::ensureEnetInitialized()) return 1;
     signal(SIGPIPE, SIG_IGN);
+    auto has = [&](const char* m) { return std::find(o.modes.begin(), o.modes.end(), m) != o.modes.end(); };
+    std::printf("relay-bench: %.1f s per row, %.0f messages/s per client at most (server rate limit 100/s), "
+                "server cores %s, client cores %s; goal: at least 2x mosquitto on every row\n",
+                o.seconds, o.pace, [&] {
+                    std::string s;
+                    for (int c : o.serverCores) s += (s.empty() ? "" : ",") + std::to_string(c);
+                    return s;
+                }().c_str(),
+                [&] {
+                    std::string s;
+                    for (int c : o.clientCores) s += (s.empty() ? "" : ",") + std::to_string(c);
+                    return s;
+                }().c_str());
     bool ok = true;
     for (int rooms : o.rooms) {
-        Bench bench(o, rooms);
-        ok = bench.run() && ok;
+        std::printf("rooms=%d (%d clients)\n", rooms, 2 * rooms);
+        Figures one, three, mqtt;
+        if (has("one")) {
+            RelayBench b(o, static_cast<std::size_t>(rooms), 1);
+            one = b.run();
+            print("ludo-relay x1", one);
+            for (const std::string& l : b.statsLines_) std::printf("    %s\n", l.c_str());
+            ok = ok && one.ok;
+        }
+        if (has("three")) {
+            RelayBench b(o, static_cast<std::size_t>(rooms), 3);
+            three = b.run();
+            print("ludo-relay x3", three);
+            for (const std::string& l : b.statsLines_) std::printf("    %s\n", l.c_str());
+            ok = ok && three.ok;
+        }
+        if (has("mqtt")) {
+            MqttOptions mo{o.mosquitto, o.serverCores, o.clientCores, o.seconds, o.pace};
+            mqtt = runMqtt(mo, static_cast<std::size_t>(rooms));
+            print("mosquitto", mqtt);
+            // The reference losing messages is reported, not a failure of ours.
+        }
+        if (has("one") && has("mqtt")) ratio("1 node", one, mqtt);
+        if (has("three") && has("mqtt")) ratio("3 nodes", three, mqtt);
         std::fflush(stdout);
     }
     return ok ? 0 : 1;

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     std::string pending;
     bool stdinOpen = true;
     while (!stopRequested) {
-        server.step(10);
+        // Sleeps on the sockets (and standard input) while there is nothing to do.
+        server.step(-1, stdinOpen ? STDIN_FILENO : -1);
         if (statsRequested) {
             statsRequested = 0;
             printStats(server);

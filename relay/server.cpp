@@ -1,11 +1,17 @@
 #include "relay/server.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/net/enet_init.h"
+#include "relay/directory.h"
 #include "relay/log.h"
 
 namespace relay {
@@ -13,40 +19,77 @@ namespace relay {
 namespace wire = eng::wire;
 
 namespace {
-// One step handles at most this many events so that housekeeping keeps running.
-constexpr int kMaxEventsPerStep = 20000;
 constexpr int kSocketBuffer = 4 * 1024 * 1024;  // the kernel may grant less
 constexpr auto kRoomListInterval = std::chrono::milliseconds(250);
+constexpr auto kErrorLogInterval = std::chrono::seconds(1);
+// ENet's memory for one queued command besides the packet bytes.
+constexpr std::size_t kCommandOverhead = 96;
+// Waiting without traffic: soon after traffic ENet may have resends to make;
+// later only keep-alives (every 500 ms) and housekeeping.
+constexpr int kBusyWaitMs = 10;
+constexpr int kQuietWaitMs = 100;
+constexpr auto kBusyAfterTraffic = std::chrono::seconds(1);
 
 eng::RelayRooms::Limits roomLimits(const ServerConfig& c) {
     eng::RelayRooms::Limits l;
     l.maxRooms = c.maxRooms;
     l.heartbeatMs = std::max<std::uint32_t>(1, c.timeoutMs / 3);
     l.maxMessage = static_cast<std::uint32_t>(c.maxMessage);
+    l.maxVersions = c.maxVersions;
     return l;
 }
 
+// Slots kept free on each host beyond its share of clients: newcomers must
+// find a slot to be told "server full", and the kernel does not spread
+// clients over the hosts exactly evenly.
+std::size_t sparePeers(std::size_t share) { return std::max<std::size_t>(64, share / 3); }
+
 std::uintptr_t idOf(ENetPeer* peer) { return reinterpret_cast<std::uintptr_t>(peer->data); }
+
+std::size_t exactQueue(ENetPeer* peer) {
+    std::size_t bytes = 0;
+    for (ENetList* list : {&peer->outgoingCommands, &peer->sentReliableCommands}) {
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list); it = enet_list_next(it)) {
+            auto* command = reinterpret_cast<ENetOutgoingCommand*>(it);
+            bytes += kCommandOverhead + command->fragmentLength;
+        }
+    }
+    return bytes;
+}
+
+bool liveState(ENetPeerState s) { return s != ENET_PEER_STATE_DISCONNECTED && s != ENET_PEER_STATE_ZOMBIE; }
 }  // namespace
 
 Server::Server(ServerConfig config)
     : config_(std::move(config)),
       rng_(config_.seed),
-      rooms_(roomLimits(config_), [this](ClientId to, const wire::ServerMessage& m) { send(to, m); },
+      rooms_(roomLimits(config_),
+             [this](const ClientId* to, std::size_t count, const wire::ServerMessage& m) { send(to, count, m); },
              config_.seed) {
     if (config_.burst <= 0) config_.burst = std::max(1.0, config_.rate);
     if (config_.maxClients > kMaxClientsLimit) {
-        log(LogLevel::Warning, "max clients " + std::to_string(config_.maxClients) +
-                                   " exceeds what one ENet host can address; using " +
-                                   std::to_string(kMaxClientsLimit));
+        log(LogLevel::Warning, "max clients " + std::to_string(config_.maxClients) + " exceeds " +
+                                   std::to_string(kMaxClientsLimit) + "; using that");
         config_.maxClients = kMaxClientsLimit;
     }
+    std::size_t hosts = config_.hosts;
+    if (hosts == 0) {
+        hosts = 1;
+        while (hosts < kMaxHosts) {
+            std::size_t share = (config_.maxClients + hosts - 1) / hosts;
+            if (share + sparePeers(share) <= kEnetPeerLimit) break;
+            ++hosts;
+        }
+    }
+    config_.hosts = std::clamp<std::size_t>(hosts, 1, kMaxHosts);
+    std::size_t share = (config_.maxClients + config_.hosts - 1) / config_.hosts;
+    peersPerHost_ = std::min(kEnetPeerLimit, share + sparePeers(share));
 }
 
 Server::~Server() { stop(); }
 
 bool Server::start() {
-    if (host_ != nullptr) return true;
+    if (!hosts_.empty()) return true;
     if (!eng::ensureEnetInitialized()) {
         log(LogLevel::Error, "cannot initialise ENet");
         return false;
@@ -58,42 +101,135 @@ bool Server::start() {
         return false;
     }
     address.port = config_.port;
-    host_ = enet_host_create(&address, config_.maxClients + kSparePeers, 1, 0, 0);
-    if (host_ == nullptr) {
-        log(LogLevel::Error, "cannot bind port " + std::to_string(config_.port));
+    for (std::size_t i = 0; i < config_.hosts; ++i) {
+        // Created unbound, so that the port can be shared before binding.
+        ENetHost* host = enet_host_create(nullptr, peersPerHost_, 1, 0, 0);
+        if (host == nullptr) {
+            log(LogLevel::Error, "cannot create an ENet host");
+            stop();
+            return false;
+        }
+        hosts_.push_back(host);
+        int one = 1;
+        if (config_.hosts > 1) setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+        if (enet_socket_bind(host->socket, &address) != 0) {
+            log(LogLevel::Error, "cannot bind port " + std::to_string(address.port));
+            stop();
+            return false;
+        }
+        ENetAddress bound{};
+        if (enet_socket_get_address(host->socket, &bound) == 0) {
+            host->address = bound;
+            address.port = bound.port;  // with port 0, the others join the first one's port
+        }
+        // Thousands of peers send in bursts; ENet's 256 KiB default buffers
+        // overflow, and lost datagrams come back as retransmissions and time-outs.
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBuffer);
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBuffer);
+        // ENet itself refuses reassembling anything far beyond the message limit;
+        // packets between the two limits arrive and are counted as oversized.
+        host->maximumPacketSize = std::max<std::size_t>(config_.maxMessage * 4, 64 * 1024);
+        host->duplicatePeers = std::clamp<std::size_t>(config_.maxPerAddress, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    }
+    port_ = address.port;
+    if (!config_.redisAddress.empty() && !startDirectory()) {
+        stop();
         return false;
     }
-    // Thousands of peers send in bursts; ENet's 256 KiB default buffers
-    // overflow, and lost datagrams come back as retransmissions and time-outs.
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBuffer);
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBuffer);
-    // ENet itself refuses reassembling anything far beyond the message limit;
-    // packets between the two limits arrive and are counted as oversized.
-    host_->maximumPacketSize = std::max<std::size_t>(config_.maxMessage * 4, 64 * 1024);
-    ENetAddress bound{};
-    port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : config_.port;
-    lastSweep_ = lastRoomList_ = Clock::now();
-    log(LogLevel::Info, "listening on port " + std::to_string(port_));
+    lastSweep_ = lastRoomList_ = lastErrorLog_ = Clock::now();
+    lastTraffic_ = Clock::now() - kBusyAfterTraffic;
+    log(LogLevel::Info, "listening on port " + std::to_string(port_) + " (" + std::to_string(hosts_.size()) +
+                            (hosts_.size() == 1 ? " host, " : " hosts, ") + std::to_string(peersPerHost_) +
+                            " peers each)");
+    return true;
+}
+
+bool Server::startDirectory() {
+    RedisDirectory::Config dc;
+    std::size_t colon = config_.redisAddress.rfind(':');
+    dc.host = config_.redisAddress.substr(0, colon);
+    if (colon != std::string::npos) dc.port = static_cast<std::uint16_t>(std::stoul(config_.redisAddress.substr(colon + 1)));
+    dc.publicAddress = config_.publicAddress;
+    if (dc.publicAddress.empty() && config_.bindAddress.empty())
+        log(LogLevel::Warning, "no --public address: other nodes will send clients to 127.0.0.1:" +
+                                   std::to_string(port_));
+    if (dc.publicAddress.empty())
+        dc.publicAddress = (config_.bindAddress.empty() ? std::string("127.0.0.1") : config_.bindAddress) + ":" +
+                           std::to_string(port_);
+    if (dc.publicAddress.find('|') != std::string::npos) {
+        log(LogLevel::Error, "bad public address " + dc.publicAddress);
+        return false;
+    }
+    dc.ttlMs = config_.nodeTtlMs;
+    directory_ = std::make_unique<RedisDirectory>(dc);
+    directory_->start();  // unreachable: alone until it answers (logged)
+    rooms_.setDirectory(directory_.get());
     return true;
 }
 
 void Server::stop() {
-    if (host_ == nullptr) return;
+    if (hosts_.empty()) return;
     for (auto& [id, conn] : conns_) {
         enet_peer_disconnect_now(conn.peer, static_cast<std::uint32_t>(wire::DisconnectReason::Shutdown));
     }
     for (auto& [id, conn] : conns_) rooms_.removeClient(id);
     conns_.clear();
-    enet_host_flush(host_);
-    enet_host_destroy(host_);
-    host_ = nullptr;
+    for (ENetHost* host : hosts_) {
+        enet_host_flush(host);
+        enet_host_destroy(host);
+    }
+    hosts_.clear();
+    rooms_.setDirectory(nullptr);
+    directory_.reset();  // its node key expires on its own, as a crashed node's would
 }
 
-void Server::step(int waitMs) {
-    if (host_ == nullptr) return;
+void Server::wait(int waitMs, int wakeFd) {
+    if (waitMs == 0) return;
+    auto now = Clock::now();
+    if (waitMs < 0) {
+        bool anyPeer = !conns_.empty();
+        for (ENetHost* host : hosts_) anyPeer = anyPeer || host->connectedPeers > 0;
+        if (!anyPeer) {
+            waitMs = directory_ ? kQuietWaitMs : -1;  // nothing to resend, nobody to time out
+        } else {
+            waitMs = now - lastTraffic_ < kBusyAfterTraffic ? kBusyWaitMs : kQuietWaitMs;
+        }
+    }
+    pollfd fds[kMaxHosts + 1];
+    nfds_t n = 0;
+    for (ENetHost* host : hosts_) fds[n++] = pollfd{host->socket, POLLIN, 0};
+    if (wakeFd >= 0) fds[n++] = pollfd{wakeFd, POLLIN, 0};
+    ::poll(fds, n, waitMs);
+}
+
+void Server::step(int waitMs, int wakeFd) {
+    if (hosts_.empty()) return;
+    wait(waitMs, wakeFd);
+    for (ENetHost* host : hosts_) service(host);
+    housekeeping(Clock::now());
+    for (ENetHost* host : hosts_) enet_host_flush(host);
+}
+
+void Server::service(ENetHost* host) {
     ENetEvent event;
-    int got = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, waitMs)));
-    for (int n = 0; got > 0 && n < kMaxEventsPerStep; ++n) {
+    int errors = 0;
+    // At the cap the rest stays queued in ENet for the next step; an event is
+    // only taken from ENet when it will be handled.
+    for (int handled = 0; handled < config_.maxEventsPerStep;) {
+        // Dispatch what is already received before reading the socket again:
+        // every service call also walks all peers.
+        int got = enet_host_check_events(host, &event);
+        if (got == 0) got = enet_host_service(host, &event, 0);
+        if (got < 0) {
+            // A datagram ENet could not take (e.g. one over its 4 KiB limit)
+            // has been read and thrown away; the socket itself is fine.
+            noteSocketError();
+            if (++errors > config_.maxEventsPerStep) break;
+            continue;
+        }
+        if (got == 0) break;
+        ++handled;
+        lastTraffic_ = Clock::now();
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: onConnect(event.peer); break;
             case ENET_EVENT_TYPE_RECEIVE:
@@ -103,45 +239,68 @@ void Server::step(int waitMs) {
             case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(event.peer); break;
             case ENET_EVENT_TYPE_NONE: break;
         }
-        // Dispatch what is already received before reading the socket again:
-        // every service call also walks all peers, which is costly with thousands.
-        got = enet_host_check_events(host_, &event);
-        if (got == 0) got = enet_host_service(host_, &event, 0);
     }
-    if (got < 0) log(LogLevel::Warning, "socket error while servicing");
-    // The last service call above sent what the events queued; only
-    // housekeeping's messages still wait.
-    if (housekeeping(Clock::now()) || got > 0) enet_host_flush(host_);
+}
+
+void Server::noteSocketError() {
+    ++stats_.socketErrors;
+    ++errorsUnlogged_;
+    auto now = Clock::now();
+    if (now - lastErrorLog_ >= kErrorLogInterval) {
+        log(LogLevel::Warning, "socket error while servicing (" + std::to_string(errorsUnlogged_) +
+                                   " since the last report; datagrams too large for ENet are dropped)");
+        errorsUnlogged_ = 0;
+        lastErrorLog_ = now;
+    }
 }
 
 void Server::onConnect(ENetPeer* peer) {
     if (conns_.size() >= config_.maxClients) {
         ++stats_.refused;
         peer->data = nullptr;
-        enet_peer_disconnect(peer, static_cast<std::uint32_t>(wire::DisconnectReason::ServerFull));
+        // Told at once and the slot freed, so that a burst of newcomers all
+        // hear why rather than waiting for a slot that never comes.
+        enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(wire::DisconnectReason::ServerFull));
         log(LogLevel::Debug, "refused a connection: server full");
         return;
     }
     ClientId id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;  // 0 marks a peer without a client
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+    // Keep-alive: ENet pings a quiet peer every 500 ms; one that stops
+    // answering is given up after this long instead of ENet's 30 s.
+    enet_peer_timeout(peer, 0, config_.peerTimeoutMs, config_.peerTimeoutMs);
     Conn conn;
     conn.peer = peer;
-    conn.lastHeard = conn.refilled = Clock::now();
+    conn.lastHeard = conn.refilled = conn.excessSince = Clock::now();
     conn.tokens = config_.burst;
     conns_.emplace(id, conn);
     rooms_.addClient(id);
     log(LogLevel::Debug, "client " + std::to_string(id) + " connected");
 }
 
-bool Server::takeToken(Conn& conn, Clock::time_point now) {
+bool Server::takeToken(ClientId id, Conn& conn, Clock::time_point now) {
     if (config_.rate <= 0) return true;
     double elapsed = std::chrono::duration<double>(now - conn.refilled).count();
     conn.refilled = now;
     conn.tokens = std::min(config_.burst, conn.tokens + elapsed * config_.rate);
-    if (conn.tokens < 1.0) return false;
-    conn.tokens -= 1.0;
-    return true;
+    if (conn.tokens >= 1.0) {
+        conn.tokens -= 1.0;
+        return true;
+    }
+    ++stats_.rateLimited;
+    if (now - conn.excessSince > std::chrono::seconds(1)) {
+        conn.excessSince = now;
+        conn.excess = 0;
+    }
+    // More dropped than allowed within a second: at least twice the rate, on
+    // purpose or broken; either way it costs everyone else.
+    if (++conn.excess > std::max(config_.rate, config_.burst)) {
+        ++stats_.flooding;
+        log(LogLevel::Info, "client " + std::to_string(id) + ": flooding, disconnected");
+        kick(id, wire::DisconnectReason::Flooding, true);
+    }
+    return false;
 }
 
 void Server::onReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
@@ -158,8 +317,12 @@ void Server::onReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t siz
                                  std::to_string(size) + " bytes");
         return;
     }
-    if (!takeToken(conn, now)) {
-        ++stats_.rateLimited;
+    if (!takeToken(id, conn, now)) return;
+    // Calls, nearly all of the traffic, go out as they came in: the Call's
+    // bytes behind a Delivered header, in one packet for every recipient.
+    if (std::optional<wire::Target> target = wire::peekCall(data, size);
+        target && *target != wire::Target::OthersBuffered) {
+        relayCall(id, *target, data, size);
         return;
     }
     std::optional<wire::ClientMessage> message = wire::decodeClient(data, size);
@@ -175,6 +338,66 @@ void Server::onReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t siz
             log(LogLevel::Info, "client " + std::to_string(id) + ": other protocol, disconnected");
             kick(id, wire::DisconnectReason::ProtocolMismatch);
             break;
+        case eng::RelayRooms::Outcome::BadVersion:
+            log(LogLevel::Info, "client " + std::to_string(id) + ": version refused, disconnected");
+            kick(id, wire::DisconnectReason::BadVersion);
+            break;
+    }
+    kickSlowReaders();
+}
+
+void Server::kickSlowReaders() {
+    // Found while sending; they leave only now that the rooms are done with
+    // the request (their leaving sends again, which may find more).
+    while (!kicked_.empty()) {
+        ClientId k = kicked_.back();
+        kicked_.pop_back();
+        kick(k, wire::DisconnectReason::SlowReader, true);
+    }
+}
+
+void Server::relayCall(ClientId from, wire::Target target, const std::uint8_t* data, std::size_t size) {
+    std::int32_t sender = 0;
+    const std::vector<ClientId>* to = rooms_.callRecipients(from, target, sender);
+    if (to == nullptr) {
+        ++stats_.ignored;
+        return;
+    }
+    std::size_t body = size - wire::kCallHeaderBytes;
+    ENetPacket* packet = nullptr;
+    std::size_t sent = 0;
+    for (ClientId id : *to) {
+        auto it = conns_.find(id);
+        if (it == conns_.end() || it->second.queued > config_.maxQueueBytes) continue;
+        if (config_.dropRate > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.dropRate) {
+            ++stats_.dropped;
+            continue;
+        }
+        if (packet == nullptr) {
+            packet = enet_packet_create(nullptr, wire::kDeliveredHeaderBytes + body, ENET_PACKET_FLAG_RELIABLE);
+            if (packet == nullptr) return;
+            wire::writeDeliveredHeader(packet->data, sender);
+            std::memcpy(packet->data + wire::kDeliveredHeaderBytes, data + wire::kCallHeaderBytes, body);
+        }
+        if (enet_peer_send(it->second.peer, 0, packet) != 0) continue;
+        ++sent;
+        noteQueued(id, it->second, packet->dataLength);
+    }
+    stats_.relayed += sent;
+    rooms_.countRelayed(sent);
+    if (packet != nullptr && packet->referenceCount == 0) enet_packet_destroy(packet);
+    kickSlowReaders();
+}
+
+void Server::noteQueued(ClientId id, Conn& conn, std::size_t bytes) {
+    conn.queued += kCommandOverhead + bytes;
+    if (conn.queued <= config_.maxQueueBytes) return;
+    conn.queued = exactQueue(conn.peer);
+    if (conn.queued > config_.maxQueueBytes) {
+        ++stats_.slowReaders;
+        log(LogLevel::Info, "client " + std::to_string(id) + ": outgoing queue over " +
+                                std::to_string(config_.maxQueueBytes) + " bytes, disconnected");
+        kicked_.push_back(id);
     }
 }
 
@@ -186,53 +409,92 @@ void Server::onDisconnect(ENetPeer* peer) {
     log(LogLevel::Debug, "client " + std::to_string(id) + " disconnected");
 }
 
-void Server::kick(ClientId id, wire::DisconnectReason reason) {
+void Server::kick(ClientId id, wire::DisconnectReason reason, bool now) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
     ENetPeer* peer = it->second.peer;
     peer->data = nullptr;
-    enet_peer_disconnect(peer, static_cast<std::uint32_t>(reason));
+    // "now" frees the peer's queues at once (a slow reader's backlog, a
+    // flooder's slot); otherwise the goodbye waits behind what is queued.
+    if (now) enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(reason));
+    else enet_peer_disconnect(peer, static_cast<std::uint32_t>(reason));
     conns_.erase(it);
     rooms_.removeClient(id);  // the room hears of it now, not after ENet's goodbye
 }
 
-void Server::send(ClientId to, const wire::ServerMessage& message) {
-    auto it = conns_.find(to);
-    if (it == conns_.end()) return;
-    if (std::holds_alternative<wire::Delivered>(message)) {
-        if (config_.dropRate > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.dropRate) {
+void Server::send(const ClientId* to, std::size_t count, const wire::ServerMessage& message) {
+    bool isCall = std::holds_alternative<wire::Delivered>(message);
+    bool isList = std::holds_alternative<wire::RoomList>(message) ||
+                  std::holds_alternative<wire::RoomListChanged>(message);
+    ENetPacket* packet = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto it = conns_.find(to[i]);
+        if (it == conns_.end()) continue;
+        Conn& conn = it->second;
+        if (conn.queued > config_.maxQueueBytes) continue;  // leaving as a slow reader
+        if (isCall && config_.dropRate > 0 &&
+            std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.dropRate) {
             ++stats_.dropped;
-            return;
+            continue;
         }
-        ++stats_.relayed;
+        if (packet == nullptr) {
+            // One packet for all recipients; ENet counts its references.
+            std::vector<std::uint8_t> bytes = wire::encode(message);
+            packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+            if (packet == nullptr) return;
+        }
+        if (enet_peer_send(conn.peer, 0, packet) != 0) continue;
+        if (isCall) ++stats_.relayed;
+        if (isList) stats_.roomListBytes += packet->dataLength;
+        noteQueued(to[i], conn, packet->dataLength);
     }
-    std::vector<std::uint8_t> bytes = wire::encode(message);
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (packet != nullptr && enet_peer_send(it->second.peer, 0, packet) != 0) enet_packet_destroy(packet);
+    if (packet != nullptr && packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
-bool Server::housekeeping(Clock::time_point now) {
-    bool queued = false;
+std::size_t Server::largestQueue() const {
+    std::size_t most = 0;
+    for (const auto& [id, conn] : conns_) most = std::max(most, exactQueue(conn.peer));
+    return most;
+}
+
+void Server::freeHalfOpen(ENetHost* host) {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < host->peerCount; ++i) used += liveState(host->peers[i].state) ? 1 : 0;
+    if (used + host->peerCount / 4 < host->peerCount) return;  // slots to spare: ENet's own pace
+    for (std::size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer& p = host->peers[i];
+        if (p.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || p.earliestTimeout == 0) continue;
+        if (ENET_TIME_DIFFERENCE(host->serviceTime, p.earliestTimeout) >= config_.halfOpenMs) {
+            enet_peer_reset(&p);
+            ++stats_.halfOpenReset;
+        }
+    }
+}
+
+void Server::housekeeping(Clock::time_point now) {
     auto sweepEvery = std::chrono::milliseconds(std::clamp<std::uint32_t>(config_.timeoutMs / 4, 10, 100));
     if (now - lastSweep_ >= sweepEvery) {
         lastSweep_ = now;
         auto limit = std::chrono::milliseconds(config_.timeoutMs);
         std::vector<ClientId> silent;
-        for (const auto& [id, conn] : conns_)
+        for (auto& [id, conn] : conns_) {
             if (now - conn.lastHeard > limit) silent.push_back(id);
+            // Counts that only grew since the last exact count come back down.
+            if (conn.queued > config_.maxQueueBytes / 2) conn.queued = exactQueue(conn.peer);
+        }
         for (ClientId id : silent) {
             ++stats_.timedOut;
             log(LogLevel::Info, "client " + std::to_string(id) + " timed out");
             kick(id, wire::DisconnectReason::TimedOut);
-            queued = true;
         }
+        for (ENetHost* host : hosts_) freeHalfOpen(host);
     }
+    if (directory_) directory_->refresh();
     if (now - lastRoomList_ >= kRoomListInterval) {
         lastRoomList_ = now;
         rooms_.flushRoomLists();
-        queued = true;
     }
-    return queued;
+    kickSlowReaders();
 }
 
 ServerStats Server::stats() const {
@@ -249,7 +511,11 @@ std::string Server::statsLine() const {
            " malformed=" + std::to_string(s.malformed) + " oversized=" + std::to_string(s.oversized) +
            " rate_limited=" + std::to_string(s.rateLimited) + " dropped=" + std::to_string(s.dropped) +
            " timed_out=" + std::to_string(s.timedOut) + " refused=" + std::to_string(s.refused) +
-           " ignored=" + std::to_string(s.ignored);
+           " ignored=" + std::to_string(s.ignored) + " flooding=" + std::to_string(s.flooding) +
+           " slow_readers=" + std::to_string(s.slowReaders) +
+           " socket_errors=" + std::to_string(s.socketErrors) +
+           " half_open_reset=" + std::to_string(s.halfOpenReset) +
+           " versions=" + std::to_string(rooms_.versionCount());
 }
 
 }  // namespace relay

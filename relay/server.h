@@ -1,52 +1,89 @@
 #pragma once
-// The relay server: an ENet host in front of the lobby and room rules
+// The relay server: ENet hosts in front of the lobby and room rules
 // (eng::RelayRooms), with the limits that keep one client from hurting the
 // others. Single-threaded: the owner calls step() in a loop; tests run it
 // in-process next to their clients.
 //
+// One ENet host addresses at most 4,095 peers, so a server for more clients
+// opens several hosts on the same UDP port (SO_REUSEPORT): the kernel keeps
+// each client's datagrams on one socket, and all hosts share one lobby.
+//
 // Limits and their effect:
-// - maxClients: a connection beyond it is closed at once (reason ServerFull).
+// - maxClients: a connection beyond it is told ServerFull and its slot freed
+//   at once, so a burst of newcomers all hear why.
+// - maxPerAddress: ENet peers from one IP address per host (half-open ones
+//   included); CONNECT packets beyond it are ignored by ENet.
+// - Half-open peers (CONNECT seen, handshake not finished) are reset after
+//   halfOpenMs when a host runs short of free slots.
 // - maxRooms: creating a room beyond it fails (TooManyRooms).
 // - maxMessage: a larger packet is dropped and counted ("oversized").
+//   Datagrams beyond ENet's own limit fail the receive; the server carries on
+//   and logs that at most once per second with a count.
 // - rate: messages per second per client (token bucket, bursts up to
-//   `burst`); excess messages are dropped and counted. 0 = unlimited.
-// - timeoutMs: a client from which nothing arrives for this long is
-//   disconnected (reason TimedOut). Clients learn the heartbeat interval
-//   (a third of it) in Welcome.
+//   `burst`); excess messages are dropped and counted, and a client that has
+//   more than `rate` messages dropped within one second is disconnected
+//   (Flooding). 0 = unlimited.
+// - maxQueueBytes: what may wait in one client's outgoing queue (sent but
+//   unacknowledged, or not sent yet); a client that reads too slowly to stay
+//   under it is disconnected (SlowReader) and its queue freed.
+// - peerTimeoutMs: ENet keep-alive; a peer that stops acknowledging (its
+//   process killed, its network gone) is dropped after about this long, and
+//   its room is told the player left.
+// - timeoutMs: a client from which no message arrives for this long is
+//   disconnected (TimedOut). Clients learn the heartbeat interval (a third of
+//   it) in Welcome.
 // - dropRate: fraction of remote-call deliveries thrown away on purpose,
 //   for fault tests (seeded by `seed`).
 // Packets that do not decode are dropped and counted ("malformed").
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/net/relay_rooms.h"
 #include "engine/net/relay_transport.h"
 
+namespace relay {
+class RedisDirectory;
+}
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetPacket;
 
 namespace relay {
 
-// ENet addresses at most this many peers per host; a few are kept back to
-// tell connections over the limit why they are refused.
+// ENet addresses at most this many peers per host.
 constexpr std::size_t kEnetPeerLimit = 4095;
-constexpr std::size_t kSparePeers = 16;
-constexpr std::size_t kMaxClientsLimit = kEnetPeerLimit - kSparePeers;
+constexpr std::size_t kMaxHosts = 16;
+constexpr std::size_t kMaxClientsLimit = 60000;
 
 struct ServerConfig {
     std::string bindAddress;  // "" = every interface
     std::uint16_t port = eng::kRelayDefaultPort;  // 0 = any free port (see Server::port())
     std::size_t maxClients = 4000;
+    std::size_t hosts = 0;    // ENet hosts on the port; 0 = as many as maxClients needs
+    std::size_t maxPerAddress = 64;
+    std::uint32_t halfOpenMs = 1500;
     std::size_t maxRooms = 10000;
     std::size_t maxMessage = 4096;
     double rate = 100.0;
     double burst = 0.0;  // 0 = one second's worth of `rate`
+    std::size_t maxQueueBytes = 256 * 1024;
+    std::uint32_t peerTimeoutMs = 5000;
     std::uint32_t timeoutMs = 30000;
+    std::size_t maxVersions = 64;
     double dropRate = 0.0;
     std::uint32_t seed = 1;
+    int maxEventsPerStep = 20000;  // per host and step, so housekeeping keeps running
+    // Several nodes sharing one lobby: the Redis server ("" = this node alone)
+    // and the address clients are sent to for this node's rooms
+    // ("" = the bound address and port).
+    std::string redisAddress;
+    std::string publicAddress;
+    std::uint32_t nodeTtlMs = 5000;  // a dead node's rooms stop counting after this
 };
 
 struct ServerStats {
@@ -61,6 +98,11 @@ struct ServerStats {
     std::uint64_t timedOut = 0;
     std::uint64_t refused = 0;     // connections over maxClients
     std::uint64_t ignored = 0;     // valid messages not allowed in the client's state
+    std::uint64_t flooding = 0;    // disconnected for flooding
+    std::uint64_t slowReaders = 0; // disconnected for a full outgoing queue
+    std::uint64_t socketErrors = 0;   // receives that failed (datagrams over ENet's limit)
+    std::uint64_t halfOpenReset = 0;  // half-open peers freed early
+    std::uint64_t roomListBytes = 0;  // bytes of room lists and their changes sent
 };
 
 class Server {
@@ -70,15 +112,18 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds the socket; false (with a log line) when that fails.
+    // Binds the sockets; false (with a log line) when that fails.
     bool start();
     // The port actually bound (useful with port 0).
     std::uint16_t port() const { return port_; }
+    std::size_t hostCount() const { return hosts_.size(); }
 
-    // Waits up to waitMs for traffic, handles everything that arrived, sends,
-    // and runs the time-out and room-list housekeeping.
-    void step(int waitMs);
-    // Disconnects every client (reason Shutdown) and closes the socket.
+    // Waits up to waitMs for traffic (or, with waitMs < 0, as long as nothing
+    // needs doing: without peers until a datagram or `wakeFd` arrives),
+    // handles everything that arrived, sends, and runs the time-out and
+    // room-list housekeeping.
+    void step(int waitMs, int wakeFd = -1);
+    // Disconnects every client (reason Shutdown) and closes the sockets.
     void stop();
 
     ServerStats stats() const;
@@ -86,6 +131,9 @@ public:
     std::string statsLine() const;
     const eng::RelayRooms& rooms() const { return rooms_; }
     const ServerConfig& config() const { return config_; }
+    // Bytes waiting in the outgoing queue of the fullest client (as counted
+    // at the last check).
+    std::size_t largestQueue() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -95,25 +143,42 @@ private:
         Clock::time_point lastHeard;
         Clock::time_point refilled;
         double tokens = 0;
+        Clock::time_point excessSince;
+        double excess = 0;          // messages dropped since excessSince
+        std::size_t queued = 0;     // bytes queued, exact at the last count, estimated since
     };
 
+    bool startDirectory();
+    void wait(int waitMs, int wakeFd);
+    void service(_ENetHost* host);
     void onConnect(_ENetPeer* peer);
     void onReceive(_ENetPeer* peer, const std::uint8_t* data, std::size_t size);
     void onDisconnect(_ENetPeer* peer);
-    void send(ClientId to, const eng::wire::ServerMessage& message);
-    void kick(ClientId id, eng::wire::DisconnectReason reason);
-    bool takeToken(Conn& conn, Clock::time_point now);
-    bool housekeeping(Clock::time_point now);  // true when it may have queued packets
+    void send(const ClientId* to, std::size_t count, const eng::wire::ServerMessage& message);
+    void relayCall(ClientId from, eng::wire::Target target, const std::uint8_t* data, std::size_t size);
+    void noteQueued(ClientId id, Conn& conn, std::size_t bytes);
+    void kick(ClientId id, eng::wire::DisconnectReason reason, bool now = false);
+    bool takeToken(ClientId id, Conn& conn, Clock::time_point now);
+    void housekeeping(Clock::time_point now);
+    void freeHalfOpen(_ENetHost* host);
+    void noteSocketError();
+    void kickSlowReaders();
 
     ServerConfig config_;
+    std::unique_ptr<RedisDirectory> directory_;
     std::mt19937 rng_;
     eng::RelayRooms rooms_;
-    _ENetHost* host_ = nullptr;
+    std::vector<_ENetHost*> hosts_;
+    std::size_t peersPerHost_ = 0;
     std::uint16_t port_ = 0;
     std::unordered_map<ClientId, Conn> conns_;
+    std::vector<ClientId> kicked_;  // to be removed once the current send is over
     ClientId nextId_ = 1;
     Clock::time_point lastSweep_;
     Clock::time_point lastRoomList_;
+    Clock::time_point lastTraffic_;
+    Clock::time_point lastErrorLog_;
+    std::uint64_t errorsUnlogged_ = 0;
     ServerStats stats_;
 };
 

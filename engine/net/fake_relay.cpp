@@ -7,7 +7,12 @@ FakeRelay::FakeRelay() : FakeRelay(Faults{}) {}
 FakeRelay::FakeRelay(Faults faults, RelayRooms::Limits limits)
     : faults_(faults),
       rng_(faults.seed),
-      rooms_(limits, [this](Id to, const wire::ServerMessage& m) { deliver(to, m); }, faults.seed) {}
+      rooms_(
+          limits,
+          [this](const Id* to, std::size_t count, const wire::ServerMessage& m) {
+              for (std::size_t i = 0; i < count; ++i) deliver(to[i], m);
+          },
+          faults.seed) {}
 
 FakeRelay::~FakeRelay() {
     for (auto& [id, client] : clients_) client->relay_ = nullptr;

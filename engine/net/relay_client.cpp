@@ -3,6 +3,8 @@
 #include <enet/enet.h>
 
 
+#include <cstdlib>
+
 #include "engine/core/log.h"
 #include "engine/net/enet_init.h"
 
@@ -20,6 +22,32 @@ RelayClient::~RelayClient() { close(); }
 bool RelayClient::connect(const std::string& host, std::uint16_t port, const std::string& version,
                           const std::string& displayName) {
     if (state() != RelayState::Disconnected || host_ != nullptr) return false;
+    if (!open(host, port)) return false;
+    beginConnecting(version, displayName);
+    discardEvents();
+    return true;
+}
+
+void RelayClient::follow(const wire::Redirect& redirect) {
+    // A bound on a loop between nodes whose directory disagrees.
+    constexpr int kMaxHops = 4;
+    std::size_t colon = redirect.address.rfind(':');
+    unsigned long port = 0;
+    if (colon != std::string::npos) port = std::strtoul(redirect.address.c_str() + colon + 1, nullptr, 10);
+    if (hops() >= kMaxHops || colon == std::string::npos || port == 0 || port > 65535) {
+        Log::warning("Relay: not following the redirect to " + redirect.address);
+        RelaySession::follow(redirect);
+        return;
+    }
+    close();  // the old node forgets this client at once
+    if (!open(redirect.address.substr(0, colon), static_cast<std::uint16_t>(port))) {
+        endSession(RelayDisconnectCause::ConnectFailed, 0, true);
+        return;
+    }
+    joinAfterWelcome(redirect.room, redirect.orRandom);
+}
+
+bool RelayClient::open(const std::string& host, std::uint16_t port) {
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, host.c_str()) != 0 &&
         enet_address_set_host(&address, host.c_str()) != 0) {
@@ -39,8 +67,6 @@ bool RelayClient::connect(const std::string& host, std::uint16_t port, const std
     }
     enet_peer_timeout(peer_, 0, connectTimeoutMs_, connectTimeoutMs_);
     linkUp_ = false;
-    beginConnecting(version, displayName);
-    discardEvents();
     return true;
 }
 

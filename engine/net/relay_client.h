@@ -35,6 +35,8 @@ public:
 
 private:
     bool transmit(std::vector<std::uint8_t> bytes) override;
+    void follow(const wire::Redirect& redirect) override;
+    bool open(const std::string& host, std::uint16_t port);
     void close();
     void heartbeat();
 

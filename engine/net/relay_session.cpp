@@ -7,6 +7,12 @@
 
 namespace eng {
 
+namespace {
+// The lobby picture keeps at most this many rooms (the first list holds
+// kMaxListedRooms; changes may add some).
+constexpr std::size_t kMaxKnownRooms = 4 * wire::kMaxListedRooms;
+}  // namespace
+
 std::string relayName(const std::string& name) {
     return name.size() <= wire::kMaxNameBytes ? name : name.substr(0, wire::kMaxNameBytes);
 }
@@ -111,7 +117,9 @@ void RelaySession::beginConnecting(const std::string& version, const std::string
     clearRoom();
 }
 
-wire::Hello RelaySession::hello() const { return wire::Hello{wire::kProtocol, version_, name_}; }
+wire::Hello RelaySession::hello() const {
+    return wire::Hello{wire::kProtocol, version_, name_, roomListWanted_};
+}
 
 void RelaySession::clearRoom() {
     roomName_.clear();
@@ -122,6 +130,8 @@ void RelaySession::clearRoom() {
 
 void RelaySession::endSession(RelayDisconnectCause cause, std::uint32_t code, bool connectFailed) {
     state_ = RelayState::Disconnected;
+    joinAfterWelcome_ = false;
+    hops_ = 0;
     rooms_.clear();
     listSeen_ = false;
     clearRoom();
@@ -141,6 +151,20 @@ void RelaySession::endSession(RelayDisconnectCause cause, std::uint32_t code, bo
         case RelayDisconnectCause::Server: e.text = wire::disconnectReasonName(code); break;
     }
     queue(std::move(e));
+}
+
+void RelaySession::follow(const wire::Redirect& redirect) {
+    RelayEvent e;
+    e.type = redirect.orRandom ? RelayEventType::JoinRandomFailed : RelayEventType::JoinFailed;
+    e.reason = redirect.orRandom ? wire::FailReason::NoOpenRoom : wire::FailReason::NotFound;
+    queue(std::move(e));
+}
+
+void RelaySession::joinAfterWelcome(const std::string& room, bool orRandom) {
+    joinAfterWelcome_ = true;
+    redirectRoom_ = room;
+    redirectOrRandom_ = orRandom;
+    ++hops_;
 }
 
 void RelaySession::receive(const std::uint8_t* data, std::size_t size) {
@@ -163,6 +187,11 @@ void RelaySession::apply(const wire::ServerMessage& message) {
                 heartbeatMs_ = m.heartbeatMs;
                 maxMessage_ = m.maxMessage;
                 state_ = RelayState::Lobby;
+                if (joinAfterWelcome_) {  // already in the lobby as far as the game knows
+                    joinAfterWelcome_ = false;
+                    send(wire::JoinRoom{redirectRoom_, redirectOrRandom_});
+                    return;
+                }
                 listSeen_ = false;
                 e.type = RelayEventType::JoinedLobby;
                 queue(std::move(e));
@@ -173,6 +202,24 @@ void RelaySession::apply(const wire::ServerMessage& message) {
                 e.type = listSeen_ ? RelayEventType::RoomListUpdated : RelayEventType::RoomListReceived;
                 listSeen_ = true;
                 queue(std::move(e));
+            } else if constexpr (std::is_same_v<T, wire::RoomListChanged>) {
+                for (const std::string& name : m.removed)
+                    rooms_.erase(std::remove_if(rooms_.begin(), rooms_.end(),
+                                                [&](const RelayRoomInfo& r) { return r.name == name; }),
+                                 rooms_.end());
+                for (const wire::RoomInfo& r : m.changed) {
+                    RelayRoomInfo info{r.name, r.players, r.maxPlayers, r.open};
+                    auto it = std::find_if(rooms_.begin(), rooms_.end(),
+                                           [&](const RelayRoomInfo& x) { return x.name == r.name; });
+                    if (it != rooms_.end()) *it = info;
+                    else if (rooms_.size() < kMaxKnownRooms) rooms_.push_back(info);
+                }
+                e.type = RelayEventType::RoomListUpdated;
+                listSeen_ = true;
+                queue(std::move(e));
+            } else if constexpr (std::is_same_v<T, wire::Redirect>) {
+                if (state_ != RelayState::Lobby) return;
+                follow(m);
             } else if constexpr (std::is_same_v<T, wire::RoomCreated>) {
                 e.type = RelayEventType::RoomCreated;
                 e.text = m.name;
@@ -184,6 +231,7 @@ void RelaySession::apply(const wire::ServerMessage& message) {
                     queue(std::move(left));
                 }
                 state_ = RelayState::InRoom;
+                hops_ = 0;
                 roomName_ = m.name;
                 localId_ = m.localId;
                 masterId_ = m.masterId;

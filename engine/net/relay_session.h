@@ -22,6 +22,7 @@ public:
     bool call(const std::string& method, const std::vector<RelayArg>& args,
               RelayTarget target) override;
 
+    void setRoomListWanted(bool wanted) override { roomListWanted_ = wanted; }
     void setEventHandler(EventHandler handler) override { handler_ = std::move(handler); }
     bool nextEvent(RelayEvent& out) override;
 
@@ -45,6 +46,15 @@ protected:
     // Feeds one received packet; malformed ones are counted and dropped.
     void receive(const std::uint8_t* data, std::size_t size);
     void apply(const wire::ServerMessage& message);
+    // The server sent the client to another node of its lobby. The base
+    // class cannot move, so it reports the request as failed; RelayClient
+    // reconnects there without the game noticing.
+    virtual void follow(const wire::Redirect& redirect);
+    // After a redirect: the next Welcome sends this join instead of
+    // announcing the lobby again.
+    void joinAfterWelcome(const std::string& room, bool orRandom);
+    // Redirects followed since the last room was joined (a bound on loops).
+    int hops() const { return hops_; }
 
     void beginConnecting(const std::string& version, const std::string& name);
     wire::Hello hello() const;
@@ -69,6 +79,11 @@ private:
     std::uint32_t heartbeatMs_ = 0;
     std::uint32_t maxMessage_ = 0;
     bool listSeen_ = false;
+    bool roomListWanted_ = true;
+    bool joinAfterWelcome_ = false;
+    std::string redirectRoom_;
+    bool redirectOrRandom_ = false;
+    int hops_ = 0;
     std::vector<RelayRoomInfo> rooms_;
     std::string roomName_;
     int localId_ = 0;

@@ -13,7 +13,7 @@ enum : std::uint8_t {
     kHello = 0x01, kSetName, kJoinRandom, kCreateRoom, kJoinRoom, kLeaveRoom, kSetRoomOpen,
     kCall, kHeartbeat,
     kWelcome = 0x81, kRoomList, kRoomCreated, kRoomJoined, kFailed, kPlayerEntered,
-    kPlayerLeft, kPlayerRenamed, kRoomLeft, kDelivered,
+    kPlayerLeft, kPlayerRenamed, kRoomLeft, kDelivered, kRoomListChanged, kRedirect,
 };
 enum : std::uint8_t { kArgInt = 0, kArgText = 1 };
 
@@ -114,6 +114,23 @@ public:
         return out;
     }
     void fail() { ok_ = false; }
+    // Checks a text or the arguments like text() and args(), keeping nothing.
+    std::uint16_t skipText(std::size_t limit) {
+        std::uint16_t n = u16();
+        if (n > limit) ok_ = false;
+        if (need(n)) skip(n);
+        return n;
+    }
+    void skipArgs() {
+        std::uint8_t n = u8();
+        if (n > kMaxArgs) ok_ = false;
+        for (std::uint8_t i = 0; ok_ && i < n; ++i) {
+            std::uint8_t tag = u8();
+            if (tag == kArgInt) i32();
+            else if (tag == kArgText) skipText(kMaxTextArgBytes);
+            else ok_ = false;
+        }
+    }
 
 private:
     bool need(std::size_t n) {
@@ -151,6 +168,21 @@ PlayerInfo readPlayer(Reader& r) {
     return p;
 }
 
+void writeRoom(Writer& w, const RoomInfo& room) {
+    w.text(room.name, kMaxNameBytes);
+    w.u8(room.players);
+    w.u8(room.maxPlayers);
+    w.flag(room.open);
+}
+RoomInfo readRoom(Reader& r) {
+    RoomInfo info;
+    info.name = r.text(kMaxNameBytes);
+    info.players = r.u8();
+    info.maxPlayers = r.u8();
+    info.open = r.flag();
+    return info;
+}
+
 template <class T>
 std::optional<T> finish(Reader& r, T value) {
     if (!r.done()) return std::nullopt;
@@ -179,6 +211,9 @@ const char* disconnectReasonName(std::uint32_t reason) {
         case DisconnectReason::TimedOut: return "timed out";
         case DisconnectReason::ProtocolMismatch: return "protocol mismatch";
         case DisconnectReason::Shutdown: return "server shutdown";
+        case DisconnectReason::Flooding: return "too many messages";
+        case DisconnectReason::SlowReader: return "too slow to receive";
+        case DisconnectReason::BadVersion: return "version refused";
     }
     return "unknown";
 }
@@ -191,6 +226,7 @@ std::vector<std::uint8_t> encode(const ClientMessage& message) {
                 w.u8(m.protocol);
                 w.text(m.version, kMaxNameBytes);
                 w.text(m.name, kMaxNameBytes);
+                w.flag(m.roomList);
                 return w.take();
             },
             [](const SetName& m) {
@@ -210,6 +246,7 @@ std::vector<std::uint8_t> encode(const ClientMessage& message) {
             [](const JoinRoom& m) {
                 Writer w(kJoinRoom);
                 w.text(m.name, kMaxNameBytes);
+                w.flag(m.orRandom);
                 return w.take();
             },
             [](const LeaveRoom&) { return Writer(kLeaveRoom).take(); },
@@ -243,12 +280,7 @@ std::vector<std::uint8_t> encode(const ServerMessage& message) {
                 Writer w(kRoomList);
                 std::size_t n = m.rooms.size() < kMaxListedRooms ? m.rooms.size() : kMaxListedRooms;
                 w.u16(static_cast<std::uint16_t>(n));
-                for (std::size_t i = 0; i < n; ++i) {
-                    w.text(m.rooms[i].name, kMaxNameBytes);
-                    w.u8(m.rooms[i].players);
-                    w.u8(m.rooms[i].maxPlayers);
-                    w.flag(m.rooms[i].open);
-                }
+                for (std::size_t i = 0; i < n; ++i) writeRoom(w, m.rooms[i]);
                 return w.take();
             },
             [](const RoomCreated& m) {
@@ -297,8 +329,41 @@ std::vector<std::uint8_t> encode(const ServerMessage& message) {
                 w.args(m.args);
                 return w.take();
             },
+            [](const RoomListChanged& m) {
+                Writer w(kRoomListChanged);
+                std::size_t n = m.changed.size() < kMaxListedRooms ? m.changed.size() : kMaxListedRooms;
+                w.u16(static_cast<std::uint16_t>(n));
+                for (std::size_t i = 0; i < n; ++i) writeRoom(w, m.changed[i]);
+                n = m.removed.size() < kMaxListedRooms ? m.removed.size() : kMaxListedRooms;
+                w.u16(static_cast<std::uint16_t>(n));
+                for (std::size_t i = 0; i < n; ++i) w.text(m.removed[i], kMaxNameBytes);
+                return w.take();
+            },
+            [](const Redirect& m) {
+                Writer w(kRedirect);
+                w.text(m.address, kMaxNameBytes);
+                w.text(m.room, kMaxNameBytes);
+                w.flag(m.orRandom);
+                return w.take();
+            },
         },
         message);
+}
+
+std::optional<Target> peekCall(const std::uint8_t* data, std::size_t size) {
+    if (data == nullptr || size < kCallHeaderBytes || data[0] != kCall) return std::nullopt;
+    Reader r(data + 1, size - 1);
+    std::uint8_t target = r.u8();
+    if (target > static_cast<std::uint8_t>(Target::Master)) return std::nullopt;
+    if (r.skipText(kMaxNameBytes) == 0) return std::nullopt;  // a method is required
+    r.skipArgs();
+    if (!r.done()) return std::nullopt;
+    return static_cast<Target>(target);
+}
+
+void writeDeliveredHeader(std::uint8_t* out, std::int32_t sender) {
+    out[0] = kDelivered;
+    for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(sender) >> (8 * i));
 }
 
 std::optional<ClientMessage> decodeClient(const std::uint8_t* data, std::size_t size) {
@@ -310,6 +375,7 @@ std::optional<ClientMessage> decodeClient(const std::uint8_t* data, std::size_t 
             m.protocol = r.u8();
             m.version = r.text(kMaxNameBytes);
             m.name = r.text(kMaxNameBytes);
+            m.roomList = r.flag();
             return finish<ClientMessage>(r, m);
         }
         case kSetName: {
@@ -330,6 +396,7 @@ std::optional<ClientMessage> decodeClient(const std::uint8_t* data, std::size_t 
         case kJoinRoom: {
             JoinRoom m;
             m.name = r.text(kMaxNameBytes);
+            m.orRandom = r.flag();
             return finish<ClientMessage>(r, m);
         }
         case kLeaveRoom: return finish<ClientMessage>(r, LeaveRoom{});
@@ -367,14 +434,7 @@ std::optional<ServerMessage> decodeServer(const std::uint8_t* data, std::size_t 
             RoomList m;
             std::uint16_t n = r.u16();
             if (n > kMaxListedRooms) r.fail();
-            for (std::uint16_t i = 0; r.ok() && i < n; ++i) {
-                RoomInfo info;
-                info.name = r.text(kMaxNameBytes);
-                info.players = r.u8();
-                info.maxPlayers = r.u8();
-                info.open = r.flag();
-                m.rooms.push_back(std::move(info));
-            }
+            for (std::uint16_t i = 0; r.ok() && i < n; ++i) m.rooms.push_back(readRoom(r));
             return finish<ServerMessage>(r, m);
         }
         case kRoomCreated: {
@@ -429,6 +489,24 @@ std::optional<ServerMessage> decodeServer(const std::uint8_t* data, std::size_t 
             m.method = r.text(kMaxNameBytes);
             if (m.sender <= 0 || m.method.empty()) r.fail();
             m.args = r.args();
+            return finish<ServerMessage>(r, m);
+        }
+        case kRoomListChanged: {
+            RoomListChanged m;
+            std::uint16_t n = r.u16();
+            if (n > kMaxListedRooms) r.fail();
+            for (std::uint16_t i = 0; r.ok() && i < n; ++i) m.changed.push_back(readRoom(r));
+            n = r.u16();
+            if (n > kMaxListedRooms) r.fail();
+            for (std::uint16_t i = 0; r.ok() && i < n; ++i) m.removed.push_back(r.text(kMaxNameBytes));
+            return finish<ServerMessage>(r, m);
+        }
+        case kRedirect: {
+            Redirect m;
+            m.address = r.text(kMaxNameBytes);
+            m.room = r.text(kMaxNameBytes);
+            m.orRandom = r.flag();
+            if (m.address.empty() || m.room.empty()) r.fail();
             return finish<ServerMessage>(r, m);
         }
         default: return std::nullopt;

@@ -17,7 +17,7 @@
 namespace eng::wire {
 
 // Bumped whenever the layout below changes; the server refuses other values.
-constexpr std::uint8_t kProtocol = 1;
+constexpr std::uint8_t kProtocol = 2;
 
 // Decoder bounds. They hold for every server; a server may set a smaller
 // overall message size on top.
@@ -59,6 +59,9 @@ enum class DisconnectReason : std::uint32_t {
     TimedOut = 2,
     ProtocolMismatch = 3,
     Shutdown = 4,
+    Flooding = 5,     // kept sending well over its message rate
+    SlowReader = 6,   // did not take its messages; its queue hit the cap
+    BadVersion = 7,   // version string refused (too long, or too many versions in use)
 };
 const char* disconnectReasonName(std::uint32_t reason);
 
@@ -68,6 +71,7 @@ struct Hello {  // first message after the connection is up
     std::uint8_t protocol = kProtocol;
     std::string version;  // only clients of the same version meet
     std::string name;     // display name
+    bool roomList = true; // wants the lobby's room list and its changes
     bool operator==(const Hello&) const = default;
 };
 struct SetName {
@@ -86,6 +90,9 @@ struct CreateRoom {
 };
 struct JoinRoom {
     std::string name;
+    // Sent after a redirect from a random join: when the room can no longer
+    // be joined, the server treats the request as a random join.
+    bool orRandom = false;
     bool operator==(const JoinRoom&) const = default;
 };
 struct LeaveRoom {
@@ -125,6 +132,11 @@ struct RoomInfo {
 struct RoomList {  // visible rooms of the lobby, at most kMaxListedRooms
     std::vector<RoomInfo> rooms;
     bool operator==(const RoomList&) const = default;
+};
+struct RoomListChanged {  // what changed in the lobby since the last list or change
+    std::vector<RoomInfo> changed;     // new rooms and rooms whose seats or state changed
+    std::vector<std::string> removed;  // rooms that are gone
+    bool operator==(const RoomListChanged&) const = default;
 };
 struct PlayerInfo {
     std::int32_t id = 0;
@@ -171,14 +183,31 @@ struct Delivered {  // a remote call, stamped with its sender by the server
     bool operator==(const Delivered&) const = default;
 };
 
+struct Redirect {  // the room to join is on another node of this lobby
+    std::string address;   // "host:port" of that node
+    std::string room;
+    bool orRandom = false;  // came from a random join (see JoinRoom)
+    bool operator==(const Redirect&) const = default;
+};
+
 using ServerMessage = std::variant<Welcome, RoomList, RoomCreated, RoomJoined, Failed,
-                                   PlayerEntered, PlayerLeft, PlayerRenamed, RoomLeft, Delivered>;
+                                   PlayerEntered, PlayerLeft, PlayerRenamed, RoomLeft, Delivered,
+                                   RoomListChanged, Redirect>;
 
 // Encoders produce exactly the bytes the matching decoder accepts.
 std::vector<std::uint8_t> encode(const ClientMessage& message);
 std::vector<std::uint8_t> encode(const ServerMessage& message);
 
 std::optional<ClientMessage> decodeClient(const std::uint8_t* data, std::size_t size);
+
+// The relay's fast path for remote calls, without building strings: the
+// target of a packet that decodes as a Call (nothing otherwise), and the
+// Delivered bytes for it, which are the Call's bytes after its target behind
+// a header of kDeliveredHeaderBytes.
+std::optional<Target> peekCall(const std::uint8_t* data, std::size_t size);
+constexpr std::size_t kCallHeaderBytes = 2;       // type, target
+constexpr std::size_t kDeliveredHeaderBytes = 5;  // type, sender
+void writeDeliveredHeader(std::uint8_t* out, std::int32_t sender);
 std::optional<ServerMessage> decodeServer(const std::uint8_t* data, std::size_t size);
 inline std::optional<ClientMessage> decodeClient(const std::vector<std::uint8_t>& bytes) {
     return decodeClient(bytes.data(), bytes.size());

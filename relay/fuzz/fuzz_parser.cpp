@@ -17,8 +17,23 @@ namespace {
 
 void checkCanonical(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> input(data, data + size);
-    if (auto m = wire::decodeClient(data, size)) {
+    auto m = wire::decodeClient(data, size);
+    if (m) {
         if (wire::encode(*m) != input) broken("client message does not re-encode to its bytes");
+    }
+    // The relay's fast path for calls agrees with the decoder, and its
+    // Delivered bytes decode to what the slow path would have sent.
+    const auto* call = m ? std::get_if<wire::Call>(&*m) : nullptr;
+    std::optional<wire::Target> target = wire::peekCall(data, size);
+    if (target.has_value() != (call != nullptr)) broken("peekCall disagrees with the decoder");
+    if (call != nullptr) {
+        if (*target != call->target) broken("peekCall found another target");
+        std::vector<std::uint8_t> delivered(wire::kDeliveredHeaderBytes + size - wire::kCallHeaderBytes);
+        wire::writeDeliveredHeader(delivered.data(), 7);
+        std::copy(data + wire::kCallHeaderBytes, data + size, delivered.begin() + wire::kDeliveredHeaderBytes);
+        auto d = wire::decodeServer(delivered);
+        if (!d || !(*d == wire::ServerMessage{wire::Delivered{7, call->method, call->args}}))
+            broken("a call's bytes do not make its delivery");
     }
     if (auto m = wire::decodeServer(data, size)) {
         if (wire::encode(*m) != input) broken("server message does not re-encode to its bytes");
@@ -29,7 +44,7 @@ void runSession(const std::uint8_t* data, std::size_t size) {
     eng::RelayRooms::Limits limits;
     limits.maxRooms = 4;
     limits.maxBufferedCalls = 8;
-    eng::RelayRooms rooms(limits, [](eng::RelayRooms::ClientId, const wire::ServerMessage& m) {
+    eng::RelayRooms rooms(limits, [](const eng::RelayRooms::ClientId*, std::size_t, const wire::ServerMessage& m) {
         std::vector<std::uint8_t> bytes = wire::encode(m);
         auto back = wire::decodeServer(bytes);
         if (!back || !(*back == m)) broken("the server sent a message that does not decode");

@@ -53,6 +53,8 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
     client("c-setopen", wire::SetRoomOpen{false});
     client("c-call", wire::Call{wire::Target::OthersBuffered, "GameMessage", {std::string("MOVE"), std::string("60399"), 7}});
     client("c-heartbeat", wire::Heartbeat{});
+    client("c-hello-quiet", wire::Hello{wire::kProtocol, "1.0", "Ann", false});
+    client("c-join-or-random", wire::JoinRoom{"room-3", true});
     server("s-welcome", wire::Welcome{10000, 4096});
     server("s-roomlist", wire::RoomList{{{"table", 1, 2, true}, {"room-2", 2, 2, false}}});
     server("s-created", wire::RoomCreated{"room-1"});
@@ -63,6 +65,8 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
     server("s-renamed", wire::PlayerRenamed{{2, "Robert"}});
     server("s-roomleft", wire::RoomLeft{});
     server("s-delivered", wire::Delivered{2, "ReceiptGameMessage", {12, 5}});
+    server("s-listchanged", wire::RoomListChanged{{{"table", 2, 2, false}}, {"room-2"}});
+    server("s-redirect", wire::Redirect{"127.0.0.1:27016", "room-x1-3", true});
 
     using relay::fuzz::appendFrame;
     Bytes session;
@@ -80,6 +84,20 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
     appendFrame(session, 2, wire::encode(wire::ClientMessage{wire::CreateRoom{"table", 3, true, false}}));
     appendFrame(session, 1, wire::encode(wire::ClientMessage{wire::LeaveRoom{}}));
     out.emplace_back("session-room", session);
+
+    // Same names in one room, renames, the master's rights, rooms toggled.
+    Bytes names;
+    for (std::uint8_t c = 0; c < 3; ++c)
+        appendFrame(names, c, wire::encode(wire::ClientMessage{wire::Hello{wire::kProtocol, "1.0", "Guest", c != 2}}));
+    appendFrame(names, 0, wire::encode(wire::ClientMessage{wire::CreateRoom{"t", 3, true, true}}));
+    appendFrame(names, 1, wire::encode(wire::ClientMessage{wire::JoinRoom{"t"}}));
+    appendFrame(names, 2, wire::encode(wire::ClientMessage{wire::JoinRoom{"t", true}}));
+    appendFrame(names, 1, wire::encode(wire::ClientMessage{wire::SetRoomOpen{true}}));
+    appendFrame(names, 0, wire::encode(wire::ClientMessage{wire::SetRoomOpen{false}}));
+    appendFrame(names, 2, wire::encode(wire::ClientMessage{wire::SetName{"Guest (2)"}}));
+    appendFrame(names, 0, wire::encode(wire::ClientMessage{wire::SetName{"Guest"}}));
+    appendFrame(names, 3, wire::encode(wire::ClientMessage{wire::Hello{wire::kProtocol, std::string(40, 'v'), "V"}}));
+    out.emplace_back("session-names", names);
     return out;
 }
 

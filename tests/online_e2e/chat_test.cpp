@@ -37,9 +37,9 @@ TEST(OnlineChat, ALineReachesTheOtherDeviceWithTheSendersBubble) {
     ASSERT_TRUE(relay.running());
     OnlinePair pair(relay.address(), 80);
     ASSERT_TRUE(pair.startMatch(0));
-    // Both players kept the default name; only the relay ids tell them apart.
-    ASSERT_EQ(pair.last(0)["GCPlayerAlias"][1], pair.last(0)["GCPlayerAlias"][3]);
-    std::string name = pair.last(0)["GCPlayerAlias"][1];
+    // Both players kept the default name; the relay keeps names unique in a
+    // room, so the joiner's gets a suffix.
+    ASSERT_NE(pair.last(0)["GCPlayerAlias"][1], pair.last(0)["GCPlayerAlias"][3]);
 
     struct Line {
         int from;
@@ -49,6 +49,7 @@ TEST(OnlineChat, ALineReachesTheOtherDeviceWithTheSendersBubble) {
     for (Line line : {Line{0, "good luck", 1}, Line{1, "you too", 3}}) {
         SCOPED_TRACE(line.text);
         int to = 1 - line.from;
+        std::string name = pair.last(0)["GCPlayerAlias"][line.bubble];
         ASSERT_TRUE(sendChat(pair, line.from, line.text));
         ASSERT_TRUE(pair.stepUntil([to](const json& a, const json& b) { return (to == 0 ? a : b)["showChatMessage"] != 0; },
                                    5));

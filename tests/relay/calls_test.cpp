@@ -32,6 +32,9 @@ TEST(RelayCalls, TargetsReachTheRightPlayersWithArgumentsIntact) {
 
     auto toA = a.calls();
     ASSERT_EQ(toA.size(), 2u);
+    // Two senders' calls have no order between them (they may reach the
+    // server on different hosts): look at them by method.
+    if (toA[0].method != "GameMessage") std::swap(toA[0], toA[1]);
     EXPECT_EQ(toA[0].method, "GameMessage");
     EXPECT_EQ(toA[0].args, args);
     EXPECT_EQ(toA[0].player.id, b->localId());

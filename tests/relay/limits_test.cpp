@@ -1,6 +1,10 @@
 // The server's limits: message size, rate, clients, silence, protocol, drop rate.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <thread>
+
 #include "relay/cli.h"
 #include "tests/relay/relay_harness.h"
 
@@ -178,7 +182,9 @@ TEST(RelayFlags, ParsesEveryFlagAndRejectsBadValues) {
     EXPECT_EQ(config.port, eng::kRelayDefaultPort);
     ASSERT_TRUE(parse({"--port", "4000", "--max-clients=10", "--max-rooms", "5", "--max-message", "512",
                        "--rate", "20", "--timeout", "0.5", "--log-level", "debug", "--drop-rate", "0.25",
-                       "--seed", "9"},
+                       "--seed", "9", "--hosts", "3", "--max-per-address", "8", "--max-queue", "65536",
+                       "--peer-timeout", "2.5", "--max-versions", "4", "--redis", "127.0.0.1:6380", "--public",
+                       "relay.example:27016"},
                       config, level, error))
         << error;
     EXPECT_EQ(config.port, 4000);
@@ -190,11 +196,38 @@ TEST(RelayFlags, ParsesEveryFlagAndRejectsBadValues) {
     EXPECT_EQ(level, relay::LogLevel::Debug);
     EXPECT_DOUBLE_EQ(config.dropRate, 0.25);
     EXPECT_EQ(config.seed, 9u);
+    EXPECT_EQ(config.hosts, 3u);
+    EXPECT_EQ(config.maxPerAddress, 8u);
+    EXPECT_EQ(config.maxQueueBytes, 65536u);
+    EXPECT_EQ(config.peerTimeoutMs, 2500u);
+    EXPECT_EQ(config.maxVersions, 4u);
+    EXPECT_EQ(config.redisAddress, "127.0.0.1:6380");
+    EXPECT_EQ(config.publicAddress, "relay.example:27016");
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--port", "70000"}, {"--port", "-1"}, {"--drop-rate", "1.5"}, {"--max-clients", "0"},
-             {"--max-clients", "5000"}, {"--log-level", "loud"}, {"--timeout", "x"}, {"--what", "1"}, {"--rate"}}) {
+             {"--max-clients", "70000"}, {"--log-level", "loud"}, {"--timeout", "x"}, {"--what", "1"}, {"--rate"},
+             {"--hosts", "0"}, {"--hosts", "17"}, {"--redis", "nohost"}, {"--redis", "h:0"}, {"--public", "a|b:1"},
+             {"--max-queue", "10"}}) {
         relay::ServerConfig c;
         EXPECT_FALSE(parse(bad, c, level, error)) << bad[0];
     }
+}
+
+TEST(RelayIdle, AServerWithoutClientsSleepsUntilSomethingArrives) {
+    RelayHarness h;
+    int wake[2];
+    ASSERT_EQ(pipe(wake), 0);
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(write(wake[1], "x", 1), 1);
+    });
+    auto start = std::chrono::steady_clock::now();
+    h.server->step(-1, wake[0]);  // no 10 ms naps: it returns when the pipe speaks
+    auto slept = std::chrono::steady_clock::now() - start;
+    waker.join();
+    close(wake[0]);
+    close(wake[1]);
+    EXPECT_GE(slept, std::chrono::milliseconds(250));
+    // (A datagram wakes it as well: ludo-relay runs this way in the end-to-end tests.)
 }

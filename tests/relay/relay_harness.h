@@ -96,16 +96,29 @@ public:
 // A bare ENet connection that sends whatever bytes a test wants.
 class RawClient {
 public:
-    explicit RawClient(std::uint16_t port) {
-        host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    // bindIp: the local address to send from (any 127.x.y.z is this machine).
+    explicit RawClient(std::uint16_t port, const char* bindIp = nullptr) {
+        ENetAddress local{};
+        if (bindIp != nullptr) enet_address_set_host_ip(&local, bindIp);
+        host_ = enet_host_create(bindIp != nullptr ? &local : nullptr, 1, 1, 0, 0);
         ENetAddress a{};
         enet_address_set_host_ip(&a, "127.0.0.1");
         a.port = port;
         peer_ = enet_host_connect(host_, &a, 1, 0);
     }
     ~RawClient() {
+        if (host_ == nullptr) return;
         if (peer_ != nullptr && up) enet_peer_disconnect_now(peer_, 0);
         enet_host_destroy(host_);
+    }
+    // Gone without a word, as a killed process or a lost network would be.
+    void vanish() {
+        enet_host_destroy(host_);  // resets its peer locally; nothing is sent
+        host_ = nullptr;
+        peer_ = nullptr;
+    }
+    void hello(const std::string& name, bool roomList = true, const std::string& version = "1.0") {
+        send(eng::wire::encode(eng::wire::ClientMessage{eng::wire::Hello{eng::wire::kProtocol, version, name, roomList}}));
     }
     // Says hello as `name` (version "1.0") and asks to join `room`.
     void join(const std::string& name, const std::string& room) {
@@ -116,8 +129,12 @@ public:
         enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host_);
     }
+    // Sends its CONNECT and never services the connection again (a handshake
+    // left half-open).
+    void flushOnce() { enet_host_flush(host_); }
     // Services the connection; keeps ENet's own acknowledgements going.
     void poll() {
+        if (host_ == nullptr) return;
         ENetEvent e;
         while (enet_host_service(host_, &e, 0) > 0) {
             if (e.type == ENET_EVENT_TYPE_CONNECT) up = true;

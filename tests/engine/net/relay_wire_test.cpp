@@ -13,11 +13,13 @@ std::vector<wire::ClientMessage> clientSamples() {
     return {
         wire::Hello{wire::kProtocol, "1.0", "Ann"},
         wire::Hello{wire::kProtocol, "", ""},
+        wire::Hello{wire::kProtocol, "1.0", "Quiet", false},
         wire::SetName{std::string(wire::kMaxNameBytes, 'n')},
         wire::JoinRandom{},
         wire::CreateRoom{"", 2, true, true},
         wire::CreateRoom{"table", static_cast<std::uint8_t>(wire::kMaxRoomPlayers), false, false},
         wire::JoinRoom{"table"},
+        wire::JoinRoom{"room-3", true},
         wire::LeaveRoom{},
         wire::SetRoomOpen{false},
         wire::SetRoomOpen{true},
@@ -45,10 +47,30 @@ std::vector<wire::ServerMessage> serverSamples() {
         wire::PlayerRenamed{{2, "Robert"}},
         wire::RoomLeft{},
         wire::Delivered{2, "GameMessage", {std::string("PLAYERTURN"), std::string("5"), 12}},
+        wire::RoomListChanged{},
+        wire::RoomListChanged{{{"a", 2, 2, false}}, {"gone", "also-gone"}},
+        wire::Redirect{"10.0.0.2:27016", "room-n2-5", true},
+        wire::Redirect{"relay.example:27015", "K7QW3P", false},
     };
 }
 
 }  // namespace
+
+TEST(RelayWire, TheRelaysFastPathForCallsAgreesWithTheDecoder) {
+    for (const auto& m : clientSamples()) {
+        Bytes b = wire::encode(m);
+        const auto* call = std::get_if<wire::Call>(&m);
+        auto target = wire::peekCall(b.data(), b.size());
+        ASSERT_EQ(target.has_value(), call != nullptr) << "type byte " << int(b[0]);
+        if (call == nullptr) continue;
+        EXPECT_EQ(*target, call->target);
+        Bytes d(wire::kDeliveredHeaderBytes + b.size() - wire::kCallHeaderBytes);
+        wire::writeDeliveredHeader(d.data(), 42);
+        std::copy(b.begin() + wire::kCallHeaderBytes, b.end(), d.begin() + wire::kDeliveredHeaderBytes);
+        EXPECT_EQ(wire::decodeServer(d), std::optional<wire::ServerMessage>(wire::Delivered{42, call->method, call->args}));
+        for (std::size_t n = 0; n < b.size(); ++n) EXPECT_FALSE(wire::peekCall(b.data(), n)) << "cut at " << n;
+    }
+}
 
 TEST(RelayWire, EveryMessageRoundTripsAndRejectsEveryTruncation) {
     for (const auto& m : clientSamples()) {

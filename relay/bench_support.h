@@ -1,0 +1,45 @@
+#pragma once
+// Shared pieces of relay-bench: child processes pinned to cores, their CPU
+// time and memory, the figures of one run, and the pacing of one client.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace relaybench {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    bool ok = false;
+    std::string why;              // when not ok
+    std::size_t rooms = 0;
+    double relayedPerSecond = 0;  // messages that reached their receiver, per second
+    double hopP50us = 0, hopP99us = 0;  // added latency of one pass through the server (half a round trip)
+    double bytesPerRoom = 0;      // server resident memory per room
+    double cpuPerCore = 0;        // server CPU time over elapsed time and the server's cores, 0..1
+    double messagesPerCpuSecond = 0;
+    std::uint64_t sent = 0, received = 0;
+};
+
+// A child process running `argv`, pinned to `cores` (empty: anywhere), its
+// standard output on `out`.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+Child spawn(const std::vector<std::string>& argv, const std::vector<int>& cores, bool keepStdout);
+// SIGTERM, wait, and return what it printed.
+std::string stop(Child& c);
+long rssKiB(pid_t pid);
+double cpuSeconds(pid_t pid);  // user + system
+void pinSelf(const std::vector<int>& cores);
+std::vector<int> parseInts(const std::string& list);
+std::uint16_t freePort(bool tcp);
+
+// The percentiles of a sample (sorts it).
+double percentile(std::vector<double>& v, double p);
+
+}  // namespace relaybench

@@ -1,0 +1,192 @@
+// Three relay nodes sharing one lobby through a Redis server that the test
+// starts on loopback (a free port, its own temporary folder).
+#include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "tests/relay/relay_harness.h"
+
+using eng::RelayEventType;
+using relay::test::Recorder;
+
+namespace {
+
+std::uint16_t freeTcpPort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+class RedisProcess {
+public:
+    RedisProcess() {
+        char dirTemplate[] = "/tmp/ludo-redis-XXXXXX";
+        if (mkdtemp(dirTemplate) == nullptr) return;
+        dir_ = dirTemplate;
+        port_ = freeTcpPort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            std::string port = std::to_string(port_);
+            std::string log = dir_ + "/redis.log";
+            execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir",
+                   dir_.c_str(), "--save", "", "--appendonly", "no", "--logfile", log.c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200 && !ready_; ++i) {
+            timeval tv{0, 100000};
+            redisContext* c = redisConnectWithTimeout("127.0.0.1", port_, tv);
+            if (c != nullptr && c->err == 0) {
+                auto* r = static_cast<redisReply*>(redisCommand(c, "PING"));
+                ready_ = r != nullptr && r->type == REDIS_REPLY_STATUS;
+                if (r != nullptr) freeReplyObject(r);
+            }
+            if (c != nullptr) redisFree(c);
+            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~RedisProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    bool ready() const { return ready_; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+    std::string dir_;
+    bool ready_ = false;
+};
+
+// Three nodes in-process, clients stepped with them.
+class Nodes {
+public:
+    explicit Nodes(const std::string& redis) {
+        relay::setLogLevel(relay::LogLevel::Warning);
+        eng::Log::setEchoToStderr(false);
+        for (int i = 0; i < 3; ++i) {
+            relay::ServerConfig c;
+            c.bindAddress = "127.0.0.1";
+            c.port = 0;
+            c.redisAddress = redis;
+            c.nodeTtlMs = 1000;
+            nodes.push_back(std::make_unique<relay::Server>(c));
+            started = nodes.back()->start() && started;
+        }
+    }
+    Recorder& add(int node, const std::string& name, bool likeTheGame = true) {
+        recorders.push_back(std::make_unique<Recorder>());
+        Recorder& r = *recorders.back();
+        if (likeTheGame) {
+            eng::RelayClient* client = r.client.get();
+            client->setEventHandler([&r, client](const eng::RelayEvent& e) {
+                r.events.push_back(e);
+                if (e.type == RelayEventType::JoinRandomFailed) client->createRoom("", 2, true, true);
+            });
+        }
+        r->connect("127.0.0.1", nodes[node]->port(), "1.0", name);
+        return r;
+    }
+    bool pump(const std::function<bool()>& done, int boundMs = 5000) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+        while (std::chrono::steady_clock::now() < until) {
+            for (auto& n : nodes)
+                if (n) n->step(0);
+            for (auto& r : recorders) r->client->poll();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    std::size_t roomsOn(int node) const { return nodes[node]->rooms().roomCount(); }
+
+    std::vector<std::unique_ptr<relay::Server>> nodes;
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    bool started = true;
+};
+
+}  // namespace
+
+TEST(RelayNodes, PlayersOnDifferentNodesMeetThroughRedis) {
+    RedisProcess redis;
+    ASSERT_TRUE(redis.ready()) << "redis-server did not start (is it installed?)";
+    Nodes n(redis.address());
+    ASSERT_TRUE(n.started);
+
+    // Two players press together, each on its own node.
+    Recorder& a = n.add(0, "A");
+    Recorder& b = n.add(1, "B");
+    ASSERT_TRUE(n.pump([&] { return a->inLobby() && b->inLobby(); }));
+    ASSERT_TRUE(a->joinRandomRoom());
+    ASSERT_TRUE(b->joinRandomRoom());
+    ASSERT_TRUE(n.pump([&] { return a->inRoom() && b->inRoom() && a->players().size() == 2; }));
+    EXPECT_EQ(a->roomName(), b->roomName());
+    EXPECT_EQ(n.roomsOn(0) + n.roomsOn(1) + n.roomsOn(2), 1u);
+    for (Recorder* r : {&a, &b}) {
+        // The hop to the other node is invisible: one lobby, one room, no disconnection.
+        EXPECT_EQ(r->count(RelayEventType::JoinedLobby), 1);
+        EXPECT_EQ(r->count(RelayEventType::JoinedRoom), 1);
+        EXPECT_FALSE(r->has(RelayEventType::Disconnected));
+    }
+    // They play: calls reach each other.
+    ASSERT_TRUE(a->call("GameMessage", {std::string("MOVE")}, eng::RelayTarget::Others));
+    ASSERT_TRUE(n.pump([&] { return b.calls().size() == 1; }));
+
+    // A room by name (a friend's code) on the third node, joined from the first.
+    Recorder& host = n.add(2, "H", false);
+    Recorder& guest = n.add(0, "G", false);
+    ASSERT_TRUE(n.pump([&] { return host->inLobby() && guest->inLobby(); }));
+    ASSERT_TRUE(host->createRoom("K7QW3P", 2, true, false));
+    ASSERT_TRUE(n.pump([&] { return host->inRoom(); }));
+    Recorder& rival = n.add(1, "R", false);
+    ASSERT_TRUE(n.pump([&] { return rival->inLobby(); }));
+    ASSERT_TRUE(rival->createRoom("K7QW3P", 2, true, false));
+    ASSERT_TRUE(n.pump([&] { return rival.has(RelayEventType::CreateFailed); })) << "names are lobby-wide";
+    ASSERT_TRUE(guest->joinRoom("K7QW3P"));
+    ASSERT_TRUE(n.pump([&] { return guest->inRoom() && host->players().size() == 2; }));
+    EXPECT_EQ(guest->roomName(), "K7QW3P");
+    EXPECT_FALSE(guest.has(RelayEventType::Disconnected));
+    ASSERT_TRUE(guest->leaveRoom());
+    ASSERT_TRUE(n.pump([&] { return guest->inLobby(); }));
+    ASSERT_TRUE(guest->joinRoom("NOSUCH"));
+    ASSERT_TRUE(n.pump([&] { return guest.has(RelayEventType::JoinFailed); }));
+    EXPECT_EQ(guest.events.back().reason, eng::wire::FailReason::NotFound);
+}
+
+TEST(RelayNodes, ADeadNodesWaitingRoomStopsCountingWhenItsEntryExpires) {
+    RedisProcess redis;
+    ASSERT_TRUE(redis.ready()) << "redis-server did not start (is it installed?)";
+    Nodes n(redis.address());
+    ASSERT_TRUE(n.started);
+    Recorder& lonely = n.add(2, "L");
+    ASSERT_TRUE(n.pump([&] { return lonely->inLobby(); }));
+    ASSERT_TRUE(lonely->joinRandomRoom());
+    ASSERT_TRUE(n.pump([&] { return lonely->inRoom(); }));
+    n.nodes[2].reset();  // dies: nothing is taken back from Redis
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the node's 1 s expiry
+    Recorder& late = n.add(0, "D");
+    ASSERT_TRUE(n.pump([&] { return late->inLobby(); }));
+    ASSERT_TRUE(late->joinRandomRoom());
+    ASSERT_TRUE(n.pump([&] { return late->inRoom(); }));
+    EXPECT_TRUE(late.has(RelayEventType::RoomCreated)) << "a room of its own on a live node";
+    EXPECT_FALSE(late.has(RelayEventType::Disconnected));
+    EXPECT_EQ(n.roomsOn(0), 1u);
+}
