@@ -16,7 +16,18 @@ namespace {
 
 constexpr float kConfirmRetrySeconds = 2.5f;
 constexpr float kReceiptRetrySeconds = 1.5f;
-constexpr int kMaxResends = 3;
+// A master message is resent until every player has answered: the first
+// three resends 1.5 s apart, then each wait half as long again as the one
+// before, up to kLongestReceiptWait. Giving one up would leave the devices
+// with different boards or nobody able to throw.
+constexpr int kEvenResends = 3;
+constexpr float kLongestReceiptWait = 4.0f;
+
+float receiptWait(int resends) {
+    float wait = kReceiptRetrySeconds;
+    for (int n = kEvenResends; n <= resends && wait < kLongestReceiptWait; ++n) wait *= 1.5f;
+    return wait < kLongestReceiptWait ? wait : kLongestReceiptWait;
+}
 
 const char* trueFalse(bool b) { return b ? "True" : "False"; }
 
@@ -111,21 +122,19 @@ void RPC_TurnBased_Controller::update() {
         sendGameMessageToMaster(command, message);
     }
 
-    // 5: receipt wait
+    // 5: receipt wait; without anybody else in the room there is nobody to answer
     if (waitReceivedMSGConfirm) {
         ch.waitForConfirmationTimer += dt;
-        if (ch.waitForConfirmationTimer > kReceiptRetrySeconds) {
-            if (resendCount >= kMaxResends) {
-                resetMasterMessageVars();
-                eng::Log::warning("MaxRetry Failed(ts)");
-            } else {
-                ++resendCount;
-                ch.waitForConfirmationTimer = 0;
-                eng::Log::warning("Retry attempt " + std::to_string(resendCount) + ", MasterCommand=" +
-                                  ch.MasterCommand + ", MasterMessage=" + ch.MasterMessage +
-                                  ", lastMessageID=" + std::to_string(ch.lastMessageID));
-                sendGameMessage(true);
-            }
+        if (r.players <= 1) {
+            resetMasterMessageVars();
+            eng::Log::warning("MaxRetry Failed(ts): nobody else is in the room");
+        } else if (ch.waitForConfirmationTimer > receiptWait(resendCount)) {
+            ++resendCount;
+            ch.waitForConfirmationTimer = 0;
+            eng::Log::warning("Retry attempt " + std::to_string(resendCount) + ", MasterCommand=" + ch.MasterCommand +
+                              ", MasterMessage=" + ch.MasterMessage +
+                              ", lastMessageID=" + std::to_string(ch.lastMessageID));
+            sendGameMessage(true);
         }
     }
 
