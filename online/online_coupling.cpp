@@ -21,6 +21,7 @@ using G = LudoGameLogic;
 using S = InitState;
 
 int& thrown() { return diceControl::diceNum[0]; }
+constexpr double kLastWordSeconds = 30.0;
 RoomPicture& room() { return OnlineState::game().room; }
 ChannelState& channel() { return OnlineState::game().channel; }
 std::string text(const std::string& key) { return eng::Localization::text(key, std::string(kMatchSheet)); }
@@ -87,6 +88,9 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
         g.disconnectAndExit();
         return;
     }
+    // A hand-over whose move was applied last frame gets its checkpoint
+    // before anybody can throw again.
+    boardCheck.update(g);
     // Whether the reminder step about to run finds its deadline passed.
     reminderDue_ = G::playMode == 4 && g.startWaitTimer > 0 && eng::Time::realtimeSinceStartup >= g.startWaitTimer;
 }
@@ -96,6 +100,16 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     bool due = reminderDue_;
     reminderDue_ = false;
     if (due && G::playMode == 4 && g.gameOver) {
+        // The deciding move may still be on its way to the other device:
+        // leaving now would make its player the lone winner of a match it
+        // lost. The room is left once everything is answered (or at most
+        // kLastWordSeconds later).
+        if (!ch.allAnswered() && leaveWaited_ < kLastWordSeconds) {
+            leaveWaited_ += 1.0;
+            g.startWaitTimer = eng::Time::realtimeSinceStartup + 1.0;
+            return;
+        }
+        leaveWaited_ = 0;
         g.disconnectAndExit();
         return;
     }
@@ -132,6 +146,8 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
         ch.takeInbox();
         applyRoomCommand(g, command, message);
     }
+    boardCheck.update(g);
+    boardCheck.answer(g);
 }
 
 void OnlineCoupling::roomSetup(LudoGameLogic&) {
@@ -150,6 +166,8 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
         }
         S::players = r.players;
         S::chatEnable = true;
+        boardCheck.reset();
+        leaveWaited_ = 0;
         G::gameStatus = 10;
     }
 }
@@ -220,6 +238,20 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
         if (seat >= 0) G::playerTurn = seat;
         else eng::Log::warning("PLAYERTURN names " + std::to_string(p->id) + ", who has no seat");
         if (!applied) g.nextPlayer();
+        boardCheck.handOverApplied();
+        return;
+    }
+    if (command == online::kStateRequest) {
+        if (r.isMaster) boardCheck.stateRequested();
+        return;
+    }
+    if (command == online::kState) {
+        auto st = online::parseState(message);
+        if (!st || r.isMaster) {
+            eng::Log::warning("Ignored STATE \"" + message + "\"");
+            return;
+        }
+        boardCheck.applyState(g, *st);
         return;
     }
     if (command == online::kTurnOrder) {
@@ -267,7 +299,7 @@ void OnlineCoupling::applyPeerAction(LudoGameLogic& g, const std::string& action
 
 bool OnlineCoupling::localMayAct(const LudoGameLogic&) const {
     if (G::playMode == 3) return G::playerTurn == Multiplayer::GCMyOrder;
-    if (G::playMode == 4) return channel().myTurn;
+    if (G::playMode == 4) return channel().myTurn && !boardCheck.waitingForState();
     return false;
 }
 

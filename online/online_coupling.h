@@ -23,6 +23,10 @@
 // Matchmaker play (mode 3), through Multiplayer: state 9 takes the first
 // seat, state 101 applies "MOVE" and "NEXT" from Multiplayer::gameActions.
 //
+// The devices compare their boards at every turn hand-over; a device whose
+// board differs from the master's asks for the master's state and applies it
+// (board_check.h).
+//
 // Every received move is checked against the local board by the rules
 // (ludo::validateMove) before it is applied; a refused move is an error of
 // the sending device: logged as an error and not applied. Texts that do not
@@ -30,6 +34,7 @@
 #include <string>
 
 #include "match/match_online.h"
+#include "online/board_check.h"
 
 namespace ludo {
 
@@ -58,12 +63,16 @@ public:
     // call it from its GUI pass as well).
     void roomSetup(LudoGameLogic& g);
 
+    // The devices' check that they play the same match (board_check.h).
+    BoardCheck boardCheck;
+
 private:
     void applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message);
     void applyPeerAction(LudoGameLogic& g, const std::string& text);
     void lonePlayerWins(LudoGameLogic& g);
     void showChat(const std::string& line, int senderID);
     bool reminderDue_ = false;
+    double leaveWaited_ = 0;      // seconds the end of a decided match has waited for answers
     bool lonePlayerWin_ = false;  // checkWinner runs for the lone player
 };
 

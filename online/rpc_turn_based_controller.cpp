@@ -71,6 +71,8 @@ void RPC_TurnBased_Controller::onRelayEvent(const eng::RelayEvent& e) {
     if (e.type == eng::RelayEventType::JoinedRoom) {
         // Message ids count within one room: a new room starts both devices at 0.
         channel().lastMessageID = 0;
+        channel().boardTagIn.clear();
+        channel().boardTagOut.clear();
         // Nobody's turn until the master's TURNORDER says who begins: a turn
         // still held at the end of the previous match would let this device
         // throw as well.
@@ -145,7 +147,9 @@ void RPC_TurnBased_Controller::update() {
         if (lock == "ReceiptGameMessage") {
             call("ReceiptGameMessage", {ch.lastMessageID, r.myID}, eng::RelayTarget::Master);
         } else if (lock == "ConfirmFromMaster") {
-            call("ConfirmFromMaster", {ch.toMasterConfirmID}, eng::RelayTarget::Others);
+            std::vector<eng::RelayArg> args{ch.toMasterConfirmID};
+            if (!ch.boardTagOut.empty()) args.emplace_back(ch.boardTagOut);
+            call("ConfirmFromMaster", args, eng::RelayTarget::Others);
         } else if (lock == "resetMasterMessageVars") {
             resetMasterMessageVars();
         }
@@ -200,10 +204,13 @@ void RPC_TurnBased_Controller::sendGameMessage(bool resend) {
     ch.MasterSendMessage = false;
     auto target = ch.MasterBuffered ? eng::RelayTarget::OthersBuffered : eng::RelayTarget::Others;
     ch.MasterBuffered = false;
-    call("GameMessage", {ch.MasterCommand, ch.MasterMessage, ch.lastMessageID}, target);
+    std::vector<eng::RelayArg> args{ch.MasterCommand, ch.MasterMessage, ch.lastMessageID};
+    if (!ch.boardTagOut.empty()) args.emplace_back(ch.boardTagOut);
+    call("GameMessage", args, target);
     eng::Log::info("GameMessage Sent: MasterCommand=" + ch.MasterCommand + ", MasterMessage=" + ch.MasterMessage +
                    ", lastMessageID=" + std::to_string(ch.lastMessageID) + ", resend=" + trueFalse(resend));
     waitReceivedMSGConfirm = true;
+    ch.receiptsPending = true;
     int own = room().slotOf(room().myID);
     if (own >= 0 && own < static_cast<int>(ch.receivedLastMSG.size())) ch.receivedLastMSG[own] = true;
 }
@@ -267,12 +274,14 @@ void RPC_TurnBased_Controller::checkCommandOut() {
 
 void RPC_TurnBased_Controller::receiveCall(const eng::RelayPlayer& sender, const std::string& method,
                                            const std::vector<eng::RelayArg>& args) {
-    std::string a, b;
+    std::string a, b, tag;
     int n = 0, m = 0;
     bool ok = false;
+    // The master's board tag may follow the arguments of its two calls.
+    auto tagAt = [&](size_t i) { return args.size() == i || (args.size() == i + 1 && textArg(args, i, tag)); };
     if (method == "GameMessage") {
-        ok = args.size() == 3 && textArg(args, 0, a) && textArg(args, 1, b) && intArg(args, 2, n);
-        if (ok) GameMessage(sender, a, b, n);
+        ok = tagAt(3) && textArg(args, 0, a) && textArg(args, 1, b) && intArg(args, 2, n);
+        if (ok) GameMessage(sender, a, b, n, tag);
     } else if (method == "ReceiptGameMessage") {
         ok = args.size() == 2 && intArg(args, 0, n) && intArg(args, 1, m);
         if (ok) ReceiptGameMessage(sender, n, m);
@@ -280,8 +289,8 @@ void RPC_TurnBased_Controller::receiveCall(const eng::RelayPlayer& sender, const
         ok = args.size() == 3 && textArg(args, 0, a) && textArg(args, 1, b) && intArg(args, 2, n);
         if (ok) GameMessageToMaster(sender, a, b, n);
     } else if (method == "ConfirmFromMaster") {
-        ok = args.size() == 1 && intArg(args, 0, n);
-        if (ok) ConfirmFromMaster(sender, n);
+        ok = tagAt(1) && intArg(args, 0, n);
+        if (ok) ConfirmFromMaster(sender, n, tag);
     } else if (method == "ChatMessage") {
         ok = args.size() == 1 && textArg(args, 0, a);
         if (ok) ChatMessage(sender, a);
@@ -308,13 +317,14 @@ bool RPC_TurnBased_Controller::namesRoomPlayers(const std::string& command, cons
 }
 
 void RPC_TurnBased_Controller::GameMessage(const eng::RelayPlayer& sender, const std::string& command,
-                                           const std::string& message, int messageID) {
+                                           const std::string& message, int messageID, const std::string& boardTag) {
     RoomPicture& r = room();
     ChannelState& ch = channel();
     if (r.isMaster || sender.id != r.masterID || !inList(sender)) {
         eng::Log::warning("Ignored GameMessage from " + who(sender) + ", who is not the room's master");
         return;
     }
+    noteBoardTag(boardTag);
     if (messageID > ch.lastMessageID) {
         ch.lastMessageID = messageID;
         if (!online::isMasterMessage(command, message) || !namesRoomPlayers(command, message))
@@ -381,11 +391,13 @@ void RPC_TurnBased_Controller::GameMessageToMaster(const eng::RelayPlayer& sende
     }
 }
 
-void RPC_TurnBased_Controller::ConfirmFromMaster(const eng::RelayPlayer& sender, int confirmID) {
+void RPC_TurnBased_Controller::ConfirmFromMaster(const eng::RelayPlayer& sender, int confirmID,
+                                                 const std::string& boardTag) {
     if (sender.id != room().masterID || !inList(sender)) {
         eng::Log::warning("Ignored ConfirmFromMaster from " + who(sender) + ", who is not the room's master");
         return;
     }
+    noteBoardTag(boardTag);
     if (confirmID == channel().myConfirmID) resetClientMessageVars();
 }
 
@@ -396,6 +408,18 @@ void RPC_TurnBased_Controller::ChatMessage(const eng::RelayPlayer& sender, const
         return;
     }
     channel().deliver(std::string(online::kChat), p->name + ": " + message, p->id);
+}
+
+void RPC_TurnBased_Controller::noteBoardTag(const std::string& text) {
+    if (text.empty()) return;
+    auto tag = online::parseBoardTag(text);
+    if (!tag) {
+        eng::Log::warning("Ignored board tag \"" + text + "\" from the master");
+        return;
+    }
+    // Tags travel on calls that can overtake one another: the newest counts.
+    auto known = online::parseBoardTag(channel().boardTagIn);
+    if (!known || tag->checkpoint >= known->checkpoint) channel().boardTagIn = text;
 }
 
 // ---------------------------------------------------------------- master side
@@ -424,6 +448,7 @@ void RPC_TurnBased_Controller::resetMasterMessageVars() {
         ch.receivedLastMSG[i] = false;
     ch.waitForConfirmationTimer = 0;
     waitReceivedMSGConfirm = false;
+    ch.receiptsPending = false;
     resendCount = 0;
     ch.MasterSendMessage = false;
     ch.msgLock.clear();
@@ -461,6 +486,8 @@ void RPC_TurnBased_Controller::init() {
     ch.toMasterQueue.clear();
     accepted_.clear();
     ch.receivedCommandToMaster = false;
+    ch.boardTagOut.clear();
+    ch.boardTagIn.clear();
     // The next room starts both devices' message ids at 0.
     ch.lastMessageID = 0;
     // A check left running would hand a turn on in a room that is gone.

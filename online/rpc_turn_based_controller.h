@@ -77,11 +77,11 @@ public:
     void receiveCall(const eng::RelayPlayer& sender, const std::string& method,
                      const std::vector<eng::RelayArg>& args);
     void GameMessage(const eng::RelayPlayer& sender, const std::string& command, const std::string& message,
-                     int messageID);
+                     int messageID, const std::string& boardTag = "");
     void ReceiptGameMessage(const eng::RelayPlayer& sender, int messageID, int playerID);
     void GameMessageToMaster(const eng::RelayPlayer& sender, const std::string& command,
                              const std::string& message, int confirmID);
-    void ConfirmFromMaster(const eng::RelayPlayer& sender, int confirmID);
+    void ConfirmFromMaster(const eng::RelayPlayer& sender, int confirmID, const std::string& boardTag = "");
     void ChatMessage(const eng::RelayPlayer& sender, const std::string& message);
 
     // ---- local operations
@@ -121,6 +121,7 @@ private:
     void onRelayEvent(const eng::RelayEvent& e);
     bool call(const std::string& method, const std::vector<eng::RelayArg>& args, eng::RelayTarget target);
     void resendToMaster();
+    void noteBoardTag(const std::string& text);
     bool inList(const eng::RelayPlayer& p) const;
     bool namesRoomPlayers(const std::string& command, const std::string& message) const;
     void stopWhoTurnCheck();

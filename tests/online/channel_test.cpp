@@ -313,3 +313,34 @@ TEST(Channel, CommandsSurviveLossAndDuplication) {
         EXPECT_GT(r.w.relay.callsDuplicated(), 0u);
     }
 }
+
+// The master's board tag rides on its messages and confirmations; the
+// newest one heard is kept, one that does not parse is ignored.
+TEST(Channel, TheMastersBoardTagTravelsWithItsMessagesAndConfirmations) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    a.ch().boardTagOut = "3:0123abcd";
+    a.ch().gameCommandOut = "MOVE";
+    a.ch().gameMessageOut = "60599";
+    ASSERT_TRUE(r.waitInbox(b, 2));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+    EXPECT_EQ(b.ch().boardTagIn, "3:0123abcd");
+    r.w.frames(5);
+    EXPECT_FALSE(a.channel->waitReceivedMSGConfirm) << "the receipt is in";
+
+    a.ch().boardTagOut = "4:ffff0000";
+    b.ch().gameCommandOut = "MOVE";
+    b.ch().gameMessageOut = "30399";
+    ASSERT_TRUE(r.waitInbox(a, 2));
+    r.w.frames(5);
+    EXPECT_EQ(b.ch().myConfirmID, 0);
+    EXPECT_EQ(b.ch().boardTagIn, "4:ffff0000") << "with the confirmation";
+
+    // An older tag arriving late does not replace a newer one.
+    eng::RelayPlayer ann = a.room().gamePlayers[a.room().slotOf(a.id())];
+    b.channel->ConfirmFromMaster(ann, 12345, "2:00000000");
+    EXPECT_EQ(b.ch().boardTagIn, "4:ffff0000");
+    b.channel->ConfirmFromMaster(ann, 12345, "5:NOTAHASH");
+    EXPECT_EQ(b.ch().boardTagIn, "4:ffff0000");
+}
