@@ -40,6 +40,9 @@ void registerOnlineComponents() {
     bindInt("channel.curPlayerTurn", &channel.curPlayerTurn);
     bindInt("channel.lastMessageID", &channel.lastMessageID);
     bindInt("channel.boardRepairs", &OnlineCoupling::instance().boardCheck.repairs);
+    bindString("room.friendCode", &OnlineCoupling::instance().friendCode);
+    bindString("room.codeTyped", &OnlineCoupling::instance().codeTyped);
+    bindBool("room.wrongCode", &OnlineCoupling::instance().wrongCode);
 }
 
 }  // namespace ludo

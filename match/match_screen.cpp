@@ -46,6 +46,14 @@ bool backPressed(float W, float H, float u) {
     return false;
 }
 
+// PLAYONLINE and PLAYFRIEND: room play, set up by the online module.
+void enterRoomPlay(LudoGameLogic& game, bool withFriend) {
+    LudoGameLogic::playMode = 4;
+    LudoGameLogic::gameStatus = 7;
+    if (LudoGameLogic::online) LudoGameLogic::online->roomWanted(game, withFriend);
+    playSound(kSoundButton);
+}
+
 void leaveRoom(LudoGameLogic& game) {
     if (LudoGameLogic::online) LudoGameLogic::online->closeConnection();
     game.setColorRig(false);
@@ -58,17 +66,6 @@ void leaveRoom(LudoGameLogic& game) {
 void MatchScreen::install() { LudoGameLogic::screenGUI = [](LudoGameLogic& g) { draw(g); }; }
 
 void MatchScreen::resetState() { pictures() = Pictures{}; }
-
-std::string MatchScreen::roomStatusText(const std::string& pattern, int players, int max) {
-    std::string s = pattern;
-    auto put = [&s](const std::string& key, const std::string& value) {
-        for (size_t p = s.find(key); p != std::string::npos; p = s.find(key, p + value.size()))
-            s.replace(p, key.size(), value);
-    };
-    put("{players}", std::to_string(players));
-    put("{max}", std::to_string(max));
-    return s;
-}
 
 std::string MatchScreen::valueLabel() {
     std::string text;
@@ -97,11 +94,11 @@ void MatchScreen::draw(LudoGameLogic& game) {
             game.playComputer();
         else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 20 * u, 300 * u, 40 * u), ludoText("PLAYLOCAL")))
             game.playLocal();
-        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 + 30 * u, 300 * u, 40 * u), ludoText("PLAYONLINE"))) {
-            LudoGameLogic::playMode = 4;
-            LudoGameLogic::gameStatus = 7;
-            playSound(kSoundButton);
-        } else if (backPressed(W, H, u)) {
+        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 + 30 * u, 300 * u, 40 * u), ludoText("PLAYONLINE")))
+            enterRoomPlay(game, false);
+        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 + 80 * u, 300 * u, 40 * u), ludoText("PLAYFRIEND")))
+            enterRoomPlay(game, true);
+        else if (backPressed(W, H, u)) {
             game.back();
         }
         return;
@@ -128,12 +125,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
         gui::Label(Rect(W / 2 - 160 * u, H / 2 - 150 * u, 320 * u, 40 * u), S::GCMyAlias + ludoText(key));
         if (!overlay && backPressed(W, H, u)) game.back();
     } else if ((state == 7 || state == 8) && S::gameIsPlaying && mode == 4 && !overlay) {
-        gui::Label(Rect(W / 2 - 150 * u, H / 2 - 90 * u, 300 * u, 40 * u),
-                   ludoText(state == 7 ? "ONLINE_CONNECTING" : "ONLINE_WAITING"));
-        if (state == 8 && roomStatus)
-            if (auto room = roomStatus())
-                gui::Label(Rect(W / 2 - 150 * u, H / 2 - 40 * u, 300 * u, 40 * u),
-                           roomStatusText(ludoText("ONLINE_ROOM_STATUS"), room->players, room->max));
+        if (LudoGameLogic::online) LudoGameLogic::online->drawRoomScreen(game, ScreenArea{W, H, u});
         if (backPressed(W, H, u)) leaveRoom(game);
     }
 
@@ -158,6 +150,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
             std::string value = valueLabel();
             if (!value.empty()) gui::Label(Rect(W - 90 * u, H - 73 * u, 80 * u, 35 * u), value);
         }
+        if (mode == 4 && LudoGameLogic::online) LudoGameLogic::online->drawMatchOverlay(game, ScreenArea{W, H, u});
     }
 }
 

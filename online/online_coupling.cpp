@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/locale/localization.h"
 #include "match/dice_control.h"
@@ -61,14 +62,50 @@ OnlineCoupling& OnlineCoupling::instance() {
     return coupling;
 }
 
-void OnlineCoupling::install() {
-    G::online = &instance();
-    // The match screen's waiting line: how full the room is.
-    MatchScreen::roomStatus = []() -> std::optional<RoomStatusView> {
-        RoomClient* rc = RoomClient::main();
-        if (!rc || !rc->transport().inRoom()) return std::nullopt;
-        return RoomStatusView{room().players, room().maxPlayersPerRoom};
-    };
+void OnlineCoupling::install() { G::online = &instance(); }
+
+std::string OnlineCoupling::roomDisplayName() {
+    if (!S::GCMyAlias.empty()) return S::GCMyAlias;
+    const std::string& stored = S::playerName[1];
+    // "Player 1" on both devices would tell nobody apart: a guest name then.
+    if (stored.empty() || stored == eng::Localization::text("PLAYER1", "INIT")) return "";
+    return stored;
+}
+
+std::string OnlineCoupling::makeFriendCode() {
+    std::string code;
+    for (int i = 0; i < kCodeLength; ++i)
+        code += kCodeAlphabet[static_cast<size_t>(eng::Random::range(0, static_cast<int>(kCodeAlphabet.size())))];
+    return code;
+}
+
+std::string OnlineCoupling::normalizedCode(const std::string& typed) {
+    std::string code;
+    for (char c : typed) {
+        if (c == ' ' || c == '-') continue;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (kCodeAlphabet.find(c) == std::string_view::npos) return "";
+        code += c;
+    }
+    return static_cast<int>(code.size()) == kCodeLength ? code : "";
+}
+
+void OnlineCoupling::roomWanted(LudoGameLogic&, bool withFriend) {
+    friendMode = withFriend;
+    friendCode = withFriend ? makeFriendCode() : "";
+    codeTyped.clear();
+    wrongCode = false;
+}
+
+void OnlineCoupling::joinFriend(const std::string& typed) {
+    RoomClient* rc = RoomClient::main();
+    std::string code = normalizedCode(typed);
+    wrongCode = code.empty() || code == friendCode;
+    if (wrongCode || !rc || room().gameStarted) return;
+    rc->joinRoomName = code;
+    // Out of the own room first; the lobby then joins the friend's.
+    if (rc->transport().inRoom()) rc->transport().leaveRoom();
+    else if (rc->transport().inLobby()) rc->enterRoom();
 }
 
 // ---------------------------------------------------------------- per frame
@@ -91,6 +128,10 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     // A hand-over whose move was applied last frame gets its checkpoint
     // before anybody can throw again.
     boardCheck.update(g);
+    // How long the other device has left this one's calls unanswered.
+    const ChannelState& ch = channel();
+    bool waiting = G::playMode == 4 && room().gameStarted && (ch.receiptsPending || ch.myConfirmID != 0);
+    unansweredFor = waiting ? unansweredFor + eng::Time::unscaledDeltaTime : 0;
     // Whether the reminder step about to run finds its deadline passed.
     reminderDue_ = G::playMode == 4 && g.startWaitTimer > 0 && eng::Time::realtimeSinceStartup >= g.startWaitTimer;
 }
@@ -154,9 +195,33 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
     if (G::playMode != 4) return;
     RoomPicture& r = room();
     if (G::gameStatus == 7 && !S::selectPlayers) {
-        r.myName = !S::GCMyAlias.empty() ? S::GCMyAlias : S::playerName[1];
-        eng::Messaging::send(roomObjectName, "ConnectAndMakeRoom", std::string());
+        r.myName = roomDisplayName();
+        // The waiting screen shows an empty board, not the last match's chips.
+        for (int& p : G::brikkePos) p = kYard;
+        r.joinRefused = r.createRefused = false;
+        if (RoomClient* rc = RoomClient::main()) {
+            rc->hideMyRoom = friendMode;
+            rc->joinRoomName.clear();
+        }
+        eng::Messaging::send(roomObjectName, "ConnectAndMakeRoom", friendMode ? friendCode : std::string());
         G::gameStatus = 8;
+    }
+    if (G::gameStatus == 8 && friendMode && !r.gameStarted) {
+        RoomClient* rc = RoomClient::main();
+        if (r.joinRefused && rc) {
+            // The friend's code named no waiting room: back into the own one.
+            r.joinRefused = false;
+            wrongCode = true;
+            rc->joinRoomName.clear();
+            if (rc->transport().inLobby()) rc->enterRoom();
+        }
+        if (r.createRefused && rc) {
+            // Another room has this code already: a new one.
+            r.createRefused = false;
+            friendCode = makeFriendCode();
+            rc->myRoomName = friendCode;
+            if (rc->transport().inLobby()) rc->enterRoom();
+        }
     }
     if (G::gameStatus == 8 && r.gameStarted) {
         int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));

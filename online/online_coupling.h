@@ -58,6 +58,35 @@ public:
     void seatsMovedToBlueAndGreen(LudoGameLogic& g) override;
     void matchEnded(LudoGameLogic& g, int playMode) override;
     void closeConnection() override;
+    void roomWanted(LudoGameLogic& g, bool withFriend) override;
+    void drawRoomScreen(LudoGameLogic& g, const ScreenArea& area) override;    // room_screens.cpp
+    void drawMatchOverlay(LudoGameLogic& g, const ScreenArea& area) override;  // room_screens.cpp
+
+    // Play with a friend: this device's room carries a code of six
+    // characters (no look-alikes such as 0/O or 1/I/L) that the waiting screen
+    // shows; the room is left out of random joins. Typing a friend's code
+    // there and pressing FRIEND_JOIN leaves the own room for the friend's; a
+    // code that names no waiting room says so (FRIEND_WRONG) and the own room
+    // is made again.
+    static constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+    static constexpr int kCodeLength = 6;
+    static std::string makeFriendCode();
+    // The code in upper case without blanks, or "" when it cannot be one.
+    static std::string normalizedCode(const std::string& typed);
+    void joinFriend(const std::string& typed);
+    bool friendMode = false;
+    std::string friendCode;  // this device's room code ("" outside friend play)
+    std::string codeTyped;   // the text field for a friend's code
+    bool wrongCode = false;  // the last code typed named no waiting room
+
+    // The other device has left this device's calls unanswered this long
+    // (seconds): past kSilentPeerSeconds the screen says so while the relay
+    // decides whether it is gone.
+    double unansweredFor = 0;
+    static constexpr double kSilentPeerSeconds = 4.0;
+    // The display name for the room: the matchmaker alias, else the name
+    // the player stored; "" (a guest name) while it is the default one.
+    static std::string roomDisplayName();
 
     // States 7 and 8 of a room match (runs every frame; the match screen may
     // call it from its GUI pass as well).

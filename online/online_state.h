@@ -31,6 +31,10 @@ struct RoomPicture {
     bool numberOfPlayersChanged = false;  // consumed by the channel's turn order
     bool newMasterDetected = false;       // consumed by the channel's hand-over
     int masterID = 0;  // relay id of the room's current master (0: none known)
+    // The last request to join a room by name, or to create one, was refused
+    // (set by the room client, cleared by whoever handles it).
+    bool joinRefused = false;
+    bool createRefused = false;
 
     // Slot (index in gamePlayers, among the first `players`) of the player
     // with this relay id; the last one when several match; -1 when none.

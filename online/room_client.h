@@ -44,6 +44,11 @@ public:
     bool lockJoinRoomAfterGameStart = true;
     std::string myRoomName;  // "" joins any open room
     std::string status;      // diagnostic text built by Log
+    // A room made under myRoomName is left out of random joins (a friend's
+    // room, joined by its name only).
+    bool hideMyRoom = false;
+    // When set, the lobby joins this room by name instead (a friend's room).
+    std::string joinRoomName;
 
     RoomPicture& room() const { return state_->room; }
     OnlineState& state() const { return *state_; }
@@ -59,6 +64,9 @@ public:
     void onDestroy() override;
 
     void ConnectAndMakeRoom(const std::string& roomname);
+    // From the lobby: join joinRoomName, else a random open room, else make
+    // the room myRoomName (what the lobby event does).
+    void enterRoom();
     void initNewPlayer();
     void startGame();
     void disconnectFromGame();

@@ -153,7 +153,10 @@ void RPC_TurnBased_Controller::update() {
         } else if (lock == "resetMasterMessageVars") {
             resetMasterMessageVars();
         }
-    } else if (!waitReceivedMSGConfirm) {
+    } else {
+        // Commands from the others are handled while a master message still
+        // waits for receipts: that wait has no limit now, and the others'
+        // turns must not hang on one lost receipt.
         if (ch.receivedCommandToMaster && r.isMaster) {
             if (!accepted_.empty()) {
                 Accepted a = accepted_.front();

@@ -344,3 +344,32 @@ TEST(Channel, TheMastersBoardTagTravelsWithItsMessagesAndConfirmations) {
     b.channel->ConfirmFromMaster(ann, 12345, "5:NOTAHASH");
     EXPECT_EQ(b.ch().boardTagIn, "4:ffff0000");
 }
+
+// A receipt lost again and again does not keep the master from hearing the
+// other player: its commands are handled while the master message waits.
+TEST(Channel, TheMasterHandlesCommandsWhileItsMessageWaitsForReceipts) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    eng::FakeRelay::Faults f;
+    f.lose = [](const eng::wire::Delivered& d) { return d.method == "ReceiptGameMessage"; };
+    r.w.relay.setFaults(f);
+    a.ch().gameCommandOut = "MOVE";
+    a.ch().gameMessageOut = "60599";
+    ASSERT_TRUE(r.waitInbox(b, 2));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+    ASSERT_TRUE(a.channel->waitReceivedMSGConfirm);
+
+    b.ch().gameCommandOut = "TURNOVER";
+    b.ch().gameMessageOut = "30899";
+    ASSERT_TRUE(r.waitInbox(a, 1));
+    EXPECT_EQ(a.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id()) + ":30899"));
+    EXPECT_TRUE(a.channel->waitReceivedMSGConfirm) << "the first message still waits";
+    r.w.frames(5);
+    EXPECT_EQ(b.ch().myConfirmID, 0) << "confirmed";
+
+    // Once the receipts come through, the PLAYERTURN queued meanwhile follows.
+    r.w.relay.setFaults({});
+    ASSERT_TRUE(r.waitInbox(b, 8));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id()) + ":30899"));
+}

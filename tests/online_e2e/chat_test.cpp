@@ -36,8 +36,10 @@ TEST(OnlineChat, ALineReachesTheOtherDeviceWithTheSendersBubble) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
     OnlinePair pair(relay.address(), 80);
+    // Both players chose the same name; only the relay ids tell them apart.
+    for (int i = 0; i < 2; ++i) pair.device(i).ok("set GCMyAlias \"Sam\"");
     ASSERT_TRUE(pair.startMatch(0));
-    // Both players kept the default name; only the relay ids tell them apart.
+    ASSERT_EQ(pair.last(0)["GCPlayerAlias"][1], "Sam");
     ASSERT_EQ(pair.last(0)["GCPlayerAlias"][1], pair.last(0)["GCPlayerAlias"][3]);
     std::string name = pair.last(0)["GCPlayerAlias"][1];
 

@@ -61,6 +61,13 @@ void OnlinePair::step(int frames) {
         if (d) d->ok("frames " + std::to_string(frames));
 }
 
+void OnlinePair::kill(int i) {
+    settled_ = false;
+    if (!devices_[i]) return;
+    devices_[i]->kill();
+    devices_[i].reset();
+}
+
 void OnlinePair::quit(int i) {
     settled_ = false;
     if (!devices_[i]) return;

@@ -75,6 +75,8 @@ public:
 
     // Drops device i as if its application quit (driver "quit").
     void quit(int i);
+    // Kills device i with SIGKILL: it vanishes without a word.
+    void kill(int i);
 
 private:
     nlohmann::json pollState(int i);
