@@ -121,7 +121,8 @@ std::optional<StatePayload> parseState(std::string_view text) {
         return v;
     };
     StatePayload st;
-    auto n = parseRelayId(fields[0]);
+    // Checkpoint 0: no hand-over yet in this match.
+    auto n = fields[0] == "0" ? std::optional<int>(0) : parseRelayId(fields[0]);
     auto turn = small(fields[1], kSeats - 1);
     auto done = small(fields[4], kSeats);
     if (!n || !turn || !done) return std::nullopt;

@@ -84,7 +84,7 @@ std::optional<BoardTag> parseBoardTag(std::string_view text);
 std::string formatBoardTag(const BoardTag& tag);
 
 // "STATE": the master's match as the other devices should have it:
-// checkpoint ":" colour in turn ":" the 16 chip positions separated by ","
+// checkpoint (0 before the first hand-over) ":" colour in turn ":" the 16 chip positions separated by ","
 // ":" the four GCPlayerStatus digits ":" colours finished, e.g.
 // "12:3:0,0,...,45:0101:0". Every value is in range.
 struct StatePayload {

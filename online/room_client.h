@@ -11,8 +11,11 @@
 //
 // Flow: ConnectAndMakeRoom("") connects (version "1.0") -> the lobby is
 // joined -> join a random open room, or create an unnamed one when none is
-// open -> when the room holds maxPlayersPerRoom players, startGame() (on the
-// joiner when it enters, on the creator when the joiner arrives) records
+// open (ConnectAndMakeRoom(name): create the room `name`, hidden from random
+// joins with hideMyRoom; joinRoomName set: join that room by name; a refused
+// join or creation raises joinRefused / createRefused) -> when the room
+// holds maxPlayersPerRoom players, startGame() (on the joiner when it
+// enters, on the creator when the joiner arrives) records
 // myID, sets gameStarted and closes the room. When the opponent leaves, the
 // connection is dropped and gameOverTrigger raised; any disconnection runs
 // disconnectFromGame(), which resets the picture and sends

@@ -14,6 +14,7 @@
 #include "match/ludo_game_logic.h"
 #include "match/match_screen.h"
 #include "online/online_state.h"
+#include "online/payloads.h"
 #include "online/room_client.h"
 #include "online/rpc_turn_based_controller.h"
 #include "shell/init_state.h"
@@ -218,6 +219,70 @@ TEST_F(CouplingTest, OnlyTheTurnHolderMayThrow) {
     ch().myTurn = true;
     g->rollDicePressed();
     EXPECT_EQ(G::gameStatus, 99);
+}
+
+// The board check on a device that is not the master: a tag of the master
+// that differs from the local board at the same checkpoint makes it ask for
+// the master's state, hold back its throw, and take the state when it comes.
+TEST_F(CouplingTest, ABoardThatDiffersFromTheMastersIsReplacedByTheMastersState) {
+    BoardCheck& check = OnlineCoupling::instance().boardCheck;
+    check.reset();
+    int repairsBefore = check.repairs;
+    ch().deliver("PLAYERTURN", "5");  // the master hands the turn over: checkpoint 1
+    ch().myTurn = true;
+    frame();
+    ASSERT_EQ(G::playerTurn, kGreen);
+    ASSERT_EQ(check.checkpoint(), 1);
+    ch().boardTagIn = "1:" + BoardCheck::hashOfMatch();
+    frame();
+    EXPECT_TRUE(ch().gameCommandOut.empty()) << "the boards agree";
+
+    G::brikkePos[13] = 7;  // this board drifts
+    ch().deliver("PLAYERTURN", "5");
+    frame();
+    ASSERT_EQ(check.checkpoint(), 2);
+    ch().boardTagIn = "2:deadbeef";
+    frame();
+    EXPECT_EQ(ch().gameCommandOut, "STATEREQUEST");
+    EXPECT_EQ(ch().gameMessageOut, "2");
+    EXPECT_TRUE(check.waitingForState());
+    g->rollDicePressed();
+    EXPECT_EQ(G::gameStatus, 101) << "no throw while the state is on its way";
+    ch().gameCommandOut.clear();
+    ch().gameMessageOut.clear();
+
+    // The master's state: blue in turn, a blue chip out, green's chip home.
+    ch().deliver("STATE", "4:1:0,0,0,0,20,0,0,0,0,0,0,0,0,0,0,0:0101:0");
+    frame();
+    EXPECT_EQ(G::brikkePos[4], 20);
+    EXPECT_EQ(G::brikkePos[13], 0);
+    EXPECT_EQ(G::playerTurn, kBlue);
+    EXPECT_FALSE(ch().myTurn) << "blue is the master's";
+    EXPECT_EQ(ch().curPlayerTurn, 2);
+    EXPECT_EQ(check.checkpoint(), 4);
+    EXPECT_EQ(check.repairs, repairsBefore + 1);
+    EXPECT_FALSE(check.waitingForState());
+    EXPECT_TRUE(ch().gameCommandOut.empty());
+}
+
+// On the master, a request is answered with the board as it stands once
+// everything before the request is applied.
+TEST_F(CouplingTest, TheMasterAnswersARequestWithItsState) {
+    BoardCheck& check = OnlineCoupling::instance().boardCheck;
+    check.reset();
+    room().isMaster = true;
+    room().myID = 2;
+    G::brikkePos[5] = 12;
+    ch().deliver("MOVE", "60499");       // applied first
+    ch().deliver("STATEREQUEST", "1");
+    for (int i = 0; i < 4 && ch().gameCommandOut.empty(); ++i) frame();
+    EXPECT_EQ(ch().gameCommandOut, "STATE");
+    auto st = online::parseState(ch().gameMessageOut);
+    ASSERT_TRUE(st) << "[" << ch().gameMessageOut << "]";
+    EXPECT_EQ(st->positions[4], 1) << "the move before the request is in it";
+    EXPECT_EQ(st->positions[5], 12);
+    EXPECT_EQ(st->playerTurn, kBlue);
+    EXPECT_EQ(st->status, (std::vector<int>{0, 1, 0, 1}));
 }
 
 TEST_F(CouplingTest, ChatTravelsBothWays) {
