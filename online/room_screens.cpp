@@ -66,8 +66,10 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         status = withValue(withValue(ludoText("ONLINE_ROOM_STATUS"), "{players}", std::to_string(r.players)), "{max}",
                            std::to_string(r.maxPlayersPerRoom));
 
+    // As wide as the screen allows, at most 340 units at scale 1.
+    const float bw = std::min(340 * u, W - 20);
     if (!friendMode) {
-        Rect box(W / 2 - 170 * u, H / 2 - 120 * u, 340 * u, 140 * u);
+        Rect box(W / 2 - bw / 2, H / 2 - 120 * u, bw, 140 * u);
         panel(box);
         gui::Label(Rect(box.x + 10 * u, box.y + 15 * u, box.width - 20 * u, 60 * u),
                    ludoText(state == 7 ? "ONLINE_CONNECTING" : "ONLINE_WAITING"), panelText());
@@ -75,7 +77,7 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         return;
     }
 
-    Rect box(W / 2 - 170 * u, H / 2 - 210 * u, 340 * u, 350 * u);
+    Rect box(W / 2 - bw / 2, H / 2 - 210 * u, bw, 350 * u);
     panel(box);
     float x = box.x + 10 * u, w = box.width - 20 * u, y = box.y + 10 * u;
     gui::Label(Rect(x, y, w, 40 * u), ludoText("FRIEND_SHARE"), panelText());
@@ -104,7 +106,8 @@ void OnlineCoupling::drawMatchOverlay(LudoGameLogic&, const ScreenArea& a) {
     int seat = seatOfPlayerId(r.myID);
     if (seat >= 0) {
         static const char* colourKeys[4] = {"COLOUR_RED", "COLOUR_BLUE", "COLOUR_YELLOW", "COLOUR_GREEN"};
-        Rect plate(W - 210 * u, 52 * u, 200 * u, 35 * u);
+        float pw = std::min(200 * u, W / 2);
+        Rect plate(W - pw - 10, 52 * u, pw, 35 * u);
         static eng::TextureRef plates[4];
         if (!plates[seat]) plates[seat] = eng::Resources::loadTexture(MatchScreen::namePlatePaths[seat]);
         if (plates[seat]) gui::DrawTexture(plate, plates[seat], gui::ScaleMode::ScaleToFit);
@@ -115,7 +118,7 @@ void OnlineCoupling::drawMatchOverlay(LudoGameLogic&, const ScreenArea& a) {
         std::string name;
         for (int i = 0; i < r.players && i < static_cast<int>(r.gamePlayers.size()); ++i)
             if (r.gamePlayers[i].id != r.myID) name = r.gamePlayers[i].name;
-        Rect box(W / 2 - 170 * u, 95 * u, 340 * u, 50 * u);
+        Rect box(W / 2 - std::min(170 * u, W / 2 - 10), 95 * u, std::min(340 * u, W - 20), 50 * u);
         panel(box);
         gui::Label(box, withValue(ludoText("ONLINE_PEER_SILENT"), "{name}", name), panelText());
     }

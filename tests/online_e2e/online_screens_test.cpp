@@ -105,7 +105,10 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     guest.ok("set room.codeTyped \"" + wrong + "\"");
     guest.ok("frames 2");
     guest.ok("press FRIEND_JOIN");
-    pair.step(20);
+    ASSERT_TRUE(pair.stepUntil([](const json&, const json& b) {
+        return b["room"]["wrongCode"] == true && b["room"]["players"] == 1;
+    }, 10)) << pair.last(1)["room"].dump();
+    pair.step(2);
     json g = guest.state();
     EXPECT_EQ(g["room"]["wrongCode"], true);
     EXPECT_NE(label(g, "FRIEND_WRONG"), nullptr) << g["labels"].dump();
