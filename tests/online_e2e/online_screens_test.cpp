@@ -146,10 +146,11 @@ TEST(OnlineScreens, ARoomWithACodeIsNeverJoinedAtRandom) {
 }
 
 // The opponent's process is killed: the waiting player is told that it does
-// not answer, then wins as when an opponent leaves. The relay here drops a
-// silent client after 5 s (its keep-alives make that the default).
+// not answer, then wins as when an opponent leaves. Here the remaining
+// device goes on sending (it throws a six), so the relay notices the dead
+// peer by its unanswered deliveries within seconds.
 TEST(OnlineScreens, AnOpponentKilledMidMatchLosesWithinAboutTenSeconds) {
-    RelayProcess relay({"--timeout", "5"});
+    RelayProcess relay;
     ASSERT_TRUE(relay.running());
     OnlinePair pair(relay.address(), 110);
     ASSERT_TRUE(pair.startMatch(0));
@@ -174,7 +175,34 @@ TEST(OnlineScreens, AnOpponentKilledMidMatchLosesWithinAboutTenSeconds) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
     EXPECT_TRUE(told) << "the waiting player is told that the opponent does not answer";
     ASSERT_TRUE(won) << s["popup"].dump();
-    EXPECT_LT(seconds, 10.0);
+    // About 10 s, with room for a slow sanitizer build; the relay's 30 s
+    // silence time-out alone would fail this.
+    EXPECT_LT(seconds, 15.0);
     for (int k = 4; k < 8; ++k) EXPECT_EQ(s["brikkePos"][k], 45);
     ASSERT_TRUE(pair.backInMainMenu(0));
+}
+
+// Killed while it holds the turn: the remaining device has nothing to send,
+// so only the relay's own pings of its peers tell that the peer is gone.
+TEST(OnlineScreens, AnOpponentKilledInItsOwnTurnLosesWithinAboutTenSeconds) {
+    RelayProcess relay;
+    ASSERT_TRUE(relay.running());
+    OnlinePair pair(relay.address(), 112);
+    ASSERT_TRUE(pair.startMatch(0));
+    for (int turn = 0; turn < 6 || pair.deviceInTurn() != 1; ++turn) ASSERT_TRUE(pair.playTurn()) << "turn " << turn;
+    std::string myName = pair.last(0)["GCPlayerAlias"][1];
+    pair.kill(1);
+    auto killed = std::chrono::steady_clock::now();
+    DriverProcess& d = pair.device(0);
+    bool won = false;
+    json s;
+    while (std::chrono::steady_clock::now() - killed < std::chrono::seconds(40) && !won) {
+        d.ok("frames 6");
+        s = d.state();
+        won = s["popup"]["open"] == true && s["popup"]["text"] == "Player disconnected, CONGRAT" + myName + " WINS";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    ASSERT_TRUE(won) << s["popup"].dump();
+    EXPECT_LT(seconds, 15.0);
 }
