@@ -19,7 +19,15 @@
 //     unfinished match (the room client's gameOverTrigger) the remaining
 //     player is first declared the winner ("Player disconnected, " +
 //     CONGRAT): all four of its chips go home and checkWinner runs;
-//   - a chat line's bubble is the seat of its sender, known by relay id.
+//   - a chat line's bubble is the seat of its sender, known by relay id;
+//   - when a decided match ends by itself (the reminder deadline with
+//     gameOver), the room is left only once everything this device sent is
+//     answered (at most 30 s more), so that the deciding move reaches the
+//     other device before it finds itself alone;
+//   - the room's display name is the matchmaker alias or the name the player
+//     stored, else a guest name; the waiting screen, the player's own colour
+//     and a word when the other device stops answering are drawn through
+//     the match screen's hooks (room_screens.cpp).
 // Matchmaker play (mode 3), through Multiplayer: state 9 takes the first
 // seat, state 101 applies "MOVE" and "NEXT" from Multiplayer::gameActions.
 //
