@@ -446,3 +446,83 @@ TEST(CouplingSetUp, RoomMatchStartsOnceTheRoomIsFull) {
     eng::Application::get().setBackend(nullptr);
     eng::Log::setEchoToStderr(true);
 }
+
+// A scripted master on the other end: the hand-over carrying its move is
+// lost on its way to this device five times. The master keeps sending it;
+// this device's board ends up as the master's and the turn is its own.
+TEST(CouplingSetUp, AHandOverLostFiveTimesStillReachesTheBoard) {
+    eng::HeadlessBackend backend;
+    eng::Application::get().setBackend(&backend);
+    eng::Application::get().resetRun();
+    eng::Log::setEchoToStderr(false);
+    eng::Log::clear();
+    G::resetClassState();
+    S::reset();
+    OnlineState::game().reset();
+    OnlineCoupling::install();
+    int lost = 0;
+    eng::FakeRelay::Faults faults;
+    faults.lose = [&lost](const eng::wire::Delivered& d) {
+        bool chosen = d.method == "GameMessage" && d.args.size() >= 2 &&
+                      std::get<std::string>(d.args[0]) == "PLAYERTURN";
+        return chosen && lost++ < 5;
+    };
+    eng::FakeRelay relay;
+    RoomClient::setTransportFactory([&relay] { return relay.makeClient(); });
+
+    // The scripted master makes the room first.
+    OnlineState master;
+    master.room.myName = "Ann";
+    OnlineState::forNewComponents() = &master;
+    eng::GameObject* peer = eng::Scene::current().create("PeerRoomClient");
+    auto* peerClient = peer->addComponent<RoomClient>();
+    peer->addComponent<RPC_TurnBased_Controller>();
+    OnlineState::forNewComponents() = &OnlineState::game();
+    eng::GameObject* online = eng::Scene::current().create("RoomClient");
+    online->addComponent<RoomClient>();
+    online->addComponent<RPC_TurnBased_Controller>();
+    eng::Scene::current().create("GameLudo")->addComponent<G>();
+    peerClient->ConnectAndMakeRoom("");
+    eng::Application::get().runFrames(5);
+
+    S::gameIsPlaying = true;
+    S::showMainMenu = false;
+    S::GCMyAlias = "Bob";
+    G::playMode = 4;
+    G::gameStatus = 7;
+    for (int i = 0; i < 120 && !(G::gameStatus == 101 && S::GCPlayerIds[3] == std::to_string(OnlineState::game().room.myID)); ++i)
+        eng::Application::get().runFrames(1);
+    ASSERT_EQ(G::gameStatus, 101);
+    ASSERT_EQ(G::playerTurn, kBlue) << "the master begins";
+    ASSERT_FALSE(OnlineState::game().channel.myTurn);
+
+    // The master's turn: a six brings blue's chip 4 out, a three moves it on
+    // and hands the turn over.
+    relay.setFaults(faults);
+    master.channel.gameCommandOut = "MOVE";
+    master.channel.gameMessageOut = "60499";
+    eng::Application::get().runFrames(10);
+    EXPECT_EQ(G::brikkePos[4], 1);
+    master.channel.gameCommandOut = "TURNOVER";
+    master.channel.gameMessageOut = "30499";
+    for (int i = 0; i < 60 * 60 && !OnlineState::game().channel.myTurn; ++i) eng::Application::get().runFrames(1);
+    eng::Application::get().runFrames(5);
+    EXPECT_EQ(lost, 6) << "lost five times, then delivered";
+    int retries = 0;
+    for (const auto& e : eng::Log::peek()) retries += e.text.find("Retry attempt 5, MasterCommand=PLAYERTURN") != std::string::npos;
+    EXPECT_EQ(retries, 1) << "sent a sixth time";
+    EXPECT_TRUE(OnlineState::game().channel.myTurn);
+    EXPECT_EQ(G::playerTurn, kGreen);
+    EXPECT_EQ(G::brikkePos[4], 4) << "the master's board: chip 4 out and on by three";
+    EXPECT_EQ(G::gameStatus, 101);
+
+    eng::Scene::current().clear();
+    RoomClient::setTransportFactory({});
+    G::online = nullptr;
+    G::resetClassState();
+    S::reset();
+    OnlineState::game().reset();
+    OnlineState::forNewComponents() = &OnlineState::game();
+    eng::Application::get().setBackend(nullptr);
+    eng::Log::setEchoToStderr(true);
+}
