@@ -67,6 +67,17 @@ void MatchScreen::install() { LudoGameLogic::screenGUI = [](LudoGameLogic& g) { 
 
 void MatchScreen::resetState() { pictures() = Pictures{}; }
 
+std::string MatchScreen::roomStatusText(const std::string& pattern, int players, int max) {
+    std::string s = pattern;
+    auto put = [&s](const std::string& key, const std::string& value) {
+        for (size_t p = s.find(key); p != std::string::npos; p = s.find(key, p + value.size()))
+            s.replace(p, key.size(), value);
+    };
+    put("{players}", std::to_string(players));
+    put("{max}", std::to_string(max));
+    return s;
+}
+
 std::string MatchScreen::valueLabel() {
     std::string text;
     int n = diceControl::dices < 1 ? 1 : (diceControl::dices > diceControl::kMaxDice ? diceControl::kMaxDice : diceControl::dices);

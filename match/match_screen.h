@@ -13,10 +13,11 @@
 // Online (states 7 and 8): PLAYONLINE (any open room) and PLAYFRIEND (a
 // room with a code for a friend) put the match into play mode 4 and state 7
 // and tell the installed MatchOnline which; the online coupling takes it on
-// to 8 and, once the room is full, to 10. The waiting screen itself is drawn
-// by the installed MatchOnline (drawRoomScreen), as is what room play shows
-// over a running match (drawMatchOverlay); BACK leaves the room through it
-// and returns to the mode choice.
+// to 8 and, once the room is full, to 10. The waiting screen is drawn by the
+// installed MatchOnline (drawRoomScreen, with the room's status read through
+// `roomStatus`, which online play installs), as is what room play shows over
+// a running match (drawMatchOverlay); BACK leaves the room through it and
+// returns to the mode choice.
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,12 +26,19 @@ namespace ludo {
 
 class LudoGameLogic;
 
+struct RoomStatusView {
+    int players = 0;
+    int max = 0;
+};
+
 class MatchScreen {
 public:
     // Picture paths (assets/GUI): the logo and the name plates by colour.
     static inline std::string logoPath = "GUI/logo";
     static inline std::string namePlatePaths[4] = {"GUI/NamePlateRed", "GUI/NamePlateBlue", "GUI/NamePlateYellow",
                                                    "GUI/NamePlateGreen"};
+    // The room's picture for the waiting screen; empty: no status line.
+    static inline std::function<std::optional<RoomStatusView>()> roomStatus;
 
     // Makes LudoGameLogic draw this screen.
     static void install();
@@ -39,6 +47,8 @@ public:
     // One GUI pass.
     static void draw(LudoGameLogic& game);
 
+    // "{players}" and "{max}" replaced in the status text.
+    static std::string roomStatusText(const std::string& pattern, int players, int max);
     // The value label: all dice joined by "+"; empty unless it reads as a
     // number above 0.
     static std::string valueLabel();

@@ -62,7 +62,15 @@ OnlineCoupling& OnlineCoupling::instance() {
     return coupling;
 }
 
-void OnlineCoupling::install() { G::online = &instance(); }
+void OnlineCoupling::install() {
+    G::online = &instance();
+    // The waiting screen's line: how full the room is.
+    MatchScreen::roomStatus = []() -> std::optional<RoomStatusView> {
+        RoomClient* rc = RoomClient::main();
+        if (!rc || !rc->transport().inRoom()) return std::nullopt;
+        return RoomStatusView{room().players, room().maxPlayersPerRoom};
+    };
+}
 
 std::string OnlineCoupling::roomDisplayName() {
     if (!S::GCMyAlias.empty()) return S::GCMyAlias;

@@ -59,12 +59,11 @@ void offerCodeToClipboard(const std::string& /*code*/) {}
 
 void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
     const float W = a.W, H = a.H, u = a.u;
-    const RoomPicture& r = OnlineState::game().room;
     const int state = G::gameStatus;
     std::string status;
-    if (state == 8 && r.players > 0)
-        status = withValue(withValue(ludoText("ONLINE_ROOM_STATUS"), "{players}", std::to_string(r.players)), "{max}",
-                           std::to_string(r.maxPlayersPerRoom));
+    if (state == 8 && MatchScreen::roomStatus)
+        if (auto view = MatchScreen::roomStatus())
+            status = MatchScreen::roomStatusText(ludoText("ONLINE_ROOM_STATUS"), view->players, view->max);
 
     // As wide as the screen allows, at most 340 units at scale 1.
     const float bw = std::min(340 * u, W - 20);

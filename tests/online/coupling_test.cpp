@@ -420,7 +420,11 @@ TEST(CouplingSetUp, RoomMatchStartsOnceTheRoomIsFull) {
     G::gameStatus = 7;
     eng::Application::get().runFrames(5);
     EXPECT_EQ(G::gameStatus, 8) << "waits for the room's match";
-    EXPECT_EQ(OnlineState::game().room.players, 1);
+    ASSERT_TRUE(MatchScreen::roomStatus);
+    auto status = MatchScreen::roomStatus();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->players, 1);
+    EXPECT_EQ(status->max, 2);
     EXPECT_EQ(OnlineState::game().room.myName, "Ann");
     EXPECT_TRUE(OnlineState::game().room.isMaster);
 
