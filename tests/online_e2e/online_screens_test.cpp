@@ -117,11 +117,23 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     EXPECT_EQ(g["room"]["players"], 1) << "back in its own room";
     EXPECT_EQ(g["gameStatus"], 8);
 
-    // ... then the host's code, in lower case with a blank: both play.
+    // ... then types the host's code into the field (a tap on it, 40 units
+    // below the top of its 35-unit label), in lower case with a blank: both play.
+    guest.ok("set room.codeTyped \"\"");
+    guest.ok("frames 2");
+    json before = guest.state();
+    const json* enter = label(before, "FRIEND_ENTER");
+    ASSERT_NE(enter, nullptr);
+    const json& rect = (*enter)["rect"];
+    float unit = rect[3].get<float>() / 35;
+    int tapX = static_cast<int>(rect[0].get<float>() + rect[2].get<float>() / 2);
+    int tapY = static_cast<int>(rect[1].get<float>() + 62 * unit);
+    guest.ok("tap " + std::to_string(tapX) + " " + std::to_string(tapY));
     std::string typed = code.substr(0, 3) + " " + code.substr(3);
     for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    guest.ok("set room.codeTyped \"" + typed + "\"");
+    guest.ok("type " + typed);
     guest.ok("frames 2");
+    ASSERT_EQ(guest.state()["room"]["codeTyped"], typed) << "typed into the field";
     guest.ok("press FRIEND_JOIN");
     ASSERT_TRUE(pair.stepUntil([](const json& a, const json& b) {
         return a["gameStatus"] == 101 && b["gameStatus"] == 101;
