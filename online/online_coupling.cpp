@@ -207,6 +207,7 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
         // The waiting screen shows an empty board, not the last match's chips.
         for (int& p : G::brikkePos) p = kYard;
         r.joinRefused = r.createRefused = false;
+        codeTries_ = 0;
         if (RoomClient* rc = RoomClient::main()) {
             rc->hideMyRoom = friendMode;
             rc->joinRoomName.clear();
@@ -223,9 +224,11 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
             rc->joinRoomName.clear();
             if (rc->transport().inLobby()) rc->enterRoom();
         }
-        if (r.createRefused && rc) {
-            // Another room has this code already: a new one.
+        if (r.createRefused && rc && codeTries_ < kCodeTries) {
+            // Another room has this code already: a new one (a few times;
+            // a server that refuses every room is full).
             r.createRefused = false;
+            ++codeTries_;
             friendCode = makeFriendCode();
             rc->myRoomName = friendCode;
             if (rc->transport().inLobby()) rc->enterRoom();

@@ -110,6 +110,8 @@ private:
     void showChat(const std::string& line, int senderID);
     bool reminderDue_ = false;
     double leaveWaited_ = 0;      // seconds the end of a decided match has waited for answers
+    int codeTries_ = 0;           // new codes made because the server refused the room
+    static constexpr int kCodeTries = 5;
     bool lonePlayerWin_ = false;  // checkWinner runs for the lone player
 };
 

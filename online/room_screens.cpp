@@ -86,7 +86,10 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         offerCodeToClipboard(friendCode);
     }
     gui::Label(Rect(x, y + 40 * u, w, 60 * u), friendCode, panelText(static_cast<int>(40 * u)));
-    gui::Label(Rect(x, y + 100 * u, w, 35 * u), status.empty() ? ludoText("ONLINE_CONNECTING") : status, panelText());
+    bool refused = OnlineState::game().room.createRefused;  // left set once the tries are used up
+    gui::Label(Rect(x, y + 100 * u, w, 35 * u),
+               refused ? ludoText("ONLINE_FAILED") : status.empty() ? ludoText("ONLINE_CONNECTING") : status,
+               panelText());
 
     gui::Label(Rect(x, y + 150 * u, w, 35 * u), ludoText("FRIEND_ENTER"), panelText());
     gui::SetNextControlName("friendCode");

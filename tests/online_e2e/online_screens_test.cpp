@@ -144,6 +144,21 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     for (int turn = 0; turn < 4; ++turn) ASSERT_TRUE(pair.playTurn()) << "turn " << turn;
 }
 
+// A server that refuses every new room: a few new codes are tried, then the
+// waiting screen says that it could not connect.
+TEST(OnlineScreens, AFriendsRoomTheServerRefusesSaysSo) {
+    RelayProcess relay({"--max-rooms", "1"});
+    ASSERT_TRUE(relay.running());
+    OnlinePair pair(relay.address(), 106);
+    choose(pair.device(1), "PLAYONLINE");
+    ASSERT_TRUE(pair.device(1).ok("until room.players == 1 5")["met"].get<bool>());
+    choose(pair.device(0), "PLAYFRIEND");
+    ASSERT_TRUE(pair.stepUntil([](const json& a, const json&) { return label(a, "ONLINE_FAILED") != nullptr; }, 10))
+        << pair.last(0)["labels"].dump();
+    EXPECT_EQ(pair.last(0)["room"]["players"], 0);
+    EXPECT_EQ(pair.last(0)["gameStatus"], 8);
+}
+
 TEST(OnlineScreens, ARoomWithACodeIsNeverJoinedAtRandom) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
