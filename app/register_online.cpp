@@ -24,6 +24,7 @@ void registerOnlineComponents() {
         OnlineState::game().reset();
         OnlineState::forNewComponents() = &OnlineState::game();
         Multiplayer::resetClassState();
+        OnlineCoupling::instance().boardCheck = BoardCheck();
         OnlineCoupling::install();
     });
 
@@ -38,6 +39,10 @@ void registerOnlineComponents() {
     bindBool("channel.myTurn", &channel.myTurn);
     bindInt("channel.curPlayerTurn", &channel.curPlayerTurn);
     bindInt("channel.lastMessageID", &channel.lastMessageID);
+    bindInt("channel.boardRepairs", &OnlineCoupling::instance().boardCheck.repairs);
+    bindString("room.friendCode", &OnlineCoupling::instance().friendCode);
+    bindString("room.codeTyped", &OnlineCoupling::instance().codeTyped);
+    bindBool("room.wrongCode", &OnlineCoupling::instance().wrongCode);
 }
 
 }  // namespace ludo

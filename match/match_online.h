@@ -14,6 +14,11 @@ namespace ludo {
 
 class LudoGameLogic;
 
+// The match screen's logical size and GUI scale (W, H and u of its pass).
+struct ScreenArea {
+    float W = 0, H = 0, u = 1;
+};
+
 class MatchOnline {
 public:
     virtual ~MatchOnline() = default;
@@ -45,6 +50,15 @@ public:
     virtual void matchEnded(LudoGameLogic&, int /*playMode*/) {}
     // Leaving or quitting a room match: the relay connection closes.
     virtual void closeConnection() {}
+
+    // The mode choice's ways into a room match (play mode 4, state 7): any
+    // open room, or a room of one's own with a code for a friend.
+    virtual void roomWanted(LudoGameLogic&, bool /*withFriend*/) {}
+    // The match screen's GUI pass: the waiting screen of states 7 and 8
+    // (the screen's BACK button stays the match screen's), and what room
+    // play shows over a running match (state above 10).
+    virtual void drawRoomScreen(LudoGameLogic&, const ScreenArea&) {}
+    virtual void drawMatchOverlay(LudoGameLogic&, const ScreenArea&) {}
 };
 
 // Move text of the wire: the value (one digit), the moved chip (two digits)

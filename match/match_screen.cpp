@@ -85,6 +85,14 @@ float bannerRoomBelow() {
     return b.height / (S::scaleFactor > 1 ? S::scaleFactor : 1.0f);
 }
 
+// PLAYONLINE and PLAYFRIEND: room play, set up by the online module.
+void enterRoomPlay(LudoGameLogic& game, bool withFriend) {
+    LudoGameLogic::playMode = 4;
+    LudoGameLogic::gameStatus = 7;
+    if (LudoGameLogic::online) LudoGameLogic::online->roomWanted(game, withFriend);
+    playSound(kSoundButton);
+}
+
 void leaveRoom(LudoGameLogic& game) {
     if (LudoGameLogic::online) LudoGameLogic::online->closeConnection();
     game.setColorRig(false);
@@ -152,11 +160,11 @@ void MatchScreen::draw(LudoGameLogic& game) {
             game.playComputer();
         else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 20 * u, 300 * u, 40 * u), ludoText("PLAYLOCAL")))
             game.playLocal();
-        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 + 30 * u, 300 * u, 40 * u), ludoText("PLAYONLINE"))) {
-            LudoGameLogic::playMode = 4;
-            LudoGameLogic::gameStatus = 7;
-            playSound(kSoundButton);
-        } else if (backPressed(W, H, u)) {
+        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 + 30 * u, 300 * u, 40 * u), ludoText("PLAYONLINE")))
+            enterRoomPlay(game, false);
+        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 + 80 * u, 300 * u, 40 * u), ludoText("PLAYFRIEND")))
+            enterRoomPlay(game, true);
+        else if (backPressed(W, H, u)) {
             game.back();
         }
         gui::enabled = true;
@@ -187,12 +195,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
                    S::GCMyAlias + ludoText(key));
         if (!overlay && backPressed(W, H, u)) game.back();
     } else if ((state == 7 || state == 8) && S::gameIsPlaying && mode == 4 && !overlay) {
-        gui::Label(Rect(W / 2 - 150 * u, H / 2 - 90 * u, 300 * u, 40 * u),
-                   ludoText(state == 7 ? "ONLINE_CONNECTING" : "ONLINE_WAITING"));
-        if (state == 8 && roomStatus)
-            if (auto room = roomStatus())
-                gui::Label(Rect(W / 2 - 150 * u, H / 2 - 40 * u, 300 * u, 40 * u),
-                           roomStatusText(ludoText("ONLINE_ROOM_STATUS"), room->players, room->max));
+        if (LudoGameLogic::online) LudoGameLogic::online->drawRoomScreen(game, ScreenArea{W, H, u});
         if (backPressed(W, H, u)) leaveRoom(game);
     }
 
@@ -228,6 +231,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
             if (!value.empty()) gui::Label(Rect(W - 90 * u, top + 2 * u, 80 * u, 35 * u), value);
         }
         gui::EndGroup();
+        if (mode == 4 && LudoGameLogic::online) LudoGameLogic::online->drawMatchOverlay(game, ScreenArea{W, H, u});
     }
 }
 

@@ -13,12 +13,14 @@
 // The back key (Escape going down) acts as BACK on screens 2 to 8. While the
 // shell's popup is open the mode choice stays drawn but does not act.
 //
-// Online (states 7 and 8): PLAYONLINE puts the match into play mode 4 and
-// state 7; the online coupling takes it on to 8 and, once the room is full,
-// to 10. While it waits, the screen shows "ONLINE_WAITING" and the room's
-// status ("ONLINE_ROOM_STATUS" with {players} and {max}) read through
-// `roomStatus`, which online play installs; BACK leaves the room through the
-// installed MatchOnline and returns to the mode choice.
+// Online (states 7 and 8): PLAYONLINE (any open room) and PLAYFRIEND (a
+// room with a code for a friend) put the match into play mode 4 and state 7
+// and tell the installed MatchOnline which; the online coupling takes it on
+// to 8 and, once the room is full, to 10. The waiting screen is drawn by the
+// installed MatchOnline (drawRoomScreen, with the room's status read through
+// `roomStatus`, which online play installs), as is what room play shows over
+// a running match (drawMatchOverlay); BACK leaves the room through it and
+// returns to the mode choice.
 #include <functional>
 #include <optional>
 #include <string>

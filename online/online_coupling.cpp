@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/locale/localization.h"
 #include "match/dice_control.h"
@@ -21,6 +22,7 @@ using G = LudoGameLogic;
 using S = InitState;
 
 int& thrown() { return diceControl::diceNum[0]; }
+constexpr double kLastWordSeconds = 30.0;
 RoomPicture& room() { return OnlineState::game().room; }
 ChannelState& channel() { return OnlineState::game().channel; }
 std::string text(const std::string& key) { return eng::Localization::text(key, std::string(kMatchSheet)); }
@@ -62,12 +64,56 @@ OnlineCoupling& OnlineCoupling::instance() {
 
 void OnlineCoupling::install() {
     G::online = &instance();
-    // The match screen's waiting line: how full the room is.
+    // The waiting screen's line: how full the room is.
     MatchScreen::roomStatus = []() -> std::optional<RoomStatusView> {
         RoomClient* rc = RoomClient::main();
         if (!rc || !rc->transport().inRoom()) return std::nullopt;
         return RoomStatusView{room().players, room().maxPlayersPerRoom};
     };
+}
+
+std::string OnlineCoupling::roomDisplayName() {
+    if (!S::GCMyAlias.empty()) return S::GCMyAlias;
+    const std::string& stored = S::playerName[1];
+    // "Player 1" on both devices would tell nobody apart: a guest name then.
+    if (stored.empty() || stored == eng::Localization::text("PLAYER1", "INIT")) return "";
+    return stored;
+}
+
+std::string OnlineCoupling::makeFriendCode() {
+    std::string code;
+    for (int i = 0; i < kCodeLength; ++i)
+        code += kCodeAlphabet[static_cast<size_t>(eng::Random::range(0, static_cast<int>(kCodeAlphabet.size())))];
+    return code;
+}
+
+std::string OnlineCoupling::normalizedCode(const std::string& typed) {
+    std::string code;
+    for (char c : typed) {
+        if (c == ' ' || c == '-') continue;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (kCodeAlphabet.find(c) == std::string_view::npos) return "";
+        code += c;
+    }
+    return static_cast<int>(code.size()) == kCodeLength ? code : "";
+}
+
+void OnlineCoupling::roomWanted(LudoGameLogic&, bool withFriend) {
+    friendMode = withFriend;
+    friendCode = withFriend ? makeFriendCode() : "";
+    codeTyped.clear();
+    wrongCode = false;
+}
+
+void OnlineCoupling::joinFriend(const std::string& typed) {
+    RoomClient* rc = RoomClient::main();
+    std::string code = normalizedCode(typed);
+    wrongCode = code.empty() || code == friendCode;
+    if (wrongCode || !rc || room().gameStarted) return;
+    rc->joinRoomName = code;
+    // Out of the own room first; the lobby then joins the friend's.
+    if (rc->transport().inRoom()) rc->transport().leaveRoom();
+    else if (rc->transport().inLobby()) rc->enterRoom();
 }
 
 // ---------------------------------------------------------------- per frame
@@ -87,6 +133,13 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
         g.disconnectAndExit();
         return;
     }
+    // A hand-over whose move was applied last frame gets its checkpoint
+    // before anybody can throw again.
+    boardCheck.update(g);
+    // How long the other device has left this one's calls unanswered.
+    const ChannelState& ch = channel();
+    bool waiting = G::playMode == 4 && room().gameStarted && (ch.receiptsPending || ch.myConfirmID != 0);
+    unansweredFor = waiting ? unansweredFor + eng::Time::unscaledDeltaTime : 0;
     // Whether the reminder step about to run finds its deadline passed.
     reminderDue_ = G::playMode == 4 && g.startWaitTimer > 0 && eng::Time::realtimeSinceStartup >= g.startWaitTimer;
 }
@@ -96,6 +149,16 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     bool due = reminderDue_;
     reminderDue_ = false;
     if (due && G::playMode == 4 && g.gameOver) {
+        // The deciding move may still be on its way to the other device:
+        // leaving now would make its player the lone winner of a match it
+        // lost. The room is left once everything is answered (or at most
+        // kLastWordSeconds later).
+        if (!ch.allAnswered() && leaveWaited_ < kLastWordSeconds) {
+            leaveWaited_ += 1.0;
+            g.startWaitTimer = eng::Time::realtimeSinceStartup + 1.0;
+            return;
+        }
+        leaveWaited_ = 0;
         g.disconnectAndExit();
         return;
     }
@@ -132,15 +195,44 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
         ch.takeInbox();
         applyRoomCommand(g, command, message);
     }
+    boardCheck.update(g);
+    boardCheck.answer(g);
 }
 
 void OnlineCoupling::roomSetup(LudoGameLogic&) {
     if (G::playMode != 4) return;
     RoomPicture& r = room();
     if (G::gameStatus == 7 && !S::selectPlayers) {
-        r.myName = !S::GCMyAlias.empty() ? S::GCMyAlias : S::playerName[1];
-        eng::Messaging::send(roomObjectName, "ConnectAndMakeRoom", std::string());
+        r.myName = roomDisplayName();
+        // The waiting screen shows an empty board, not the last match's chips.
+        for (int& p : G::brikkePos) p = kYard;
+        r.joinRefused = r.createRefused = false;
+        codeTries_ = 0;
+        if (RoomClient* rc = RoomClient::main()) {
+            rc->hideMyRoom = friendMode;
+            rc->joinRoomName.clear();
+        }
+        eng::Messaging::send(roomObjectName, "ConnectAndMakeRoom", friendMode ? friendCode : std::string());
         G::gameStatus = 8;
+    }
+    if (G::gameStatus == 8 && friendMode && !r.gameStarted) {
+        RoomClient* rc = RoomClient::main();
+        if (r.joinRefused && rc) {
+            // The friend's code named no waiting room: back into the own one.
+            r.joinRefused = false;
+            wrongCode = true;
+            rc->joinRoomName.clear();
+            if (rc->transport().inLobby()) rc->enterRoom();
+        }
+        if (r.createRefused && rc && codeTries_ < kCodeTries) {
+            // Another room has this code already: a new one (a few times;
+            // a server that refuses every room is full).
+            r.createRefused = false;
+            ++codeTries_;
+            friendCode = makeFriendCode();
+            rc->myRoomName = friendCode;
+            if (rc->transport().inLobby()) rc->enterRoom();
+        }
     }
     if (G::gameStatus == 8 && r.gameStarted) {
         int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
@@ -150,6 +242,8 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
         }
         S::players = r.players;
         S::chatEnable = true;
+        boardCheck.reset();
+        leaveWaited_ = 0;
         G::gameStatus = 10;
     }
 }
@@ -220,6 +314,20 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
         if (seat >= 0) G::playerTurn = seat;
         else eng::Log::warning("PLAYERTURN names " + std::to_string(p->id) + ", who has no seat");
         if (!applied) g.nextPlayer();
+        boardCheck.handOverApplied();
+        return;
+    }
+    if (command == online::kStateRequest) {
+        if (r.isMaster) boardCheck.stateRequested();
+        return;
+    }
+    if (command == online::kState) {
+        auto st = online::parseState(message);
+        if (!st || r.isMaster) {
+            eng::Log::warning("Ignored STATE \"" + message + "\"");
+            return;
+        }
+        boardCheck.applyState(g, *st);
         return;
     }
     if (command == online::kTurnOrder) {
@@ -267,7 +375,7 @@ void OnlineCoupling::applyPeerAction(LudoGameLogic& g, const std::string& action
 
 bool OnlineCoupling::localMayAct(const LudoGameLogic&) const {
     if (G::playMode == 3) return G::playerTurn == Multiplayer::GCMyOrder;
-    if (G::playMode == 4) return channel().myTurn;
+    if (G::playMode == 4) return channel().myTurn && !boardCheck.waitingForState();
     return false;
 }
 

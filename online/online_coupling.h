@@ -19,9 +19,21 @@
 //     unfinished match (the room client's gameOverTrigger) the remaining
 //     player is first declared the winner ("Player disconnected, " +
 //     CONGRAT): all four of its chips go home and checkWinner runs;
-//   - a chat line's bubble is the seat of its sender, known by relay id.
+//   - a chat line's bubble is the seat of its sender, known by relay id;
+//   - when a decided match ends by itself (the reminder deadline with
+//     gameOver), the room is left only once everything this device sent is
+//     answered (at most 30 s more), so that the deciding move reaches the
+//     other device before it finds itself alone;
+//   - the room's display name is the matchmaker alias or the name the player
+//     stored, else a guest name; the waiting screen, the player's own colour
+//     and a word when the other device stops answering are drawn through
+//     the match screen's hooks (room_screens.cpp).
 // Matchmaker play (mode 3), through Multiplayer: state 9 takes the first
 // seat, state 101 applies "MOVE" and "NEXT" from Multiplayer::gameActions.
+//
+// The devices compare their boards at every turn hand-over; a device whose
+// board differs from the master's asks for the master's state and applies it
+// (board_check.h).
 //
 // Every received move is checked against the local board by the rules
 // (ludo::validateMove) before it is applied; a refused move is an error of
@@ -30,6 +42,7 @@
 #include <string>
 
 #include "match/match_online.h"
+#include "online/board_check.h"
 
 namespace ludo {
 
@@ -53,10 +66,42 @@ public:
     void seatsMovedToBlueAndGreen(LudoGameLogic& g) override;
     void matchEnded(LudoGameLogic& g, int playMode) override;
     void closeConnection() override;
+    void roomWanted(LudoGameLogic& g, bool withFriend) override;
+    void drawRoomScreen(LudoGameLogic& g, const ScreenArea& area) override;    // room_screens.cpp
+    void drawMatchOverlay(LudoGameLogic& g, const ScreenArea& area) override;  // room_screens.cpp
+
+    // Play with a friend: this device's room carries a code of six
+    // characters (no look-alikes such as 0/O or 1/I/L) that the waiting screen
+    // shows; the room is left out of random joins. Typing a friend's code
+    // there and pressing FRIEND_JOIN leaves the own room for the friend's; a
+    // code that names no waiting room says so (FRIEND_WRONG) and the own room
+    // is made again.
+    static constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+    static constexpr int kCodeLength = 6;
+    static std::string makeFriendCode();
+    // The code in upper case without blanks, or "" when it cannot be one.
+    static std::string normalizedCode(const std::string& typed);
+    void joinFriend(const std::string& typed);
+    bool friendMode = false;
+    std::string friendCode;  // this device's room code ("" outside friend play)
+    std::string codeTyped;   // the text field for a friend's code
+    bool wrongCode = false;  // the last code typed named no waiting room
+
+    // The other device has left this device's calls unanswered this long
+    // (seconds): past kSilentPeerSeconds the screen says so while the relay
+    // decides whether it is gone.
+    double unansweredFor = 0;
+    static constexpr double kSilentPeerSeconds = 4.0;
+    // The display name for the room: the matchmaker alias, else the name
+    // the player stored; "" (a guest name) while it is the default one.
+    static std::string roomDisplayName();
 
     // States 7 and 8 of a room match (runs every frame; the match screen may
     // call it from its GUI pass as well).
     void roomSetup(LudoGameLogic& g);
+
+    // The devices' check that they play the same match (board_check.h).
+    BoardCheck boardCheck;
 
 private:
     void applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message);
@@ -64,6 +109,9 @@ private:
     void lonePlayerWins(LudoGameLogic& g);
     void showChat(const std::string& line, int senderID);
     bool reminderDue_ = false;
+    double leaveWaited_ = 0;      // seconds the end of a decided match has waited for answers
+    int codeTries_ = 0;           // new codes made because the server refused the room
+    static constexpr int kCodeTries = 5;
     bool lonePlayerWin_ = false;  // checkWinner runs for the lone player
 };
 

@@ -31,6 +31,10 @@ struct RoomPicture {
     bool numberOfPlayersChanged = false;  // consumed by the channel's turn order
     bool newMasterDetected = false;       // consumed by the channel's hand-over
     int masterID = 0;  // relay id of the room's current master (0: none known)
+    // The last request to join a room by name, or to create one, was refused
+    // (set by the room client, cleared by whoever handles it).
+    bool joinRefused = false;
+    bool createRefused = false;
 
     // Slot (index in gamePlayers, among the first `players`) of the player
     // with this relay id; the last one when several match; -1 when none.
@@ -81,6 +85,22 @@ struct ChannelState {
     std::string gameCommandOut;
     std::string gameMessageOut;
     std::deque<std::string> chatOut;
+
+    // The board check (online/board_check.h): on the master, the tag of its
+    // last checkpoint, sent as the last argument of every "GameMessage" and
+    // "ConfirmFromMaster"; elsewhere the newest tag heard from the master.
+    std::string boardTagOut;
+    std::string boardTagIn;
+
+    // The master waits for receipts of its current message (kept by the
+    // channel beside its own waitReceivedMSGConfirm, for the match to read).
+    bool receiptsPending = false;
+    // Nothing of this device is still on its way: no master message waiting
+    // or unanswered, no command to the master unconfirmed or queued.
+    bool allAnswered() const {
+        return !receiptsPending && !MasterSendMessage && masterQueue.empty() && myConfirmID == 0 &&
+               toMasterQueue.empty() && gameCommandOut.empty();
+    }
 
     float waitForConfirmationTimer = 0;
     int curPlayerTurn = -1;  // relay id of the player in turn

@@ -94,12 +94,71 @@ std::optional<PlayerTurnPayload> parsePlayerTurn(std::string_view text) {
     return p;
 }
 
+std::optional<BoardTag> parseBoardTag(std::string_view text) {
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    auto n = parseRelayId(text.substr(0, colon));
+    std::string_view hash = text.substr(colon + 1);
+    if (!n || hash.size() != 8) return std::nullopt;
+    for (char c : hash)
+        if (!isDigit(c) && (c < 'a' || c > 'f')) return std::nullopt;
+    return BoardTag{*n, std::string(hash)};
+}
+
+std::string formatBoardTag(const BoardTag& tag) { return std::to_string(tag.checkpoint) + ":" + tag.hash; }
+
+std::optional<StatePayload> parseState(std::string_view text) {
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (size_t colon; (colon = text.find(':', start)) != std::string_view::npos; start = colon + 1)
+        fields.push_back(text.substr(start, colon - start));
+    fields.push_back(text.substr(start));
+    if (fields.size() != 5) return std::nullopt;
+    auto small = [](std::string_view f, int max) -> std::optional<int> {
+        if (!allDigits(f) || f.size() > 2 || (f.size() == 2 && f[0] == '0')) return std::nullopt;
+        int v = digitsValue(f);
+        if (v > max) return std::nullopt;
+        return v;
+    };
+    StatePayload st;
+    // Checkpoint 0: no hand-over yet in this match.
+    auto n = fields[0] == "0" ? std::optional<int>(0) : parseRelayId(fields[0]);
+    auto turn = small(fields[1], kSeats - 1);
+    auto done = small(fields[4], kSeats);
+    if (!n || !turn || !done) return std::nullopt;
+    st.checkpoint = *n;
+    st.playerTurn = *turn;
+    st.playersCompleted = *done;
+    std::vector<std::string_view> positions = splitCommas(fields[2]);
+    if (positions.size() != kLastChip + 1) return std::nullopt;
+    for (std::string_view p : positions) {
+        auto v = small(p, 45);
+        if (!v) return std::nullopt;
+        st.positions.push_back(*v);
+    }
+    if (fields[3].size() != kSeats) return std::nullopt;
+    for (char c : fields[3]) {
+        if (c < '0' || c > '2') return std::nullopt;
+        st.status.push_back(c - '0');
+    }
+    return st;
+}
+
+std::string formatState(const StatePayload& st) {
+    std::string s = std::to_string(st.checkpoint) + ":" + std::to_string(st.playerTurn) + ":";
+    for (size_t i = 0; i < st.positions.size(); ++i) s += (i ? "," : "") + std::to_string(st.positions[i]);
+    s += ":";
+    for (int v : st.status) s += std::to_string(v);
+    return s + ":" + std::to_string(st.playersCompleted);
+}
+
 bool isTurnOverPayload(std::string_view text) { return text.empty() || parseMove(text).has_value(); }
 
 bool isCommandToMaster(std::string_view command, std::string_view payload) {
     if (command == kMove) return parseMove(payload).has_value();
     if (command == kTurnOver) return isTurnOverPayload(payload);
     if (command == kStillMyTurn) return payload.empty();
+    if (command == kStateRequest) return parseRelayId(payload).has_value();
     return false;
 }
 
@@ -107,6 +166,7 @@ bool isMasterMessage(std::string_view command, std::string_view payload) {
     if (command == kTurnOrder) return parseTurnOrder(payload).has_value();
     if (command == kPlayerTurn) return parsePlayerTurn(payload).has_value();
     if (command == kMove) return parseMove(payload).has_value();
+    if (command == kState) return parseState(payload).has_value();
     return false;
 }
 

@@ -28,6 +28,11 @@ inline constexpr std::string_view kMove = "MOVE";
 inline constexpr std::string_view kTurnOver = "TURNOVER";
 inline constexpr std::string_view kStillMyTurn = "STILLMYTURN";
 inline constexpr std::string_view kChat = "CHAT";
+// The board check: a device whose board differs from the master's asks for
+// the master's state ("STATEREQUEST" to the master, payload: the checkpoint
+// at which they differ) and applies it ("STATE", a master message).
+inline constexpr std::string_view kStateRequest = "STATEREQUEST";
+inline constexpr std::string_view kState = "STATE";
 
 // A move: exactly five digits, the die value (1 to 6), the moved chip (two
 // digits, 00 to 15) and the captured chip (two digits, 00 to 15, or 99 for
@@ -66,11 +71,39 @@ std::optional<PlayerTurnPayload> parsePlayerTurn(std::string_view text);
 // "TURNOVER" carries nothing or the move that was still waiting to be sent.
 bool isTurnOverPayload(std::string_view text);
 
+// The master's board tag, carried as a last argument by "GameMessage" and
+// "ConfirmFromMaster": the number of the master's last checkpoint (turn
+// hand-overs applied in this match, from 1), ":", and the short hash of its
+// board and turn there (8 lower-case hex digits), e.g. "12:0f3a99c2".
+struct BoardTag {
+    int checkpoint = 0;
+    std::string hash;
+    bool operator==(const BoardTag&) const = default;
+};
+std::optional<BoardTag> parseBoardTag(std::string_view text);
+std::string formatBoardTag(const BoardTag& tag);
+
+// "STATE": the master's match as the other devices should have it:
+// checkpoint (0 before the first hand-over) ":" colour in turn ":" the 16 chip positions separated by ","
+// ":" the four GCPlayerStatus digits ":" colours finished, e.g.
+// "12:3:0,0,...,45:0101:0". Every value is in range.
+struct StatePayload {
+    int checkpoint = 0;
+    int playerTurn = 0;
+    std::vector<int> positions;  // 16 entries, 0..45
+    std::vector<int> status;     // 4 entries, 0..2
+    int playersCompleted = 0;    // 0..4
+    bool operator==(const StatePayload&) const = default;
+};
+std::optional<StatePayload> parseState(std::string_view text);
+std::string formatState(const StatePayload& state);
+
 // Whether a command to the master (word and payload) is one the channel
-// handles: "MOVE" with a move, "TURNOVER" as above, "STILLMYTURN" with "".
+// handles: "MOVE" with a move, "TURNOVER" as above, "STILLMYTURN" with "",
+// "STATEREQUEST" with a checkpoint number.
 bool isCommandToMaster(std::string_view command, std::string_view payload);
 // Whether a master message is one the channel handles, as far as the text
-// goes: "TURNORDER", "PLAYERTURN" and "MOVE" with their payloads. Whether
+// goes: "TURNORDER", "PLAYERTURN", "MOVE" and "STATE" with their payloads. Whether
 // the ids name players of the room is the caller's check.
 bool isMasterMessage(std::string_view command, std::string_view payload);
 

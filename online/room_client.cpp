@@ -77,6 +77,12 @@ void RoomClient::ConnectAndMakeRoom(const std::string& roomname) {
     }
 }
 
+void RoomClient::enterRoom() {
+    if (!joinRoomName.empty()) transport_->joinRoom(joinRoomName);
+    else if (myRoomName.empty()) transport_->joinRandomRoom();
+    else transport_->createRoom(myRoomName, room().maxPlayersPerRoom, true, !hideMyRoom);
+}
+
 void RoomClient::refreshPlayerList() {
     room().gamePlayers = transport_->players();
     room().players = static_cast<int>(room().gamePlayers.size());
@@ -141,8 +147,7 @@ void RoomClient::handleEvent(const eng::RelayEvent& e) {
     switch (e.type) {
         case T::JoinedLobby:
             Log("Joined Lobby", true);
-            if (myRoomName.empty()) transport_->joinRandomRoom();
-            else transport_->createRoom(myRoomName, r.maxPlayersPerRoom, true, true);
+            enterRoom();
             break;
         case T::LeftLobby: Log("Left Lobby", true); break;
         case T::RoomListReceived: Log("Received Room list", false); break;
@@ -152,8 +157,14 @@ void RoomClient::handleEvent(const eng::RelayEvent& e) {
             Log("Failed to join random room, Creating a new room", true);
             transport_->createRoom("", r.maxPlayersPerRoom, true, true);
             break;
-        case T::CreateFailed: Log("CreateRoom Failed", true); break;
-        case T::JoinFailed: Log("JoinRoom Failed", true); break;
+        case T::CreateFailed:
+            Log("CreateRoom Failed", true);
+            r.createRefused = true;
+            break;
+        case T::JoinFailed:
+            Log("JoinRoom Failed", true);
+            r.joinRefused = true;
+            break;
         case T::JoinedRoom:
             Log("Joined Room", true);
             initNewPlayer();

@@ -11,8 +11,11 @@
 //
 // Flow: ConnectAndMakeRoom("") connects (version "1.0") -> the lobby is
 // joined -> join a random open room, or create an unnamed one when none is
-// open -> when the room holds maxPlayersPerRoom players, startGame() (on the
-// joiner when it enters, on the creator when the joiner arrives) records
+// open (ConnectAndMakeRoom(name): create the room `name`, hidden from random
+// joins with hideMyRoom; joinRoomName set: join that room by name; a refused
+// join or creation raises joinRefused / createRefused) -> when the room
+// holds maxPlayersPerRoom players, startGame() (on the joiner when it
+// enters, on the creator when the joiner arrives) records
 // myID, sets gameStarted and closes the room. When the opponent leaves, the
 // connection is dropped and gameOverTrigger raised; any disconnection runs
 // disconnectFromGame(), which resets the picture and sends
@@ -44,6 +47,11 @@ public:
     bool lockJoinRoomAfterGameStart = true;
     std::string myRoomName;  // "" joins any open room
     std::string status;      // diagnostic text built by Log
+    // A room made under myRoomName is left out of random joins (a friend's
+    // room, joined by its name only).
+    bool hideMyRoom = false;
+    // When set, the lobby joins this room by name instead (a friend's room).
+    std::string joinRoomName;
 
     RoomPicture& room() const { return state_->room; }
     OnlineState& state() const { return *state_; }
@@ -59,6 +67,9 @@ public:
     void onDestroy() override;
 
     void ConnectAndMakeRoom(const std::string& roomname);
+    // From the lobby: join joinRoomName, else a random open room, else make
+    // the room myRoomName (what the lobby event does).
+    void enterRoom();
     void initNewPlayer();
     void startGame();
     void disconnectFromGame();

@@ -16,7 +16,18 @@ namespace {
 
 constexpr float kConfirmRetrySeconds = 2.5f;
 constexpr float kReceiptRetrySeconds = 1.5f;
-constexpr int kMaxResends = 3;
+// A master message is resent until every player has answered: the first
+// three resends 1.5 s apart, then each wait half as long again as the one
+// before, up to kLongestReceiptWait. Giving one up would leave the devices
+// with different boards or nobody able to throw.
+constexpr int kEvenResends = 3;
+constexpr float kLongestReceiptWait = 4.0f;
+
+float receiptWait(int resends) {
+    float wait = kReceiptRetrySeconds;
+    for (int n = kEvenResends; n <= resends && wait < kLongestReceiptWait; ++n) wait *= 1.5f;
+    return wait < kLongestReceiptWait ? wait : kLongestReceiptWait;
+}
 
 const char* trueFalse(bool b) { return b ? "True" : "False"; }
 
@@ -60,6 +71,8 @@ void RPC_TurnBased_Controller::onRelayEvent(const eng::RelayEvent& e) {
     if (e.type == eng::RelayEventType::JoinedRoom) {
         // Message ids count within one room: a new room starts both devices at 0.
         channel().lastMessageID = 0;
+        channel().boardTagIn.clear();
+        channel().boardTagOut.clear();
         // Nobody's turn until the master's TURNORDER says who begins: a turn
         // still held at the end of the previous match would let this device
         // throw as well.
@@ -111,21 +124,19 @@ void RPC_TurnBased_Controller::update() {
         sendGameMessageToMaster(command, message);
     }
 
-    // 5: receipt wait
+    // 5: receipt wait; without anybody else in the room there is nobody to answer
     if (waitReceivedMSGConfirm) {
         ch.waitForConfirmationTimer += dt;
-        if (ch.waitForConfirmationTimer > kReceiptRetrySeconds) {
-            if (resendCount >= kMaxResends) {
-                resetMasterMessageVars();
-                eng::Log::warning("MaxRetry Failed(ts)");
-            } else {
-                ++resendCount;
-                ch.waitForConfirmationTimer = 0;
-                eng::Log::warning("Retry attempt " + std::to_string(resendCount) + ", MasterCommand=" +
-                                  ch.MasterCommand + ", MasterMessage=" + ch.MasterMessage +
-                                  ", lastMessageID=" + std::to_string(ch.lastMessageID));
-                sendGameMessage(true);
-            }
+        if (r.players <= 1) {
+            resetMasterMessageVars();
+            eng::Log::warning("MaxRetry Failed(ts): nobody else is in the room");
+        } else if (ch.waitForConfirmationTimer > receiptWait(resendCount)) {
+            ++resendCount;
+            ch.waitForConfirmationTimer = 0;
+            eng::Log::warning("Retry attempt " + std::to_string(resendCount) + ", MasterCommand=" + ch.MasterCommand +
+                              ", MasterMessage=" + ch.MasterMessage +
+                              ", lastMessageID=" + std::to_string(ch.lastMessageID));
+            sendGameMessage(true);
         }
     }
 
@@ -136,11 +147,16 @@ void RPC_TurnBased_Controller::update() {
         if (lock == "ReceiptGameMessage") {
             call("ReceiptGameMessage", {ch.lastMessageID, r.myID}, eng::RelayTarget::Master);
         } else if (lock == "ConfirmFromMaster") {
-            call("ConfirmFromMaster", {ch.toMasterConfirmID}, eng::RelayTarget::Others);
+            std::vector<eng::RelayArg> args{ch.toMasterConfirmID};
+            if (!ch.boardTagOut.empty()) args.emplace_back(ch.boardTagOut);
+            call("ConfirmFromMaster", args, eng::RelayTarget::Others);
         } else if (lock == "resetMasterMessageVars") {
             resetMasterMessageVars();
         }
-    } else if (!waitReceivedMSGConfirm) {
+    } else {
+        // Commands from the others are handled while a master message still
+        // waits for receipts: that wait has no limit now, and the others'
+        // turns must not hang on one lost receipt.
         if (ch.receivedCommandToMaster && r.isMaster) {
             if (!accepted_.empty()) {
                 Accepted a = accepted_.front();
@@ -191,10 +207,13 @@ void RPC_TurnBased_Controller::sendGameMessage(bool resend) {
     ch.MasterSendMessage = false;
     auto target = ch.MasterBuffered ? eng::RelayTarget::OthersBuffered : eng::RelayTarget::Others;
     ch.MasterBuffered = false;
-    call("GameMessage", {ch.MasterCommand, ch.MasterMessage, ch.lastMessageID}, target);
+    std::vector<eng::RelayArg> args{ch.MasterCommand, ch.MasterMessage, ch.lastMessageID};
+    if (!ch.boardTagOut.empty()) args.emplace_back(ch.boardTagOut);
+    call("GameMessage", args, target);
     eng::Log::info("GameMessage Sent: MasterCommand=" + ch.MasterCommand + ", MasterMessage=" + ch.MasterMessage +
                    ", lastMessageID=" + std::to_string(ch.lastMessageID) + ", resend=" + trueFalse(resend));
     waitReceivedMSGConfirm = true;
+    ch.receiptsPending = true;
     int own = room().slotOf(room().myID);
     if (own >= 0 && own < static_cast<int>(ch.receivedLastMSG.size())) ch.receivedLastMSG[own] = true;
 }
@@ -258,12 +277,14 @@ void RPC_TurnBased_Controller::checkCommandOut() {
 
 void RPC_TurnBased_Controller::receiveCall(const eng::RelayPlayer& sender, const std::string& method,
                                            const std::vector<eng::RelayArg>& args) {
-    std::string a, b;
+    std::string a, b, tag;
     int n = 0, m = 0;
     bool ok = false;
+    // The master's board tag may follow the arguments of its two calls.
+    auto tagAt = [&](size_t i) { return args.size() == i || (args.size() == i + 1 && textArg(args, i, tag)); };
     if (method == "GameMessage") {
-        ok = args.size() == 3 && textArg(args, 0, a) && textArg(args, 1, b) && intArg(args, 2, n);
-        if (ok) GameMessage(sender, a, b, n);
+        ok = tagAt(3) && textArg(args, 0, a) && textArg(args, 1, b) && intArg(args, 2, n);
+        if (ok) GameMessage(sender, a, b, n, tag);
     } else if (method == "ReceiptGameMessage") {
         ok = args.size() == 2 && intArg(args, 0, n) && intArg(args, 1, m);
         if (ok) ReceiptGameMessage(sender, n, m);
@@ -271,8 +292,8 @@ void RPC_TurnBased_Controller::receiveCall(const eng::RelayPlayer& sender, const
         ok = args.size() == 3 && textArg(args, 0, a) && textArg(args, 1, b) && intArg(args, 2, n);
         if (ok) GameMessageToMaster(sender, a, b, n);
     } else if (method == "ConfirmFromMaster") {
-        ok = args.size() == 1 && intArg(args, 0, n);
-        if (ok) ConfirmFromMaster(sender, n);
+        ok = tagAt(1) && intArg(args, 0, n);
+        if (ok) ConfirmFromMaster(sender, n, tag);
     } else if (method == "ChatMessage") {
         ok = args.size() == 1 && textArg(args, 0, a);
         if (ok) ChatMessage(sender, a);
@@ -299,13 +320,14 @@ bool RPC_TurnBased_Controller::namesRoomPlayers(const std::string& command, cons
 }
 
 void RPC_TurnBased_Controller::GameMessage(const eng::RelayPlayer& sender, const std::string& command,
-                                           const std::string& message, int messageID) {
+                                           const std::string& message, int messageID, const std::string& boardTag) {
     RoomPicture& r = room();
     ChannelState& ch = channel();
     if (r.isMaster || sender.id != r.masterID || !inList(sender)) {
         eng::Log::warning("Ignored GameMessage from " + who(sender) + ", who is not the room's master");
         return;
     }
+    noteBoardTag(boardTag);
     if (messageID > ch.lastMessageID) {
         ch.lastMessageID = messageID;
         if (!online::isMasterMessage(command, message) || !namesRoomPlayers(command, message))
@@ -372,11 +394,13 @@ void RPC_TurnBased_Controller::GameMessageToMaster(const eng::RelayPlayer& sende
     }
 }
 
-void RPC_TurnBased_Controller::ConfirmFromMaster(const eng::RelayPlayer& sender, int confirmID) {
+void RPC_TurnBased_Controller::ConfirmFromMaster(const eng::RelayPlayer& sender, int confirmID,
+                                                 const std::string& boardTag) {
     if (sender.id != room().masterID || !inList(sender)) {
         eng::Log::warning("Ignored ConfirmFromMaster from " + who(sender) + ", who is not the room's master");
         return;
     }
+    noteBoardTag(boardTag);
     if (confirmID == channel().myConfirmID) resetClientMessageVars();
 }
 
@@ -387,6 +411,18 @@ void RPC_TurnBased_Controller::ChatMessage(const eng::RelayPlayer& sender, const
         return;
     }
     channel().deliver(std::string(online::kChat), p->name + ": " + message, p->id);
+}
+
+void RPC_TurnBased_Controller::noteBoardTag(const std::string& text) {
+    if (text.empty()) return;
+    auto tag = online::parseBoardTag(text);
+    if (!tag) {
+        eng::Log::warning("Ignored board tag \"" + text + "\" from the master");
+        return;
+    }
+    // Tags travel on calls that can overtake one another: the newest counts.
+    auto known = online::parseBoardTag(channel().boardTagIn);
+    if (!known || tag->checkpoint >= known->checkpoint) channel().boardTagIn = text;
 }
 
 // ---------------------------------------------------------------- master side
@@ -415,6 +451,7 @@ void RPC_TurnBased_Controller::resetMasterMessageVars() {
         ch.receivedLastMSG[i] = false;
     ch.waitForConfirmationTimer = 0;
     waitReceivedMSGConfirm = false;
+    ch.receiptsPending = false;
     resendCount = 0;
     ch.MasterSendMessage = false;
     ch.msgLock.clear();
@@ -452,6 +489,8 @@ void RPC_TurnBased_Controller::init() {
     ch.toMasterQueue.clear();
     accepted_.clear();
     ch.receivedCommandToMaster = false;
+    ch.boardTagOut.clear();
+    ch.boardTagIn.clear();
     // The next room starts both devices' message ids at 0.
     ch.lastMessageID = 0;
     // A check left running would hand a turn on in a room that is gone.

@@ -8,16 +8,21 @@
 //   master -> others  "GameMessage"(command, message, messageID): accepted
 //                     when the id is above the receiver's lastMessageID,
 //                     always answered by "ReceiptGameMessage"(lastMessageID,
-//                     myID) to the master. The master resends every 1.5 s
-//                     until every player's receipt is in, three times at
-//                     most, and gives the message up about 6 s after its
-//                     first send ("MaxRetry Failed(ts)").
+//                     myID) to the master. The master resends until every
+//                     player's receipt is in: three times 1.5 s apart, then
+//                     with waits growing to 4 s. A message is never given up
+//                     while another player is in the room (a lost one would
+//                     leave the boards apart or nobody able to throw); with
+//                     nobody else left the wait ends ("MaxRetry Failed(ts)").
 //   other -> master   "GameMessageToMaster"(command, message, confirmID) with
 //                     a random confirm id; the master answers
 //                     "ConfirmFromMaster"(confirmID) to all others, handles
 //                     the command once, and confirms repeats again. The
 //                     sender resends every 2.5 s until confirmed.
 //   anyone -> others  "ChatMessage"(message), no ids or receipts.
+// The master's two calls carry one more text argument when it has one: the
+// tag of its board at its last checkpoint (ChannelState::boardTagOut); a
+// receiver keeps the newest in boardTagIn (online/board_check.h).
 // Every remote call is checked: "GameMessage" and "ConfirmFromMaster" only
 // from the room's current master, "ReceiptGameMessage" and
 // "GameMessageToMaster" only on the master and only from players in the
@@ -35,9 +40,9 @@
 // Per-frame pass (update): 1 startGameInit once the room's match started;
 // 2 player list changed; 3 master changed; 4 confirmation wait (resend
 // after 2.5 s) and the next queued command to the master; 5 receipt wait
-// (resend after 1.5 s, give up after three resends); 6 the one deferred
-// answer in msgLock, else the accepted command on the master, then the next
-// master message; 7 the who-turn check after a master change (5 s);
+// (resends with growing waits; ends when nobody else is in the room); 6 the one deferred
+// answer in msgLock, else the accepted command on the master (also while a
+// master message waits for receipts), then the next master message once none waits; 7 the who-turn check after a master change (5 s);
 // 8 checkCommandOut.
 //
 // Message ids restart at 0 for every room on both devices (channel reset
@@ -77,11 +82,11 @@ public:
     void receiveCall(const eng::RelayPlayer& sender, const std::string& method,
                      const std::vector<eng::RelayArg>& args);
     void GameMessage(const eng::RelayPlayer& sender, const std::string& command, const std::string& message,
-                     int messageID);
+                     int messageID, const std::string& boardTag = "");
     void ReceiptGameMessage(const eng::RelayPlayer& sender, int messageID, int playerID);
     void GameMessageToMaster(const eng::RelayPlayer& sender, const std::string& command,
                              const std::string& message, int confirmID);
-    void ConfirmFromMaster(const eng::RelayPlayer& sender, int confirmID);
+    void ConfirmFromMaster(const eng::RelayPlayer& sender, int confirmID, const std::string& boardTag = "");
     void ChatMessage(const eng::RelayPlayer& sender, const std::string& message);
 
     // ---- local operations
@@ -121,6 +126,7 @@ private:
     void onRelayEvent(const eng::RelayEvent& e);
     bool call(const std::string& method, const std::vector<eng::RelayArg>& args, eng::RelayTarget target);
     void resendToMaster();
+    void noteBoardTag(const std::string& text);
     bool inList(const eng::RelayPlayer& p) const;
     bool namesRoomPlayers(const std::string& command, const std::string& message) const;
     void stopWhoTurnCheck();

@@ -49,7 +49,11 @@ void FakeRelay::deliver(Id to, const wire::ServerMessage& message) {
     auto it = clients_.find(to);
     if (it == clients_.end()) return;
     std::vector<std::uint8_t> bytes = wire::encode(message);
-    if (std::holds_alternative<wire::Delivered>(message)) {
+    if (const auto* call = std::get_if<wire::Delivered>(&message)) {
+        if (faults_.lose && faults_.lose(*call)) {
+            ++lost_;
+            return;
+        }
         std::uniform_real_distribution<double> chance(0.0, 1.0);
         if (faults_.callLoss > 0 && chance(rng_) < faults_.callLoss) {
             ++lost_;

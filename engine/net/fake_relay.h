@@ -12,6 +12,7 @@
 // The FakeRelay must outlive its clients.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -30,6 +31,9 @@ public:
         double callLoss = 0.0;         // chance that one delivery of a call is lost
         double callDuplication = 0.0;  // chance that a delivery arrives twice
         std::uint32_t seed = 1;
+        // A chosen loss: deliveries of calls for which this answers true are
+        // lost (counted in callsLost), whatever the chances above.
+        std::function<bool(const wire::Delivered&)> lose;
     };
 
     FakeRelay();

@@ -111,10 +111,9 @@ bool canMoveChips(MatchState& state, const BoardIndex& index, int value) {
 
 bool noMoveEndsOnlineTurn(const MatchState& state, int value) {
     if (value == 6 || !isColour(state.playerTurn)) return false;
-    int inYard = 0;
-    for (int k = 0; k < kChipsPerColour; ++k)
-        if (state.brikkePos[chipIndex(state.playerTurn, k)] == kYard) ++inYard;
-    return inYard < kChipsPerColour || state.playerThrows > 1;
+    // The same count as the three tries of nextPlayer: a colour whose chips
+    // are all in the yard or the goal keeps its turn for the tries it has left.
+    return chipsInYardOrGoal(state.brikkePos, state.playerTurn) < kChipsPerColour || state.playerThrows > 1;
 }
 
 AppliedMove applyMove(MatchState& state, int value) {

@@ -105,7 +105,8 @@ bool canMoveChips(MatchState& state, const BoardIndex& index, int value);
 
 // Room play only: whether a throw that moves nothing also ends the local
 // turn on the other devices (`multiplayerTurnOver`): the value is not 6 and
-// either fewer than four chips are in the yard or the tries are used up.
+// either a chip is out on the board (neither in the yard nor in the goal) or
+// the tries are used up -- the same count that gives nextPlayer's three tries.
 bool noMoveEndsOnlineTurn(const MatchState& state, int value);
 
 // Applies the decided move (`brikkeSelected`, state 98): a yard chip goes to

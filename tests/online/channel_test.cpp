@@ -174,7 +174,55 @@ TEST(Channel, CommandToTheMasterIsResentUntilConfirmed) {
     EXPECT_TRUE(a.ch().gameCommandIn.empty()) << "no further resends once confirmed";
 }
 
-TEST(Channel, MasterMessageIsGivenUpAboutSixSecondsAfterItsFirstSend) {
+// A master message lost again and again (or its receipt) is never given up
+// while the other player is in the room: resent 1.5 s apart three times,
+// then with growing waits, until it is answered; the message queued behind
+// it follows with the next id.
+TEST(Channel, MasterMessageIsResentUntilAnsweredWithGrowingWaits) {
+    for (int losses : {4, 7}) {
+        Room2 r;
+        Device &a = r.a, &b = r.b;
+        b.take();
+        int lost = 0;
+        eng::FakeRelay::Faults f;
+        f.lose = [&](const eng::wire::Delivered& d) {
+            bool chosen = d.method == "GameMessage" && d.args.size() >= 2 &&
+                          std::get<std::string>(d.args[1]) == "60599";
+            return chosen && lost++ < losses;
+        };
+        r.w.relay.setFaults(f);
+        a.ch().gameCommandOut = "MOVE";
+        a.ch().gameMessageOut = "60599";
+        r.w.frames(2);
+        a.ch().gameCommandOut = "MOVE";
+        a.ch().gameMessageOut = "20899";
+        r.w.frames(1);
+        ASSERT_TRUE(a.channel->waitReceivedMSGConfirm);
+
+        r.w.seconds(4.4);
+        EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "Retry attempt"), 2) << losses;
+        r.w.seconds(0.2);
+        EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "Retry attempt"), 3) << losses;
+        // The fourth resend waits longer than the first three.
+        r.w.seconds(1.6);
+        EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "Retry attempt"), 3) << losses;
+
+        ASSERT_TRUE(r.waitInbox(b, 40)) << losses;
+        EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+        EXPECT_EQ(lost, losses + 1) << "lost " << losses << " times, then delivered";
+        EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "Retry attempt"), losses) << losses;
+        EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "MaxRetry Failed"), 0) << "never given up";
+        ASSERT_TRUE(r.waitInbox(b, 3));
+        EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("20899")));
+        EXPECT_EQ(b.ch().lastMessageID, 3);
+        r.w.frames(20);
+        EXPECT_FALSE(a.channel->waitReceivedMSGConfirm);
+        EXPECT_TRUE(b.ch().gameCommandIn.empty()) << "each applied once";
+    }
+}
+
+// With nobody left to answer, the wait ends.
+TEST(Channel, MasterMessageWaitEndsWhenTheOtherPlayerIsGone) {
     Room2 r;
     Device &a = r.a, &b = r.b;
     b.take();
@@ -183,24 +231,11 @@ TEST(Channel, MasterMessageIsGivenUpAboutSixSecondsAfterItsFirstSend) {
     r.w.relay.setFaults(cut);
     a.ch().gameCommandOut = "MOVE";
     a.ch().gameMessageOut = "60599";
-    r.w.frames(2);  // queued, then sent
+    r.w.seconds(3);
     ASSERT_TRUE(a.channel->waitReceivedMSGConfirm);
-    r.w.seconds(5.9);
-    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "Retry attempt"), 3);
-    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "MaxRetry Failed(ts)"), 0);
-    EXPECT_TRUE(a.channel->waitReceivedMSGConfirm);
-    r.w.seconds(0.4);
-    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "Retry attempt"), 3) << "four sends at most";
-    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "MaxRetry Failed(ts)"), 1);
+    b.client->disconnectFromService();
+    r.w.frames(10);
     EXPECT_FALSE(a.channel->waitReceivedMSGConfirm);
-
-    // The next master message goes out normally, with the next id.
-    r.w.relay.setFaults({});
-    a.ch().gameCommandOut = "MOVE";
-    a.ch().gameMessageOut = "20899";
-    ASSERT_TRUE(r.waitInbox(b, 2));
-    EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("20899")));
-    EXPECT_EQ(b.ch().lastMessageID, 3);
 }
 
 TEST(Channel, CommandsQueuedBehindAnUnconfirmedOneArriveInOrder) {
@@ -277,4 +312,64 @@ TEST(Channel, CommandsSurviveLossAndDuplication) {
         EXPECT_GT(r.w.relay.callsLost(), 0u);
         EXPECT_GT(r.w.relay.callsDuplicated(), 0u);
     }
+}
+
+// The master's board tag rides on its messages and confirmations; the
+// newest one heard is kept, one that does not parse is ignored.
+TEST(Channel, TheMastersBoardTagTravelsWithItsMessagesAndConfirmations) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    a.ch().boardTagOut = "3:0123abcd";
+    a.ch().gameCommandOut = "MOVE";
+    a.ch().gameMessageOut = "60599";
+    ASSERT_TRUE(r.waitInbox(b, 2));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+    EXPECT_EQ(b.ch().boardTagIn, "3:0123abcd");
+    r.w.frames(5);
+    EXPECT_FALSE(a.channel->waitReceivedMSGConfirm) << "the receipt is in";
+
+    a.ch().boardTagOut = "4:ffff0000";
+    b.ch().gameCommandOut = "MOVE";
+    b.ch().gameMessageOut = "30399";
+    ASSERT_TRUE(r.waitInbox(a, 2));
+    r.w.frames(5);
+    EXPECT_EQ(b.ch().myConfirmID, 0);
+    EXPECT_EQ(b.ch().boardTagIn, "4:ffff0000") << "with the confirmation";
+
+    // An older tag arriving late does not replace a newer one.
+    eng::RelayPlayer ann = a.room().gamePlayers[a.room().slotOf(a.id())];
+    b.channel->ConfirmFromMaster(ann, 12345, "2:00000000");
+    EXPECT_EQ(b.ch().boardTagIn, "4:ffff0000");
+    b.channel->ConfirmFromMaster(ann, 12345, "5:NOTAHASH");
+    EXPECT_EQ(b.ch().boardTagIn, "4:ffff0000");
+}
+
+// A receipt lost again and again does not keep the master from hearing the
+// other player: its commands are handled while the master message waits.
+TEST(Channel, TheMasterHandlesCommandsWhileItsMessageWaitsForReceipts) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    eng::FakeRelay::Faults f;
+    f.lose = [](const eng::wire::Delivered& d) { return d.method == "ReceiptGameMessage"; };
+    r.w.relay.setFaults(f);
+    a.ch().gameCommandOut = "MOVE";
+    a.ch().gameMessageOut = "60599";
+    ASSERT_TRUE(r.waitInbox(b, 2));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+    ASSERT_TRUE(a.channel->waitReceivedMSGConfirm);
+
+    b.ch().gameCommandOut = "TURNOVER";
+    b.ch().gameMessageOut = "30899";
+    ASSERT_TRUE(r.waitInbox(a, 1));
+    EXPECT_EQ(a.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id()) + ":30899"));
+    EXPECT_TRUE(a.channel->waitReceivedMSGConfirm) << "the first message still waits";
+    r.w.frames(5);
+    EXPECT_EQ(b.ch().myConfirmID, 0) << "confirmed";
+
+    // Once the receipts come through, the PLAYERTURN queued meanwhile follows.
+    r.w.relay.setFaults({});
+    ASSERT_TRUE(r.waitInbox(b, 8));
+    EXPECT_EQ(b.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id()) + ":30899"));
 }

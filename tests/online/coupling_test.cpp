@@ -14,6 +14,7 @@
 #include "match/ludo_game_logic.h"
 #include "match/match_screen.h"
 #include "online/online_state.h"
+#include "online/payloads.h"
 #include "online/room_client.h"
 #include "online/rpc_turn_based_controller.h"
 #include "shell/init_state.h"
@@ -220,6 +221,70 @@ TEST_F(CouplingTest, OnlyTheTurnHolderMayThrow) {
     EXPECT_EQ(G::gameStatus, 99);
 }
 
+// The board check on a device that is not the master: a tag of the master
+// that differs from the local board at the same checkpoint makes it ask for
+// the master's state, hold back its throw, and take the state when it comes.
+TEST_F(CouplingTest, ABoardThatDiffersFromTheMastersIsReplacedByTheMastersState) {
+    BoardCheck& check = OnlineCoupling::instance().boardCheck;
+    check.reset();
+    int repairsBefore = check.repairs;
+    ch().deliver("PLAYERTURN", "5");  // the master hands the turn over: checkpoint 1
+    ch().myTurn = true;
+    frame();
+    ASSERT_EQ(G::playerTurn, kGreen);
+    ASSERT_EQ(check.checkpoint(), 1);
+    ch().boardTagIn = "1:" + BoardCheck::hashOfMatch();
+    frame();
+    EXPECT_TRUE(ch().gameCommandOut.empty()) << "the boards agree";
+
+    G::brikkePos[13] = 7;  // this board drifts
+    ch().deliver("PLAYERTURN", "5");
+    frame();
+    ASSERT_EQ(check.checkpoint(), 2);
+    ch().boardTagIn = "2:deadbeef";
+    frame();
+    EXPECT_EQ(ch().gameCommandOut, "STATEREQUEST");
+    EXPECT_EQ(ch().gameMessageOut, "2");
+    EXPECT_TRUE(check.waitingForState());
+    g->rollDicePressed();
+    EXPECT_EQ(G::gameStatus, 101) << "no throw while the state is on its way";
+    ch().gameCommandOut.clear();
+    ch().gameMessageOut.clear();
+
+    // The master's state: blue in turn, a blue chip out, green's chip home.
+    ch().deliver("STATE", "4:1:0,0,0,0,20,0,0,0,0,0,0,0,0,0,0,0:0101:0");
+    frame();
+    EXPECT_EQ(G::brikkePos[4], 20);
+    EXPECT_EQ(G::brikkePos[13], 0);
+    EXPECT_EQ(G::playerTurn, kBlue);
+    EXPECT_FALSE(ch().myTurn) << "blue is the master's";
+    EXPECT_EQ(ch().curPlayerTurn, 2);
+    EXPECT_EQ(check.checkpoint(), 4);
+    EXPECT_EQ(check.repairs, repairsBefore + 1);
+    EXPECT_FALSE(check.waitingForState());
+    EXPECT_TRUE(ch().gameCommandOut.empty());
+}
+
+// On the master, a request is answered with the board as it stands once
+// everything before the request is applied.
+TEST_F(CouplingTest, TheMasterAnswersARequestWithItsState) {
+    BoardCheck& check = OnlineCoupling::instance().boardCheck;
+    check.reset();
+    room().isMaster = true;
+    room().myID = 2;
+    G::brikkePos[5] = 12;
+    ch().deliver("MOVE", "60499");       // applied first
+    ch().deliver("STATEREQUEST", "1");
+    for (int i = 0; i < 4 && ch().gameCommandOut.empty(); ++i) frame();
+    EXPECT_EQ(ch().gameCommandOut, "STATE");
+    auto st = online::parseState(ch().gameMessageOut);
+    ASSERT_TRUE(st) << "[" << ch().gameMessageOut << "]";
+    EXPECT_EQ(st->positions[4], 1) << "the move before the request is in it";
+    EXPECT_EQ(st->positions[5], 12);
+    EXPECT_EQ(st->playerTurn, kBlue);
+    EXPECT_EQ(st->status, (std::vector<int>{0, 1, 0, 1}));
+}
+
 TEST_F(CouplingTest, ChatTravelsBothWays) {
     G::chatMessageOut = "hey";
     frame();
@@ -382,6 +447,86 @@ TEST(CouplingSetUp, RoomMatchStartsOnceTheRoomIsFull) {
     G::resetClassState();
     S::reset();
     OnlineState::game().reset();
+    eng::Application::get().setBackend(nullptr);
+    eng::Log::setEchoToStderr(true);
+}
+
+// A scripted master on the other end: the hand-over carrying its move is
+// lost on its way to this device five times. The master keeps sending it;
+// this device's board ends up as the master's and the turn is its own.
+TEST(CouplingSetUp, AHandOverLostFiveTimesStillReachesTheBoard) {
+    eng::HeadlessBackend backend;
+    eng::Application::get().setBackend(&backend);
+    eng::Application::get().resetRun();
+    eng::Log::setEchoToStderr(false);
+    eng::Log::clear();
+    G::resetClassState();
+    S::reset();
+    OnlineState::game().reset();
+    OnlineCoupling::install();
+    int lost = 0;
+    eng::FakeRelay::Faults faults;
+    faults.lose = [&lost](const eng::wire::Delivered& d) {
+        bool chosen = d.method == "GameMessage" && d.args.size() >= 2 &&
+                      std::get<std::string>(d.args[0]) == "PLAYERTURN";
+        return chosen && lost++ < 5;
+    };
+    eng::FakeRelay relay;
+    RoomClient::setTransportFactory([&relay] { return relay.makeClient(); });
+
+    // The scripted master makes the room first.
+    OnlineState master;
+    master.room.myName = "Ann";
+    OnlineState::forNewComponents() = &master;
+    eng::GameObject* peer = eng::Scene::current().create("PeerRoomClient");
+    auto* peerClient = peer->addComponent<RoomClient>();
+    peer->addComponent<RPC_TurnBased_Controller>();
+    OnlineState::forNewComponents() = &OnlineState::game();
+    eng::GameObject* online = eng::Scene::current().create("RoomClient");
+    online->addComponent<RoomClient>();
+    online->addComponent<RPC_TurnBased_Controller>();
+    eng::Scene::current().create("GameLudo")->addComponent<G>();
+    peerClient->ConnectAndMakeRoom("");
+    eng::Application::get().runFrames(5);
+
+    S::gameIsPlaying = true;
+    S::showMainMenu = false;
+    S::GCMyAlias = "Bob";
+    G::playMode = 4;
+    G::gameStatus = 7;
+    for (int i = 0; i < 120 && !(G::gameStatus == 101 && S::GCPlayerIds[3] == std::to_string(OnlineState::game().room.myID)); ++i)
+        eng::Application::get().runFrames(1);
+    ASSERT_EQ(G::gameStatus, 101);
+    ASSERT_EQ(G::playerTurn, kBlue) << "the master begins";
+    ASSERT_FALSE(OnlineState::game().channel.myTurn);
+
+    // The master's turn: a six brings blue's chip 4 out, a three moves it on
+    // and hands the turn over.
+    relay.setFaults(faults);
+    master.channel.gameCommandOut = "MOVE";
+    master.channel.gameMessageOut = "60499";
+    eng::Application::get().runFrames(10);
+    EXPECT_EQ(G::brikkePos[4], 1);
+    master.channel.gameCommandOut = "TURNOVER";
+    master.channel.gameMessageOut = "30499";
+    for (int i = 0; i < 60 * 60 && !OnlineState::game().channel.myTurn; ++i) eng::Application::get().runFrames(1);
+    eng::Application::get().runFrames(5);
+    EXPECT_EQ(lost, 6) << "lost five times, then delivered";
+    int retries = 0;
+    for (const auto& e : eng::Log::peek()) retries += e.text.find("Retry attempt 5, MasterCommand=PLAYERTURN") != std::string::npos;
+    EXPECT_EQ(retries, 1) << "sent a sixth time";
+    EXPECT_TRUE(OnlineState::game().channel.myTurn);
+    EXPECT_EQ(G::playerTurn, kGreen);
+    EXPECT_EQ(G::brikkePos[4], 4) << "the master's board: chip 4 out and on by three";
+    EXPECT_EQ(G::gameStatus, 101);
+
+    eng::Scene::current().clear();
+    RoomClient::setTransportFactory({});
+    G::online = nullptr;
+    G::resetClassState();
+    S::reset();
+    OnlineState::game().reset();
+    OnlineState::forNewComponents() = &OnlineState::game();
     eng::Application::get().setBackend(nullptr);
     eng::Log::setEchoToStderr(true);
 }

@@ -132,3 +132,37 @@ TEST(Payloads, PeerIdsSortAsNumbers) {
     EXPECT_TRUE(peerIdLess("5", "abc")) << "numbers before other texts";
     EXPECT_FALSE(peerIdLess("abc", "5"));
 }
+
+TEST(Payloads, BoardTagAndStateOfTheBoardCheck) {
+    EXPECT_EQ(parseBoardTag("12:0f3a99c2"), (BoardTag{12, "0f3a99c2"}));
+    EXPECT_EQ(formatBoardTag({12, "0f3a99c2"}), "12:0f3a99c2");
+    for (const char* bad : {"", "12", "12:", "0:0f3a99c2", "12:0F3A99C2", "12:0f3a99c", "12:0f3a99c2a", "x:0f3a99c2",
+                            "12:0f3a99g2"})
+        EXPECT_FALSE(parseBoardTag(bad)) << bad;
+
+    const std::string good = "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1";
+    auto st = parseState(good);
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->checkpoint, 7);
+    EXPECT_EQ(st->playerTurn, 3);
+    EXPECT_EQ(st->positions[4], 45);
+    EXPECT_EQ(st->status, (std::vector<int>{0, 2, 0, 1}));
+    EXPECT_EQ(st->playersCompleted, 1);
+    EXPECT_EQ(formatState(*st), good);
+    EXPECT_TRUE(isMasterMessage("STATE", good));
+    EXPECT_TRUE(isCommandToMaster("STATEREQUEST", "7"));
+    EXPECT_TRUE(parseState("0:1:0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0:0101:0")) << "before the first hand-over";
+    for (const char* bad : {"", "7:3:0,1:0201:1", "7:4:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1",
+                            "7:3:0,1,2,3,46,44,43,0,0,0,0,0,10,20,30,40:0201:1",
+                            "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0301:1",
+                            "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:5",
+                            "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,040:0201:1",
+                            "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40,0:0201:1",
+                            "00:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1",
+                            "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1:"}) {
+        EXPECT_FALSE(parseState(bad)) << bad;
+        EXPECT_FALSE(isMasterMessage("STATE", bad)) << bad;
+    }
+    EXPECT_FALSE(isCommandToMaster("STATEREQUEST", ""));
+    EXPECT_FALSE(isMasterMessage("STATEREQUEST", "7")) << "a request goes to the master only";
+}

@@ -45,8 +45,8 @@ TEST(Rematch, EveryMatchOfARunWorksWhicheverDeviceWasMaster) {
     Device& a = w.add("Ann");
     Device& b = w.add("Bob");
 
-    // Match 1, A master. Two master messages are given up while B hears
-    // nothing, so A's ids run ahead of B's.
+    // Match 1, A master. A master message is still unanswered (and one
+    // queued behind it) when the room breaks up, so A's ids run ahead of B's.
     w.meet({&a, &b});
     playSomeTurns(w, a, b);
     eng::FakeRelay::Faults cut;
@@ -57,8 +57,8 @@ TEST(Rematch, EveryMatchOfARunWorksWhicheverDeviceWasMaster) {
         a.ch().gameMessageOut = m;
         w.seconds(6.5);
     }
+    ASSERT_EQ(a.ch().lastMessageID, b.ch().lastMessageID + 1);
     w.relay.setFaults({});
-    ASSERT_EQ(a.ch().lastMessageID, b.ch().lastMessageID + 2);
 
     // B leaves; A is alone and drops the connection too.
     b.client->disconnectFromService();

@@ -36,9 +36,12 @@ TEST(OnlineChat, ALineReachesTheOtherDeviceWithTheSendersBubble) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
     OnlinePair pair(relay.address(), 80);
+    // Both players chose the same name; only the relay ids tell them apart.
+    for (int i = 0; i < 2; ++i) pair.device(i).ok("set GCMyAlias \"Sam\"");
     ASSERT_TRUE(pair.startMatch(0));
-    // Both players kept the default name; the relay keeps names unique in a
-    // room, so the joiner's gets a suffix.
+    // The relay keeps names unique in a room: the joiner's gets a suffix, so
+    // the bubbles still tell the two players apart.
+    ASSERT_EQ(pair.last(0)["GCPlayerAlias"][1], "Sam");
     ASSERT_NE(pair.last(0)["GCPlayerAlias"][1], pair.last(0)["GCPlayerAlias"][3]);
 
     struct Line {

@@ -14,12 +14,15 @@ bool inTurn(const json& s) {
 bool mayThrow(const json& s) { return inTurn(s) && findButton(s, "ROLLDICE") != nullptr; }
 
 // The two devices show the same match: the same board and the same colour in
-// turn, and exactly one of them may throw (or the match is over on both).
+// turn, and exactly one of them may throw (or the match is over on both). A
+// your-turn reminder may cover the throwing device's button meanwhile.
 bool settled(const json& a, const json& b) {
     if (!a.is_object() || !b.is_object()) return false;
     if (a["brikkePos"] != b["brikkePos"] || a["playerTurn"] != b["playerTurn"]) return false;
     if (a["gameOver"] == true && b["gameOver"] == true) return a["GCPlayerStatus"] == b["GCPlayerStatus"];
-    return a["gameStatus"] == 101 && b["gameStatus"] == 101 && mayThrow(a) != mayThrow(b);
+    auto mayThrowSoon = [](const json& s) { return mayThrow(s) || (inTurn(s) && s["popup"]["open"] == true); };
+    return a["gameStatus"] == 101 && b["gameStatus"] == 101 && mayThrowSoon(a) != mayThrowSoon(b) &&
+           !(inTurn(a) && inTurn(b));
 }
 
 std::string brief(const json& s) {
@@ -56,6 +59,13 @@ void OnlinePair::step(int frames) {
     settled_ = false;
     for (auto& d : devices_)
         if (d) d->ok("frames " + std::to_string(frames));
+}
+
+void OnlinePair::kill(int i) {
+    settled_ = false;
+    if (!devices_[i]) return;
+    devices_[i]->kill();
+    devices_[i].reset();
 }
 
 void OnlinePair::quit(int i) {
@@ -104,7 +114,7 @@ void OnlinePair::quit(int i) {
 int OnlinePair::deviceInTurn() {
     int who = -1;
     for (int i = 0; i < 2; ++i)
-        if (mayThrow(last_[i])) who = who < 0 ? i : 2;
+        if (mayThrow(last_[i]) || (inTurn(last_[i]) && last_[i]["popup"]["open"] == true)) who = who < 0 ? i : 2;
     return who == 2 ? -1 : who;
 }
 
@@ -140,12 +150,34 @@ int OnlinePair::deviceInTurn() {
     if (last_[0]["gameOver"] == true) return ::testing::AssertionSuccess();
     int d = deviceInTurn();
     if (d < 0) return ::testing::AssertionFailure() << "no device may throw";
+    ::testing::AssertionResult thrown = throwOnce(d);
+    if (!thrown) return thrown;
+    // The other device has applied the move (or the throw without one).
+    return settle();
+}
+
+int OnlinePair::waitForThrower(double seconds) {
+    settled_ = false;
+    int who = -1;
+    stepUntil([&](const json&, const json&) {
+        who = deviceInTurn();
+        return who >= 0;
+    }, seconds);
+    return who;
+}
+
+::testing::AssertionResult OnlinePair::throwOnce(int d, int rigged) {
     DriverProcess& dev = device(d);
-    // A your-turn reminder; a press while it still moves is refused (not ok).
-    if (last_[d]["popup"]["open"] == true) dev.send("press Ok");
+    if (last_[d]["popup"]["open"] == true) {
+        // A your-turn reminder: closed (a press while it still moves is
+        // refused, not ok), then its short animation runs out.
+        dev.send("press Ok");
+        for (int tries = 0; tries < 60 && !mayThrow(dev.state()); ++tries) dev.ok("frames 2");
+    }
 
     static const int faces[] = {1, 2, 3, 4, 5, 6, 6, 6};
     int face = faces[rng_() % 8];
+    if (rigged > 0) face = rigged;
     dev.ok("die " + std::to_string(face));
     // Either way of throwing: the button or a touch on the die.
     if (rng_() % 4 == 0) dev.ok("touch d6-0");
@@ -176,8 +208,7 @@ int OnlinePair::deviceInTurn() {
             return ::testing::AssertionFailure() << "second touch on " << chip << " did not move it: " << brief(after);
         ++moves_;
     }
-    // The other device has applied the move (or the throw without one).
-    return settle();
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult OnlinePair::playToTheEnd(int maxTurns) {

@@ -47,13 +47,18 @@ public:
 
     // Steps both until they show the same match: the same board and colour
     // in turn, and one device in turn (or the match over on both).
-    ::testing::AssertionResult settle(double seconds = 30);
+    ::testing::AssertionResult settle(double seconds = 90);
     // Which device may throw now (-1: none yet, the hand-over is under way).
     int deviceInTurn();
     // One throw by the device in turn (a rigged face; with movable chips, a
     // chosen chip is touched twice), then settle(): after every move both
     // devices show the same board.
     ::testing::AssertionResult playTurn();
+    // One throw (and move) by device d, without waiting for the other
+    // device; `face` 1..6 rigs the die, 0 lets the rig choose.
+    ::testing::AssertionResult throwOnce(int d, int face = 0);
+    // Steps until a device may throw and returns it; -1 after `seconds`.
+    int waitForThrower(double seconds = 30);
     // Turns until the match is over; moves counts the moves made.
     ::testing::AssertionResult playToTheEnd(int maxTurns = 2000);
     int moves() const { return moves_; }
@@ -70,6 +75,8 @@ public:
 
     // Drops device i as if its application quit (driver "quit").
     void quit(int i);
+    // Kills device i with SIGKILL: it vanishes without a word.
+    void kill(int i);
 
 private:
     nlohmann::json pollState(int i);

@@ -115,6 +115,14 @@ DriverProcess::DriverProcess(std::vector<std::string> args, std::string program,
     signal(SIGPIPE, SIG_IGN);
 }
 
+void DriverProcess::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
 DriverProcess::~DriverProcess() {
     if (pid_ > 0) {
         if (in_ >= 0) close(in_);
@@ -128,7 +136,7 @@ DriverProcess::~DriverProcess() {
             usleep(10000);
         }
         if (pid_ > 0) {
-            kill(pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
     }

@@ -43,6 +43,9 @@ public:
     nlohmann::json state() { return ok("state")["state"]; }
     // Closes standard input and waits; returns the exit status (or -1).
     int finish();
+    // Ends the program at once with SIGKILL, as a crash or a dead battery
+    // would (nothing of it runs any more), and reaps it.
+    void kill();
     const std::string& dataDir() const { return dataDir_; }
     // Lines the program wrote to standard output that were not replies.
     const std::vector<std::string>& strayOutput() const { return stray_; }

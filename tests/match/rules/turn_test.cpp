@@ -263,6 +263,11 @@ TEST(TurnHelpers, OnlineTurnOverWhenNothingMoves) {
         {board({}), 2, 6, false},  // a six throws again
         {board({{kRed, 0, 43}}), 0, 4, true},
         {board({{kRed, 0, 43}}), 0, 6, false},
+        // Three chips home and one in the yard: three tries, as offline.
+        {board({{kRed, 0, 45}, {kRed, 1, 45}, {kRed, 2, 45}}), 0, 3, false},
+        {board({{kRed, 0, 45}, {kRed, 1, 45}, {kRed, 2, 45}}), 1, 3, false},
+        {board({{kRed, 0, 45}, {kRed, 1, 45}, {kRed, 2, 45}}), 2, 3, true},
+        {board({{kRed, 0, 45}, {kRed, 1, 43}}), 0, 3, true},  // a chip out: one try
     };
     for (const Case& c : cases) {
         MatchState s = match({1, 1, 0, 0}, kRed, c.pos);

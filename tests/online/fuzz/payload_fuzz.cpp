@@ -54,6 +54,14 @@ void parsers(std::string_view s) {
         require(firstListed, "turn order first listed", s);
         require(back == s, "turn order round trip", s);
     }
+    if (auto t = parseBoardTag(s)) require(formatBoardTag(*t) == s && t->checkpoint > 0, "board tag round trip", s);
+    if (auto st = parseState(s)) {
+        require(formatState(*st) == s, "state round trip", s);
+        require(st->positions.size() == 16 && st->status.size() == 4 && st->playerTurn >= 0 &&
+                    st->playerTurn < kSeats && st->playersCompleted <= kSeats,
+                "state range", s);
+        for (int p : st->positions) require(p >= 0 && p <= 45, "state position range", s);
+    }
     if (auto p = parsePlayerTurn(s)) {
         std::string back = std::to_string(p->id) + (p->move ? ":" + formatMove(*p->move) : "");
         require(back == s, "player turn round trip", s);
