@@ -1,5 +1,5 @@
 #pragma once
-// The real `ludo` as the benchmarks run it: a fresh data folder, pinned to
+// The real `ludo` as the benchmarks run it: a returning player's data folder, pinned to
 // cores 0 and 1 (the software rasteriser told to use two threads), driven
 // line by line through its automation driver, with its CPU time (every
 // thread) and memory read from /proc. A window goes to a real X server
@@ -24,6 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/preferences.h"
+
 namespace bench {
 
 inline double wallSeconds() {
@@ -42,11 +44,21 @@ inline std::string ludoPath() {
     return buildDir() + "/ludo";
 }
 
-// The one place where the benchmarks make a data folder for a first start.
+// The one place where the benchmarks make a data folder. It is a returning
+// player's: consent given on an earlier launch and ads switched off, so that
+// a start reaches the main menu (a first launch opens the consent screen)
+// and no house ad card stops a match midway.
 inline std::string freshDataDir(const std::string& tag) {
     std::string dir = "/tmp/ludo-bench-" + tag + "-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    if (eng::Preferences::open(dir)) {
+        eng::Preferences::setFloat("appVer", 2.1f);
+        eng::Preferences::setInt("UserConsent", 1);
+        eng::Preferences::setInt("mEnable_AdC", 2);
+        eng::Preferences::save();
+    }
+    eng::Preferences::close();
     return dir;
 }
 
