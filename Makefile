@@ -35,7 +35,7 @@ bench: bench-deps configure
 sanitize: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_SANITIZE=ON > /dev/null
 	@ninja -C build-asan -j $(JOBS)
-	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 900
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 LUDO_LOSS_MATCHES=2 ctest --output-on-failure -j $(JOBS) --timeout 900
 
 # Bounded fuzzing of the parsers (FUZZ_SECONDS each).
 fuzz: build

@@ -3,7 +3,7 @@
 //
 // Each match has its own relay (its own loss seed) and its own two games;
 // a few run side by side. LUDO_LOSS_MATCHES sets how many matches per loss
-// rate (scripts/soak-online runs the full twenty); CI runs two per rate.
+// rate: twenty by default (the sanitizer run of the suite plays two).
 // LUDO_LOSS_PARALLEL sets how many run side by side (2).
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ Outcome playOne(const std::string& rate, unsigned seed) {
 }
 
 void playMany(const std::string& rate, unsigned firstSeed) {
-    const int matches = envCount("LUDO_LOSS_MATCHES", 2);
+    const int matches = envCount("LUDO_LOSS_MATCHES", 20);
     // LUDO_LOSS_SEED replays one match of a soak run by its seed.
     if (int only = envCount("LUDO_LOSS_SEED", 0); only > 0) {
         Outcome o = playOne(rate, static_cast<unsigned>(only));
