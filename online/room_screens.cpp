@@ -3,6 +3,7 @@
 // player's colour and a word when the other device stops answering.
 #include <algorithm>
 
+#include "engine/core/clipboard.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui.h"
 #include "engine/locale/localization.h"
@@ -50,10 +51,11 @@ void panel(const Rect& r) {
     gui::DrawTexture(r, backdrop);
 }
 
-// Where the clipboard would take the code: the engine's clipboard service is
-// not part of this build yet, so the code stays on screen only. This is the
-// one place to put it there once the service exists.
-void offerCodeToClipboard(const std::string& /*code*/) {}
+// The code goes on the clipboard as well, ready to paste into a message to
+// the friend.
+void offerCodeToClipboard(const std::string& code) {
+    if (!code.empty()) eng::Clipboard::set(code);
+}
 
 }  // namespace
 

@@ -98,6 +98,7 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     for (char c : code) EXPECT_EQ(std::string("ABCDEFGHJKMNPQRSTUVWXYZ23456789").find(c) != std::string::npos, true) << code;
     EXPECT_NE(label(h, code), nullptr) << "the code is on the waiting screen: " << h["labels"].dump();
     EXPECT_NE(label(h, "FRIEND_SHARE"), nullptr);
+    EXPECT_EQ(h["clipboard"], code) << "the code is offered on the clipboard too";
 
     // The friend makes a room of its own first, then types a wrong code ...
     DriverProcess& guest = pair.device(1);
