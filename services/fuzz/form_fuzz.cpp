@@ -36,6 +36,10 @@ std::string encode(const std::string& s) {
 }
 }  // namespace
 
+// For the replay's mutations: the characters of queries and forms; inputs past the length caps.
+const char* fuzzAlphabet() { return "=&%+0123456789abcdefABCDEF ratingidappgidpflv\x01\x7f"; }
+std::size_t fuzzMaxInput() { return 4096; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     services::FieldLimits limits;

@@ -20,6 +20,7 @@ const char* fuzzAlphabet() {
     return "0123456789.-+e# \"{}[]:,truefalsnframeswaituntilpresssetcallprefsstate==!=brikkePos"
            "musicSliderGCPlayerStatusgameStatus";
 }
+std::size_t fuzzMaxInput() { return 512; }
 
 namespace {
 using nlohmann::json;

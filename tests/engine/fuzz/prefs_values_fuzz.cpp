@@ -26,6 +26,7 @@
 #include "engine/prefs/preferences.h"
 
 const char* fuzzAlphabet() { return "0123456789.-e \nrowintfloatstringdeletertbnMusicLevellaunchCount"; }
+std::size_t fuzzMaxInput() { return 512; }
 
 namespace {
 namespace fs = std::filesystem;

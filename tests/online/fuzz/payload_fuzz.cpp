@@ -159,6 +159,10 @@ void components(std::string_view s, std::uint8_t selector) {
 
 }  // namespace
 
+// For the replay's mutations: the characters of the payload formats.
+const char* fuzzAlphabet() { return "0123456789:,|- MOVETURNCHATALIANEXTPLAYERTURNOVERSTILLMY"; }
+std::size_t fuzzMaxInput() { return 256; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view s(reinterpret_cast<const char*>(data), size);
     parsers(s);

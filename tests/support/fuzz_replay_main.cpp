@@ -3,7 +3,9 @@
 // fuzzed on every test run without libFuzzer.
 //   <target>_replay CORPUS_DIR [--seed N] [--mutations N]
 // The target names the characters its inputs are made of (fuzzAlphabet), so
-// that mutations reach past the first checks.
+// that mutations reach past the first checks, and the longest input worth
+// trying (fuzzMaxInput: past its own length limits).
+// One driver for every target of the tree (engine, online payloads, services).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 const char* fuzzAlphabet();
+std::size_t fuzzMaxInput();
 
 namespace {
 
@@ -26,7 +29,7 @@ Bytes mutate(Bytes b, std::mt19937& rng) {
     auto at = [&](std::size_t n) { return b.begin() + static_cast<long>(pick(n)); };
     int steps = 1 + static_cast<int>(rng() % 4);
     for (int s = 0; s < steps; ++s) {
-        switch (rng() % 7) {
+        switch (rng() % 8) {
             case 0:
                 if (!b.empty()) b[pick(b.size())] = static_cast<std::uint8_t>(rng());
                 break;
@@ -56,9 +59,12 @@ Bytes mutate(Bytes b, std::mt19937& rng) {
                 b.insert(at(b.size() + 1), n.begin(), n.end());
                 break;
             }
+            case 7:  // a long run, to reach the length limits
+                b.insert(at(b.size() + 1), 1 + pick(300), static_cast<std::uint8_t>(alphabet[pick(alphabet.size())]));
+                break;
         }
     }
-    if (b.size() > 512) b.resize(512);
+    if (b.size() > fuzzMaxInput()) b.resize(fuzzMaxInput());
     return b;
 }
 
