@@ -1,0 +1,287 @@
+#pragma once
+// The board packed for whole matches played by the rules alone: the
+// simulation's own kernel. The board is a few bit masks over positions, so
+// a throw's moves, the computer's choice and the applied move are bit
+// operations on whole colours: no pass over the four chips.
+//
+// Valid only for boards that play reaches from the yards (at most one chip
+// on a track square, every position 0..45): the simulation starts there and
+// keeps the board in step move by move. The game's own questions, on any
+// `brikkePos`, go to rules.h and computer.h; the cross-check test holds this
+// kernel against the reference rules on reachable positions.
+//
+// Masks:
+//   own[c]   bit p set (1..44): a chip of colour c at its own position p;
+//            no two of its chips share such a position, so the masks of
+//            the moves (bit p: the chip at p) stand for the chips
+//   yard[c]  bit k set: chip k of colour c is in the yard
+//   track    bit g-1 set: a chip stands on global track square g (1..40)
+//   onStart  bit c set: a chip of colour c on its own start square (guarded)
+//   chipAt   k of a colour's chip at each own position (read where own says)
+//   square   the chip on each global square (read where track says)
+// A colour sees the track in its own positions by a rotation of the 40 bits.
+#include <array>
+#include <cstdint>
+
+#include "match/rules/board.h"
+#include "match/rules/computer.h"
+
+namespace ludo::fast {
+
+constexpr std::uint64_t kTrackBits = (std::uint64_t{1} << kTrackSquares) - 1;
+constexpr std::uint64_t kOwnBits = ((std::uint64_t{1} << kGoal) - 1) & ~std::uint64_t{1};  // 1..44
+constexpr std::uint64_t kPastGoal = ~((std::uint64_t{1} << (kGoal + 1)) - 1);            // 46..63
+constexpr std::uint64_t kStartBit = std::uint64_t{1} << kStartSquare;
+
+namespace detail {
+using ByPosition64 = std::array<std::array<std::uint64_t, kGoal + 1>, kColours>;
+using ByPosition8 = std::array<std::array<std::uint8_t, kGoal + 1>, kColours>;
+
+// Global bit (g - 1) of a colour's track position, 0 off the track.
+constexpr ByPosition64 makeTrackBits() {
+    ByPosition64 t{};
+    for (int c = 0; c < kColours; ++c)
+        for (int p = 0; p <= kGoal; ++p)
+            t[c][p] = onTrack(p) ? std::uint64_t{1} << (globalSquare(c, p) - 1) : 0;
+    return t;
+}
+inline constexpr ByPosition64 kTrackBit = makeTrackBits();
+
+// Index into Board::square of a colour's position; off the track the spare
+// slot kTrackSquares.
+constexpr ByPosition8 makeSquareSlots() {
+    ByPosition8 t{};
+    for (int c = 0; c < kColours; ++c)
+        for (int p = 0; p <= kGoal; ++p)
+            t[c][p] = static_cast<std::uint8_t>(onTrack(p) ? globalSquare(c, p) - 1 : kTrackSquares);
+    return t;
+}
+inline constexpr ByPosition8 kSquareSlot = makeSquareSlots();
+
+// For colour c and the onStart bits: the guarded squares in c's positions.
+constexpr std::array<std::array<std::uint64_t, 16>, kColours> makeGuarded() {
+    std::array<std::array<std::uint64_t, 16>, kColours> t{};
+    for (int c = 0; c < kColours; ++c)
+        for (unsigned flags = 0; flags < 16; ++flags)
+            for (int o = 0; o < kColours; ++o)
+                if ((flags >> o) & 1u) {
+                    int square = globalSquare(o, kStartSquare);
+                    for (int p = kStartSquare; p <= kLastTrack; ++p)
+                        if (globalSquare(c, p) == square) t[c][flags] |= std::uint64_t{1} << p;
+                }
+    return t;
+}
+inline constexpr auto kGuarded = makeGuarded();
+
+// k of the lowest and the highest bit of a 4-bit mask (0 for none).
+constexpr std::array<std::uint8_t, 16> kLowestK = {0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
+}  // namespace detail
+
+// The 40 track bits as colour `colour` counts them: bit p for its position p
+// (1..40).
+inline std::uint64_t inOwnPositions(std::uint64_t global, int colour) {
+    unsigned s = 10u * static_cast<unsigned>(colour);
+    return (((global >> s) | (global << (kTrackSquares - s))) & kTrackBits) << 1;
+}
+
+struct Board {
+    std::array<std::uint8_t, kChips> pos{};  // `brikkePos` as bytes, chip order
+    std::array<std::uint64_t, kColours> own{};
+    std::uint64_t track = 0;
+    std::array<std::uint8_t, kColours> yard{0xF, 0xF, 0xF, 0xF};
+    unsigned onStart = 0;
+    std::array<std::array<std::uint8_t, 64>, kColours> chipAt{};  // rows of 64: any shift count
+    std::array<std::uint8_t, kTrackSquares + 1> square{};
+
+    // From positions play reaches (see the top of this file).
+    static Board from(const Positions& brikkePos) {
+        Board b;
+        b.yard = {0, 0, 0, 0};
+        for (int chip = 0; chip < kChips; ++chip) {
+            int c = colourOf(chip), k = chipK(chip), p = brikkePos[chip];
+            b.pos[chip] = static_cast<std::uint8_t>(p);
+            b.own[c] |= (std::uint64_t{1} << p) & kOwnBits;
+            b.track |= detail::kTrackBit[c][p];
+            if (p == kYard) b.yard[c] |= static_cast<std::uint8_t>(1u << k);
+            if (p == kStartSquare) b.onStart |= 1u << c;
+            b.chipAt[c][p] = static_cast<std::uint8_t>(k);
+            if (onTrack(p)) b.square[detail::kSquareSlot[c][p]] = static_cast<std::uint8_t>(chip);
+        }
+        return b;
+    }
+
+    bool allInGoal(int colour) const { return (own[colour] | yard[colour]) == 0; }
+    bool allInYardOrGoal(int colour) const { return own[colour] == 0; }
+
+    // The same board: every mask, and the tables where the masks say a chip
+    // stands.
+    bool sameBoard(const Board& o) const {
+        if (pos != o.pos || own != o.own || track != o.track || yard != o.yard ||
+            onStart != o.onStart)
+            return false;
+        for (int i = 0; i < kTrackSquares; ++i)
+            if ((track >> i) & 1u && square[i] != o.square[i]) return false;
+        for (int c = 0; c < kColours; ++c)
+            for (int p = kStartSquare; p < kGoal; ++p)
+                if ((own[c] >> p) & 1u && chipAt[c][p] != o.chipAt[c][p]) return false;
+        return true;
+    }
+};
+
+// One throw of a colour as masks over its positions. `value` must be a
+// throw (1..6) and `colour` 0..3.
+struct Reach {
+    std::uint64_t movable = 0;   // bit p: the chip at p may move (p in 1..44)
+    std::uint64_t captures = 0;  // bit p: the chip at p lands on another colour
+    bool leavesYard = false;     // a six and a free start square: a yard chip may go
+    bool yardCaptures = false;   // that move lands on another colour's chip
+};
+
+inline Reach reachOf(const Board& b, int colour, int value) {
+    Reach r;
+    std::uint64_t own = b.own[colour];
+    std::uint64_t blocked = own | detail::kGuarded[colour][b.onStart] | kPastGoal;
+    std::uint64_t foes = inOwnPositions(b.track, colour) & ~own;
+    r.movable = (~blocked >> value) & own;
+    r.captures = (foes >> value) & own;
+    r.leavesYard = (value == 6) & (b.yard[colour] != 0) & ((blocked & kStartBit) == 0);
+    r.yardCaptures = (foes & kStartBit) != 0;
+    return r;
+}
+
+// Per chip k (bit k), as ThrowMoves has it: for the cross-check and the
+// random policy.
+struct ChipMoves {
+    unsigned movable = 0;
+    unsigned captures = 0;  // movable chips only
+    std::array<int, kChipsPerColour> target{};
+};
+
+inline ChipMoves chipMovesOf(const Board& b, const Reach& r, int colour, int value) {
+    ChipMoves m;
+    for (int k = 0; k < kChipsPerColour; ++k) {
+        int p = b.pos[static_cast<std::size_t>(chipIndex(colour, k))];
+        bool can = p == kYard ? r.leavesYard : ((r.movable >> p) & 1u) != 0;
+        bool takes = p == kYard ? r.yardCaptures : ((r.captures >> p) & 1u) != 0;
+        m.target[k] = moveTarget(p, value);
+        m.movable |= static_cast<unsigned>(can) << k;
+        m.captures |= static_cast<unsigned>(can && takes) << k;
+    }
+    return m;
+}
+
+// The chip on a colour's target square (a track square another colour holds).
+inline int victimAt(const Board& b, int colour, int target) {
+    return b.square[detail::kSquareSlot[colour][target]];
+}
+
+// A computer level as the choice reads it, worked out once per seat.
+struct Level {
+    bool captureAlways = true;  // medium, hard; easy only from its start square
+    bool leaveStart = true;     // easy, medium
+    bool mostAdvanced = true;   // medium, hard; easy moves the least advanced
+    static Level of(int AIDifficulty) {
+        Level l;
+        int level = (AIDifficulty == kMedium || AIDifficulty == kHard) ? AIDifficulty : kEasy;
+        l.captureAlways = level != kEasy;
+        l.leaveStart = level != kHard;
+        l.mostAdvanced = level != kEasy;
+        return l;
+    }
+};
+
+// A chosen move: chip k of the colour from one position to another.
+struct Decision {
+    int k = -1;  // -1: nothing may move
+    int from = 0;
+    int to = 0;
+    bool captures = false;
+    ComputerStep step = ComputerStep::None;
+};
+
+// The highest k among the chips at the positions of `mask` (not empty).
+inline int highestKAt(const Board& b, int colour, std::uint64_t mask) {
+    int best = 0;
+    for (; mask; mask &= mask - 1) {
+        int k = b.chipAt[colour][__builtin_ctzll(mask)];
+        best = k > best ? k : best;
+    }
+    return best;
+}
+
+// The computer's choice (the priorities of computer.h). On the board the
+// chips of a colour stand on distinct positions, so "most advanced, the
+// lower k on a tie" is the highest movable position, and the only ties, in
+// the yard, belong to the yard step.
+inline Decision decide(const Board& b, const Reach& r, int colour, int value, const Level& level) {
+    Decision d;
+    std::uint64_t movable = r.movable;
+    if (!movable && !r.leavesYard) return d;
+    bool startMovable = (movable & kStartBit) != 0;
+    std::uint64_t capture = level.captureAlways || startMovable ? r.captures & movable : 0;
+    // Advance: highest (lowest for easy) movable position; bit 0 and bit 63
+    // are never movable, so they stand in for an empty mask.
+    int from = level.mostAdvanced ? 63 - __builtin_clzll(movable | 1u)
+                                  : __builtin_ctzll(movable | (std::uint64_t{1} << 63));
+    ComputerStep step = ComputerStep::Advance;
+    if (level.leaveStart && startMovable) from = kStartSquare, step = ComputerStep::LeaveStart;
+    // Mostly one capture at most: its position; of several, the highest k.
+    int captureFrom = __builtin_ctzll(capture | (std::uint64_t{1} << 63));
+    if (capture & (capture - 1)) [[unlikely]]
+        captureFrom = b.pos[static_cast<std::size_t>(chipIndex(colour, highestKAt(b, colour, capture)))];
+    if (capture) from = captureFrom, step = ComputerStep::Capture;
+    int k = b.chipAt[colour][static_cast<std::size_t>(from & 63)];
+    int to = from + value;
+    bool takes = ((r.captures >> from) & 1u) != 0;
+    if (r.leavesYard) {
+        k = detail::kLowestK[b.yard[colour]];
+        from = kYard;
+        to = kStartSquare;
+        takes = r.yardCaptures;
+        step = ComputerStep::LeaveYard;
+    }
+    d.k = k;
+    d.from = from;
+    d.to = to;
+    d.captures = takes;
+    d.step = step;
+    return d;
+}
+
+struct Moved {
+    int chip = kNoChip;
+    int to = 0;
+    int captured = kNoChip;
+};
+
+// Chip k of the colour moves from `from` to `to` (a move the rules allow),
+// capturing the chip there when `captures`.
+inline Moved applyOf(Board& b, int colour, int k, int from, int to, bool captures) {
+    Moved m;
+    int chip = chipIndex(colour, k);
+    m.chip = chip;
+    m.to = to;
+    std::uint8_t slot = detail::kSquareSlot[colour][to];
+    if (captures) {
+        int victim = b.square[slot];
+        int vc = colourOf(victim);
+        b.own[vc] &= ~(std::uint64_t{1} << b.pos[static_cast<std::size_t>(victim)]);
+        b.yard[vc] = static_cast<std::uint8_t>(b.yard[vc] | 1u << chipK(victim));
+        b.pos[static_cast<std::size_t>(victim)] = kYard;
+        m.captured = victim;  // its square stays taken: by the mover now
+    }
+    b.pos[static_cast<std::size_t>(chip)] = static_cast<std::uint8_t>(to);
+    b.own[colour] = (b.own[colour] & ~(std::uint64_t{1} << from)) |
+                    ((std::uint64_t{1} << to) & kOwnBits);
+    b.yard[colour] = static_cast<std::uint8_t>(b.yard[colour] & ~((from == kYard) << k));
+    b.chipAt[colour][static_cast<std::size_t>(to)] = static_cast<std::uint8_t>(k);
+    b.track = (b.track & ~detail::kTrackBit[colour][from]) | detail::kTrackBit[colour][to];
+    // Only a move from the yard reaches the start square, and only the next
+    // move of that chip leaves it.
+    b.onStart = (b.onStart & ~(static_cast<unsigned>(from == kStartSquare) << colour)) |
+                static_cast<unsigned>(to == kStartSquare) << colour;
+    b.square[slot] = static_cast<std::uint8_t>(chip);
+    return m;
+}
+
+}  // namespace ludo::fast
