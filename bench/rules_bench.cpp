@@ -6,40 +6,48 @@
 // 8 ns a throw at about 625 throws a match).
 //
 // Where it stands (one core of the shared build machine, an AMD EPYC under
-// KVM with other builds running, g++ 12, rules at -O3 with LTO; best of five
-// runs of `taskset -c 9 rules_bench`):
-//   medium, move-trace hash:          53,000 matches/s, 30 ns a throw
-//   medium, position hash:            42,000 matches/s, 38 ns a throw
-//   easy / hard / random policy:      35,000 / 71,000 / 93,000 matches/s
-//   BM_ThrowDecisionKeptIndex 14 ns; BM_ThrowDecision (occupancy built twice
-//   from `brikkePos`, as the game asks) 67 ns
-// (the first version of the rules: 12,500 medium matches/s, 127 ns a throw;
-// a quiet machine gives about 62,000 medium matches/s).
+// KVM with other builds running, g++ 12, rules at -O3 with LTO; best of
+// three runs of `taskset -c 14 rules_bench`, load average about 12):
+//   medium, move-trace hash:          89,000 matches/s, 18 ns a throw
+//   medium, position hash:            47,000 matches/s
+//   easy / hard / random policy:      62,000 / 108,000 / 73,000 matches/s
+//   two colours, medium:              349,000 matches/s
+//   BM_ThrowDecisionKeptIndex 26 ns, BM_ThrowDecision 81 ns (these two still
+//   go through the BoardIndex path the game uses; the simulation does not)
+// Unobserved matches (no ThrowObserver) play on the packed board of
+// fast_board.h: per colour one word with a bit per own position (and its
+// yard chips above them), the track as one 40-bit word rotated into the
+// colour's own positions, so a throw's moves are a few whole-colour shifts
+// and masks, and "most advanced movable chip" is one bit scan. In the same
+// minute, 20,000 medium matches (seeds 1..20,000) ran at 44,900 matches/s on
+// the BoardIndex loop and 90,400 on the packed board: 2.0 times. (Earlier
+// figures, first rules 12,500; BoardIndex loop 53,000 loaded, 62,000 quiet.)
 //
-// What stands in the way of the goal, measured with callgrind on 2,000
-// medium matches (1.25 M throws, about 320 instructions a throw; the machine
-// runs them at about 3.3 instructions a cycle):
-//   - the throw's four moves (throwMoves): about 150 instructions: per chip a
-//     table entry, the occupancy of its landing and four masks; the bit
-//     assembly alone is about 10 instructions per chip;
-//   - the computer's priorities about 40, applying the move with its checks
-//     about 35, passing the turn (winner check, tries, next colour) about 40;
-//   - the random source about 21 (PCG32 and the unbiased draw of 1..6,
-//     which must stay as it is to keep the random stream);
-//   - the hash over all 16 positions after every move (the stored trace of
-//     the tests) costs about 16 dependent multiplications per move and halves
-//     the rate: the move-trace hash (one word per move) replaces it here.
-// 8 ns a throw is about 26 cycles: the chain throw -> moves -> choice ->
-// applied move -> next throw is serial within a match, and most of its
-// branches depend on the die. Tried and measured: four matches in flight on
-// the core, advanced throw by throw in turn (the same loop as a step
-// function), gave 38,000 medium matches/s against 43,000 one after the other
-// in the same minute of the loaded machine, so it was not kept. What is left
-// is a dedicated kernel that keeps each colour's four chips packed in one
-// word (one SWAR pass per throw instead of four chip passes, about 60
-// instructions fewer) and a branch-free turn pass. Estimated from the
-// instruction counts above (not built): at best about 130 instructions a
-// throw, about 2.5 times today, still short of 200,000.
+// What stands in the way of the goal (200,000, 8 ns a throw), measured with
+// callgrind on 2,000 medium matches (1.25 M throws): 194 instructions a
+// throw, down from 310 on the BoardIndex loop:
+//   - the throw's moves (reachOf) about 47: two 40-bit rotations (variable
+//     shifts) for the track and the guarded squares, blocked / foes masks,
+//     the yard test;
+//   - the computer's choice about 35, the applied move about 45 (own mask,
+//     track, start flag, chip tables, the victim sent home);
+//   - the turn pass and the loop about 40 (winner check, tries, next colour,
+//     counters, the move-trace hash);
+//   - the random source about 21 (PCG32 and the unbiased draw of 1..6: the
+//     rejection test r >= 4 and r % 6 as a multiply; already minimal for
+//     the same stream).
+// At about 3 instructions a cycle that is about 60 cycles, 18 ns: the goal
+// needs about 80 instructions and almost no mispredicted branch, and the
+// branches on "anything movable", "a capture" and "the three tries" hang on
+// the die (cachegrind's branch model: about 0.5 mispredicts a throw, some 7
+// cycles). Tried and not kept (no gain beyond the noise of the loaded
+// machine): a select-only turn pass and capture step. Not tried: a move
+// applied unconditionally on a spare colour slot when nothing may move (saves
+// the most mispredicted branch, about 13 % of throws); keeping the track
+// pre-rotated per colour (trades the rotation per throw for four updates per
+// move); four matches interleaved on the core (tried on the older loop: it
+// lost, 38,000 against 43,000). The position hash (16 dependent
+// multiplications per move) stays at about half the rate.
 #include <benchmark/benchmark.h>
 
 #include <vector>

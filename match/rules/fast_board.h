@@ -13,8 +13,8 @@
 // Masks:
 //   own[c]   bit p set (1..44): a chip of colour c at its own position p;
 //            no two of its chips share such a position, so the masks of
-//            the moves (bit p: the chip at p) stand for the chips
-//   yard[c]  bit k set: chip k of colour c is in the yard
+//            the moves (bit p: the chip at p) stand for the chips; bit
+//            56 + k set: its chip k is in the yard (bits no move reads)
 //   track    bit g-1 set: a chip stands on global track square g (1..40)
 //   onStart  bit c set: a chip of colour c on its own start square (guarded)
 //   chipAt   k of a colour's chip at each own position (read where own says)
@@ -32,6 +32,8 @@ constexpr std::uint64_t kTrackBits = (std::uint64_t{1} << kTrackSquares) - 1;
 constexpr std::uint64_t kOwnBits = ((std::uint64_t{1} << kGoal) - 1) & ~std::uint64_t{1};  // 1..44
 constexpr std::uint64_t kPastGoal = ~((std::uint64_t{1} << (kGoal + 1)) - 1);            // 46..63
 constexpr std::uint64_t kStartBit = std::uint64_t{1} << kStartSquare;
+constexpr int kYardShift = 56;  // own[c] bit 56 + k: chip k in the yard
+constexpr std::uint64_t kAllInYard = std::uint64_t{0xF} << kYardShift;
 
 namespace detail {
 using ByPosition64 = std::array<std::array<std::uint64_t, kGoal + 1>, kColours>;
@@ -86,9 +88,8 @@ inline std::uint64_t inOwnPositions(std::uint64_t global, int colour) {
 
 struct Board {
     std::array<std::uint8_t, kChips> pos{};  // `brikkePos` as bytes, chip order
-    std::array<std::uint64_t, kColours> own{};
     std::uint64_t track = 0;
-    std::array<std::uint8_t, kColours> yard{0xF, 0xF, 0xF, 0xF};
+    std::array<std::uint64_t, kColours> own{kAllInYard, kAllInYard, kAllInYard, kAllInYard};
     unsigned onStart = 0;
     std::array<std::array<std::uint8_t, 64>, kColours> chipAt{};  // rows of 64: any shift count
     std::array<std::uint8_t, kTrackSquares + 1> square{};
@@ -96,13 +97,13 @@ struct Board {
     // From positions play reaches (see the top of this file).
     static Board from(const Positions& brikkePos) {
         Board b;
-        b.yard = {0, 0, 0, 0};
+        b.own = {0, 0, 0, 0};
         for (int chip = 0; chip < kChips; ++chip) {
             int c = colourOf(chip), k = chipK(chip), p = brikkePos[chip];
             b.pos[chip] = static_cast<std::uint8_t>(p);
             b.own[c] |= (std::uint64_t{1} << p) & kOwnBits;
             b.track |= detail::kTrackBit[c][p];
-            if (p == kYard) b.yard[c] |= static_cast<std::uint8_t>(1u << k);
+            if (p == kYard) b.own[c] |= std::uint64_t{1} << (kYardShift + k);
             if (p == kStartSquare) b.onStart |= 1u << c;
             b.chipAt[c][p] = static_cast<std::uint8_t>(k);
             if (onTrack(p)) b.square[detail::kSquareSlot[c][p]] = static_cast<std::uint8_t>(chip);
@@ -110,14 +111,14 @@ struct Board {
         return b;
     }
 
-    bool allInGoal(int colour) const { return (own[colour] | yard[colour]) == 0; }
-    bool allInYardOrGoal(int colour) const { return own[colour] == 0; }
+    bool allInGoal(int colour) const { return own[colour] == 0; }
+    bool allInYardOrGoal(int colour) const { return (own[colour] & kOwnBits) == 0; }
+    unsigned yard(int colour) const { return static_cast<unsigned>(own[colour] >> kYardShift); }
 
     // The same board: every mask, and the tables where the masks say a chip
     // stands.
     bool sameBoard(const Board& o) const {
-        if (pos != o.pos || own != o.own || track != o.track || yard != o.yard ||
-            onStart != o.onStart)
+        if (pos != o.pos || own != o.own || track != o.track || onStart != o.onStart)
             return false;
         for (int i = 0; i < kTrackSquares; ++i)
             if ((track >> i) & 1u && square[i] != o.square[i]) return false;
@@ -142,9 +143,10 @@ inline Reach reachOf(const Board& b, int colour, int value) {
     std::uint64_t own = b.own[colour];
     std::uint64_t blocked = own | detail::kGuarded[colour][b.onStart] | kPastGoal;
     std::uint64_t foes = inOwnPositions(b.track, colour) & ~own;
+    // The yard bits lie above every target, so they never move this way.
     r.movable = (~blocked >> value) & own;
     r.captures = (foes >> value) & own;
-    r.leavesYard = (value == 6) & (b.yard[colour] != 0) & ((blocked & kStartBit) == 0);
+    r.leavesYard = (value == 6) & (own > kOwnBits) & ((blocked & kStartBit) == 0);
     r.yardCaptures = (foes & kStartBit) != 0;
     return r;
 }
@@ -234,7 +236,7 @@ inline Decision decide(const Board& b, const Reach& r, int colour, int value, co
     int to = from + value;
     bool takes = ((r.captures >> from) & 1u) != 0;
     if (r.leavesYard) {
-        k = detail::kLowestK[b.yard[colour]];
+        k = detail::kLowestK[b.yard(colour)];
         from = kYard;
         to = kStartSquare;
         takes = r.yardCaptures;
@@ -265,21 +267,21 @@ inline Moved applyOf(Board& b, int colour, int k, int from, int to, bool capture
     if (captures) {
         int victim = b.square[slot];
         int vc = colourOf(victim);
-        b.own[vc] &= ~(std::uint64_t{1} << b.pos[static_cast<std::size_t>(victim)]);
-        b.yard[vc] = static_cast<std::uint8_t>(b.yard[vc] | 1u << chipK(victim));
+        b.own[vc] ^= (std::uint64_t{1} << b.pos[static_cast<std::size_t>(victim)]) |
+                     std::uint64_t{1} << (kYardShift + chipK(victim));
         b.pos[static_cast<std::size_t>(victim)] = kYard;
         m.captured = victim;  // its square stays taken: by the mover now
     }
     b.pos[static_cast<std::size_t>(chip)] = static_cast<std::uint8_t>(to);
-    b.own[colour] = (b.own[colour] & ~(std::uint64_t{1} << from)) |
-                    ((std::uint64_t{1} << to) & kOwnBits);
-    b.yard[colour] = static_cast<std::uint8_t>(b.yard[colour] & ~((from == kYard) << k));
+    // Its bit at `from` (its yard bit from the yard) goes, its bit at `to`
+    // (none in the goal) comes.
+    int fromBit = from == kYard ? kYardShift + k : from;
+    b.own[colour] ^= (std::uint64_t{1} << fromBit) | ((std::uint64_t{1} << to) & kOwnBits);
     b.chipAt[colour][static_cast<std::size_t>(to)] = static_cast<std::uint8_t>(k);
     b.track = (b.track & ~detail::kTrackBit[colour][from]) | detail::kTrackBit[colour][to];
     // Only a move from the yard reaches the start square, and only the next
     // move of that chip leaves it.
-    b.onStart = (b.onStart & ~(static_cast<unsigned>(from == kStartSquare) << colour)) |
-                static_cast<unsigned>(to == kStartSquare) << colour;
+    b.onStart ^= static_cast<unsigned>((from == kStartSquare) | (to == kStartSquare)) << colour;
     b.square[slot] = static_cast<std::uint8_t>(chip);
     return m;
 }

@@ -20,9 +20,9 @@ constexpr std::array<std::array<std::uint8_t, 4>, 16> makeNthBit() {
 constexpr auto kNthBit = makeNthBit();
 constexpr std::array<std::uint8_t, 16> kBits = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
-}  // namespace
-
-SimulationResult simulatePackedMatch(const SimulationConfig& config) {
+// One loop per policy and hash, so that neither is a test in every throw.
+template <bool randomPolicy, bool hashPositions>
+SimulationResult playPacked(const SimulationConfig& config) {
     SimulationResult result;
     Random rng(config.seed);
     std::array<int, kColours> status = seatsAgainstComputer(config.players, config.anchorColour);
@@ -38,12 +38,10 @@ SimulationResult simulatePackedMatch(const SimulationConfig& config) {
     fast::Board b;
     int playerThrows = 0, playersCompleted = 0;
     bool gameOver = false;
-    const bool hashPositions = config.hash == SimulationConfig::Hash::Positions;
     std::uint64_t hash = kFnvOffset;
     // Counters and settings in locals: the loop keeps them in registers.
     int throws = 0, moves = 0, captures = 0, turns = 0;
     const int maxThrows = config.maxThrows;
-    const bool randomPolicy = config.randomPolicy;
     Ranking ranking;
     while (!gameOver && throws < maxThrows) {
         int value = rng.die();
@@ -52,7 +50,7 @@ SimulationResult simulatePackedMatch(const SimulationConfig& config) {
         fast::Reach reach = fast::reachOf(b, c, value);
         if (reach.movable || reach.leavesYard) {
             fast::Decision d;
-            if (randomPolicy) {
+            if constexpr (randomPolicy) {
                 fast::ChipMoves chips = fast::chipMovesOf(b, reach, c, value);
                 d.k = kNthBit[chips.movable][static_cast<std::size_t>(rng.below(kBits[chips.movable]))];
                 d.from = b.pos[static_cast<std::size_t>(chipIndex(c, d.k))];
@@ -65,7 +63,7 @@ SimulationResult simulatePackedMatch(const SimulationConfig& config) {
             ++moves;
             if (m.to == kGoal) playerThrows = 2;
             if (m.captured != kNoChip) ++captures;
-            if (hashPositions) {
+            if constexpr (hashPositions) {
                 for (std::uint8_t p : b.pos) hash = fnv1a(hash, p);
             } else {
                 hash = fnv1aWord(hash, static_cast<std::uint32_t>(m.chip | m.to << 4 | m.captured << 10));
@@ -104,6 +102,15 @@ SimulationResult simulatePackedMatch(const SimulationConfig& config) {
     for (int c : result.ranking) hash = fnv1a(hash, static_cast<std::uint8_t>(c));
     result.hash = hash;
     return result;
+}
+
+}  // namespace
+
+SimulationResult simulatePackedMatch(const SimulationConfig& config) {
+    bool positions = config.hash == SimulationConfig::Hash::Positions;
+    if (config.randomPolicy)
+        return positions ? playPacked<true, true>(config) : playPacked<true, false>(config);
+    return positions ? playPacked<false, true>(config) : playPacked<false, false>(config);
 }
 
 }  // namespace ludo
