@@ -28,6 +28,10 @@
 
 namespace ludo::fast {
 
+// The kernel's steps are inlined into the match loop whatever the link-time
+// optimisation level: a call per step costs more than the step.
+#define LUDO_FAST_INLINE inline __attribute__((always_inline))
+
 constexpr std::uint64_t kTrackBits = (std::uint64_t{1} << kTrackSquares) - 1;
 constexpr std::uint64_t kOwnBits = ((std::uint64_t{1} << kGoal) - 1) & ~std::uint64_t{1};  // 1..44
 constexpr std::uint64_t kPastGoal = ~((std::uint64_t{1} << (kGoal + 1)) - 1);            // 46..63
@@ -81,18 +85,21 @@ constexpr std::array<std::uint8_t, 16> kLowestK = {0, 0, 1, 0, 2, 0, 1, 0, 3, 0,
 
 // The 40 track bits as colour `colour` counts them: bit p for its position p
 // (1..40).
-inline std::uint64_t inOwnPositions(std::uint64_t global, int colour) {
+LUDO_FAST_INLINE std::uint64_t inOwnPositions(std::uint64_t global, int colour) {
     unsigned s = 10u * static_cast<unsigned>(colour);
     return (((global >> s) | (global << (kTrackSquares - s))) & kTrackBits) << 1;
 }
 
 struct Board {
-    std::array<std::uint8_t, kChips> pos{};  // `brikkePos` as bytes, chip order
+    // 16-bit entries, not bytes: a byte store may alias anything, and would
+    // make the loop reload every mask after each move.
+    using Entry = std::uint16_t;
+    std::array<Entry, kChips> pos{};  // `brikkePos`, chip order
     std::uint64_t track = 0;
     std::array<std::uint64_t, kColours> own{kAllInYard, kAllInYard, kAllInYard, kAllInYard};
     unsigned onStart = 0;
-    std::array<std::array<std::uint8_t, 64>, kColours> chipAt{};  // rows of 64: any shift count
-    std::array<std::uint8_t, kTrackSquares + 1> square{};
+    std::array<std::array<Entry, 64>, kColours> chipAt{};  // rows of 64: any shift count
+    std::array<Entry, kTrackSquares + 1> square{};
 
     // From positions play reaches (see the top of this file).
     static Board from(const Positions& brikkePos) {
@@ -100,13 +107,13 @@ struct Board {
         b.own = {0, 0, 0, 0};
         for (int chip = 0; chip < kChips; ++chip) {
             int c = colourOf(chip), k = chipK(chip), p = brikkePos[chip];
-            b.pos[chip] = static_cast<std::uint8_t>(p);
+            b.pos[chip] = static_cast<Entry>(p);
             b.own[c] |= (std::uint64_t{1} << p) & kOwnBits;
             b.track |= detail::kTrackBit[c][p];
             if (p == kYard) b.own[c] |= std::uint64_t{1} << (kYardShift + k);
             if (p == kStartSquare) b.onStart |= 1u << c;
-            b.chipAt[c][p] = static_cast<std::uint8_t>(k);
-            if (onTrack(p)) b.square[detail::kSquareSlot[c][p]] = static_cast<std::uint8_t>(chip);
+            b.chipAt[c][p] = static_cast<Entry>(k);
+            if (onTrack(p)) b.square[detail::kSquareSlot[c][p]] = static_cast<Entry>(chip);
         }
         return b;
     }
@@ -138,7 +145,7 @@ struct Reach {
     bool yardCaptures = false;   // that move lands on another colour's chip
 };
 
-inline Reach reachOf(const Board& b, int colour, int value) {
+LUDO_FAST_INLINE Reach reachOf(const Board& b, int colour, int value) {
     Reach r;
     std::uint64_t own = b.own[colour];
     std::uint64_t blocked = own | detail::kGuarded[colour][b.onStart] | kPastGoal;
@@ -146,7 +153,9 @@ inline Reach reachOf(const Board& b, int colour, int value) {
     // The yard bits lie above every target, so they never move this way.
     r.movable = (~blocked >> value) & own;
     r.captures = (foes >> value) & own;
-    r.leavesYard = (value == 6) & (own > kOwnBits) & ((blocked & kStartBit) == 0);
+    // (yard bits + 15) >> 4: 1 when a chip is in the yard.
+    std::uint64_t yardAny = ((own >> kYardShift) + 15) >> 4;
+    r.leavesYard = ((~blocked >> kStartSquare) & yardAny & (value == 6)) != 0;
     r.yardCaptures = (foes & kStartBit) != 0;
     return r;
 }
@@ -182,7 +191,7 @@ struct Level {
     bool captureAlways = true;  // medium, hard; easy only from its start square
     bool leaveStart = true;     // easy, medium
     bool mostAdvanced = true;   // medium, hard; easy moves the least advanced
-    static Level of(int AIDifficulty) {
+    static constexpr Level of(int AIDifficulty) {
         Level l;
         int level = (AIDifficulty == kMedium || AIDifficulty == kHard) ? AIDifficulty : kEasy;
         l.captureAlways = level != kEasy;
@@ -215,7 +224,7 @@ inline int highestKAt(const Board& b, int colour, std::uint64_t mask) {
 // chips of a colour stand on distinct positions, so "most advanced, the
 // lower k on a tie" is the highest movable position, and the only ties, in
 // the yard, belong to the yard step.
-inline Decision decide(const Board& b, const Reach& r, int colour, int value, const Level& level) {
+LUDO_FAST_INLINE Decision decide(const Board& b, const Reach& r, int colour, int value, const Level& level) {
     Decision d;
     std::uint64_t movable = r.movable;
     if (!movable && !r.leavesYard) return d;
@@ -258,7 +267,7 @@ struct Moved {
 
 // Chip k of the colour moves from `from` to `to` (a move the rules allow),
 // capturing the chip there when `captures`.
-inline Moved applyOf(Board& b, int colour, int k, int from, int to, bool captures) {
+LUDO_FAST_INLINE Moved applyOf(Board& b, int colour, int k, int from, int to, bool captures) {
     Moved m;
     int chip = chipIndex(colour, k);
     m.chip = chip;
@@ -272,18 +281,20 @@ inline Moved applyOf(Board& b, int colour, int k, int from, int to, bool capture
         b.pos[static_cast<std::size_t>(victim)] = kYard;
         m.captured = victim;  // its square stays taken: by the mover now
     }
-    b.pos[static_cast<std::size_t>(chip)] = static_cast<std::uint8_t>(to);
+    b.pos[static_cast<std::size_t>(chip)] = static_cast<Board::Entry>(to);
     // Its bit at `from` (its yard bit from the yard) goes, its bit at `to`
     // (none in the goal) comes.
     int fromBit = from == kYard ? kYardShift + k : from;
     b.own[colour] ^= (std::uint64_t{1} << fromBit) | ((std::uint64_t{1} << to) & kOwnBits);
-    b.chipAt[colour][static_cast<std::size_t>(to)] = static_cast<std::uint8_t>(k);
+    b.chipAt[colour][static_cast<std::size_t>(to)] = static_cast<Board::Entry>(k);
     b.track = (b.track & ~detail::kTrackBit[colour][from]) | detail::kTrackBit[colour][to];
     // Only a move from the yard reaches the start square, and only the next
-    // move of that chip leaves it.
-    b.onStart ^= static_cast<unsigned>((from == kStartSquare) | (to == kStartSquare)) << colour;
-    b.square[slot] = static_cast<std::uint8_t>(chip);
+    // move of that chip leaves it: the flag turns on a move from 0 or 1.
+    b.onStart ^= static_cast<unsigned>(from <= kStartSquare) << colour;
+    b.square[slot] = static_cast<Board::Entry>(chip);
     return m;
 }
 
 }  // namespace ludo::fast
+
+#undef LUDO_FAST_INLINE
