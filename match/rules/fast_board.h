@@ -145,11 +145,14 @@ struct Reach {
     bool yardCaptures = false;   // that move lands on another colour's chip
 };
 
-LUDO_FAST_INLINE Reach reachOf(const Board& b, int colour, int value) {
+// `track` and `onStart` as the board has them; the match loop passes its
+// own copies, which stay in registers where the board's would not.
+LUDO_FAST_INLINE Reach reachOf(const Board& b, std::uint64_t track, unsigned onStart, int colour,
+                               int value) {
     Reach r;
     std::uint64_t own = b.own[colour];
-    std::uint64_t blocked = own | detail::kGuarded[colour][b.onStart] | kPastGoal;
-    std::uint64_t foes = inOwnPositions(b.track, colour) & ~own;
+    std::uint64_t blocked = own | detail::kGuarded[colour][onStart] | kPastGoal;
+    std::uint64_t foes = inOwnPositions(track, colour) & ~own;
     // The yard bits lie above every target, so they never move this way.
     r.movable = (~blocked >> value) & own;
     r.captures = (foes >> value) & own;
@@ -158,6 +161,10 @@ LUDO_FAST_INLINE Reach reachOf(const Board& b, int colour, int value) {
     r.leavesYard = ((~blocked >> kStartSquare) & yardAny & (value == 6)) != 0;
     r.yardCaptures = (foes & kStartBit) != 0;
     return r;
+}
+
+LUDO_FAST_INLINE Reach reachOf(const Board& b, int colour, int value) {
+    return reachOf(b, b.track, b.onStart, colour, value);
 }
 
 // Per chip k (bit k), as ThrowMoves has it: for the cross-check and the
@@ -267,7 +274,9 @@ struct Moved {
 
 // Chip k of the colour moves from `from` to `to` (a move the rules allow),
 // capturing the chip there when `captures`.
-LUDO_FAST_INLINE Moved applyOf(Board& b, int colour, int k, int from, int to, bool captures) {
+// With the board's `track` and `onStart` passed apart, as for reachOf.
+LUDO_FAST_INLINE Moved applyOf(Board& b, std::uint64_t& track, unsigned& onStart, int colour,
+                               int k, int from, int to, bool captures) {
     Moved m;
     int chip = chipIndex(colour, k);
     m.chip = chip;
@@ -287,12 +296,16 @@ LUDO_FAST_INLINE Moved applyOf(Board& b, int colour, int k, int from, int to, bo
     int fromBit = from == kYard ? kYardShift + k : from;
     b.own[colour] ^= (std::uint64_t{1} << fromBit) | ((std::uint64_t{1} << to) & kOwnBits);
     b.chipAt[colour][static_cast<std::size_t>(to)] = static_cast<Board::Entry>(k);
-    b.track = (b.track & ~detail::kTrackBit[colour][from]) | detail::kTrackBit[colour][to];
+    track = (track & ~detail::kTrackBit[colour][from]) | detail::kTrackBit[colour][to];
     // Only a move from the yard reaches the start square, and only the next
     // move of that chip leaves it: the flag turns on a move from 0 or 1.
-    b.onStart ^= static_cast<unsigned>(from <= kStartSquare) << colour;
+    onStart ^= static_cast<unsigned>(from <= kStartSquare) << colour;
     b.square[slot] = static_cast<Board::Entry>(chip);
     return m;
+}
+
+LUDO_FAST_INLINE Moved applyOf(Board& b, int colour, int k, int from, int to, bool captures) {
+    return applyOf(b, b.track, b.onStart, colour, k, from, to, captures);
 }
 
 }  // namespace ludo::fast
