@@ -30,7 +30,11 @@ namespace ludo::fast {
 
 // The kernel's steps are inlined into the match loop whatever the link-time
 // optimisation level: a call per step costs more than the step.
+#if defined(__GNUC__)
 #define LUDO_FAST_INLINE inline __attribute__((always_inline))
+#else
+#define LUDO_FAST_INLINE inline
+#endif
 
 constexpr std::uint64_t kTrackBits = (std::uint64_t{1} << kTrackSquares) - 1;
 constexpr std::uint64_t kOwnBits = ((std::uint64_t{1} << kGoal) - 1) & ~std::uint64_t{1};  // 1..44
@@ -59,7 +63,8 @@ constexpr ByPosition8 makeSquareSlots() {
     ByPosition8 t{};
     for (int c = 0; c < kColours; ++c)
         for (int p = 0; p <= kGoal; ++p)
-            t[c][p] = static_cast<std::uint8_t>(onTrack(p) ? globalSquare(c, p) - 1 : kTrackSquares);
+            t[c][p] =
+                static_cast<std::uint8_t>(onTrack(p) ? globalSquare(c, p) - 1 : kTrackSquares);
     return t;
 }
 inline constexpr ByPosition8 kSquareSlot = makeSquareSlots();
@@ -79,7 +84,7 @@ constexpr std::array<std::array<std::uint64_t, 16>, kColours> makeGuarded() {
 }
 inline constexpr auto kGuarded = makeGuarded();
 
-// k of the lowest and the highest bit of a 4-bit mask (0 for none).
+// k of the lowest bit of a 4-bit mask (0 for none).
 constexpr std::array<std::uint8_t, 16> kLowestK = {0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
 }  // namespace detail
 
@@ -231,7 +236,8 @@ inline int highestKAt(const Board& b, int colour, std::uint64_t mask) {
 // chips of a colour stand on distinct positions, so "most advanced, the
 // lower k on a tie" is the highest movable position, and the only ties, in
 // the yard, belong to the yard step.
-LUDO_FAST_INLINE Decision decide(const Board& b, const Reach& r, int colour, int value, const Level& level) {
+LUDO_FAST_INLINE Decision decide(const Board& b, const Reach& r, int colour, int value,
+                                 const Level& level) {
     Decision d;
     std::uint64_t movable = r.movable;
     if (!movable && !r.leavesYard) return d;
@@ -246,7 +252,8 @@ LUDO_FAST_INLINE Decision decide(const Board& b, const Reach& r, int colour, int
     // Mostly one capture at most: its position; of several, the highest k.
     int captureFrom = __builtin_ctzll(capture | (std::uint64_t{1} << 63));
     if (capture & (capture - 1)) [[unlikely]]
-        captureFrom = b.pos[static_cast<std::size_t>(chipIndex(colour, highestKAt(b, colour, capture)))];
+        captureFrom =
+            b.pos[static_cast<std::size_t>(chipIndex(colour, highestKAt(b, colour, capture)))];
     if (capture) from = captureFrom, step = ComputerStep::Capture;
     int k = b.chipAt[colour][static_cast<std::size_t>(from & 63)];
     int to = from + value;

@@ -58,7 +58,8 @@ SimulationResult playPacked(const SimulationConfig& config) {
             fast::Decision d;
             if constexpr (randomPolicy) {
                 fast::ChipMoves chips = fast::chipMovesOf(b, reach, c, value);
-                d.k = kNthBit[chips.movable][static_cast<std::size_t>(rng.below(kBits[chips.movable]))];
+                d.k = kNthBit[chips.movable]
+                             [static_cast<std::size_t>(rng.below(kBits[chips.movable]))];
                 d.from = b.pos[static_cast<std::size_t>(chipIndex(c, d.k))];
                 d.to = chips.target[d.k];
                 d.captures = (chips.captures >> d.k) & 1u;
@@ -75,7 +76,8 @@ SimulationResult playPacked(const SimulationConfig& config) {
             if constexpr (hashPositions) {
                 for (auto p : b.pos) hash = fnv1a(hash, static_cast<std::uint8_t>(p));
             } else {
-                hash = fnv1aWord(hash, static_cast<std::uint32_t>(m.chip | m.to << 4 | m.captured << 10));
+                hash = fnv1aWord(hash,
+                                 static_cast<std::uint32_t>(m.chip | m.to << 4 | m.captured << 10));
             }
         }
         // nextPlayer: the winner check, the three tries, a six, the pass.

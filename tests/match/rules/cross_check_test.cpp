@@ -177,7 +177,8 @@ TEST(CrossCheck, PackedKernelGetsTheReferenceAnswers) {
                 int chip = chipIndex(s.turn, k);
                 bool movable = (chips.movable >> k) & 1u;
                 if (movable != (canMove[k] == chip)) {
-                    ADD_FAILURE() << "chip " << chip << " movable " << movable << ", value " << value;
+                    ADD_FAILURE() << "chip " << chip << " movable " << movable << ", value "
+                                  << value;
                     failed = true;
                     continue;
                 }
@@ -194,10 +195,12 @@ TEST(CrossCheck, PackedKernelGetsTheReferenceAnswers) {
             }
             for (int level = 0; level < 5; ++level) {
                 fast::Decision d = fast::decide(b, reach, s.turn, value, levels[level]);
-                ComputerChoice want = reference::chooseComputerMove(s.pos, canMove, s.turn, value, level);
+                ComputerChoice want =
+                    reference::chooseComputerMove(s.pos, canMove, s.turn, value, level);
                 int chip = d.k < 0 ? kNoChip : chipIndex(s.turn, d.k);
                 int take = d.k >= 0 && d.captures ? fast::victimAt(b, s.turn, d.to) : kNoChip;
-                bool sameMove = d.k < 0 || (d.from == s.pos[chip] && d.to == moveTarget(d.from, value));
+                bool sameMove =
+                    d.k < 0 || (d.from == s.pos[chip] && d.to == moveTarget(d.from, value));
                 if (chip != want.brikkeSelected || take != want.takeChip || d.step != want.step ||
                     !sameMove) {
                     ADD_FAILURE() << "level " << level << " chooses " << chip << " not "
@@ -233,7 +236,8 @@ TEST(CrossCheck, PackedBoardFollowsTheRulesMoveByMove) {
             fast::Decision d = fast::decide(b, fast::reachOf(b, c, value), c, value, packedLevel);
             if (canMoveChips(s, index, value)) {
                 ComputerChoice choice = chooseComputerMove(s.brikkePos, s.canMove, c, value, level);
-                ASSERT_EQ(chipIndex(c, d.k), choice.brikkeSelected) << "match " << match << " throw " << t;
+                ASSERT_EQ(chipIndex(c, d.k), choice.brikkeSelected)
+                    << "match " << match << " throw " << t;
                 s.brikkeSelected = choice.brikkeSelected;
                 s.takeChip = choice.takeChip;
                 AppliedMove move = applyMove(s, index, value);
@@ -267,7 +271,8 @@ TEST(CrossCheck, PackedMatchesEqualTheTurnCycleLoop) {
                     c.anchorColour = anchor;
                     c.randomPolicy = seed % 4 == 0;
                     c.AIDifficulty = {level, (level + seed) % 5, level, (level + 2 * seed) % 5};
-                    c.hash = seed % 2 ? SimulationConfig::Hash::Moves : SimulationConfig::Hash::Positions;
+                    c.hash = seed % 2 ? SimulationConfig::Hash::Moves
+                                      : SimulationConfig::Hash::Positions;
                     c.maxThrows = seed % 5 == 0 ? 150 : 4000;
                     c.seed = static_cast<std::uint64_t>(seed * 7919 + players * 31 + anchor + 1);
                     SimulationResult a = simulatePackedMatch(c);
