@@ -6,46 +6,66 @@
 // 8 ns a throw at about 625 throws a match).
 //
 // Where it stands (one core of the shared build machine, an AMD EPYC under
-// KVM with other builds running, g++ 12, rules at -O3 with LTO; best of five
-// runs of `taskset -c 9 rules_bench`):
-//   medium, move-trace hash:          53,000 matches/s, 30 ns a throw
-//   medium, position hash:            42,000 matches/s, 38 ns a throw
-//   easy / hard / random policy:      35,000 / 71,000 / 93,000 matches/s
-//   BM_ThrowDecisionKeptIndex 14 ns; BM_ThrowDecision (occupancy built twice
-//   from `brikkePos`, as the game asks) 67 ns
-// (the first version of the rules: 12,500 medium matches/s, 127 ns a throw;
-// a quiet machine gives about 62,000 medium matches/s).
+// KVM with other builds running, load average about 12, g++ 12, rules at
+// -O3 with LTO; best of three runs of `taskset -c 14 rules_bench`):
+//   medium, move-trace hash:          99,000 matches/s, 16 ns a throw
+//   medium, position hash:            49,000 matches/s
+//   easy / hard / random policy:      71,000 / 129,000 / 74,000 matches/s
+//   two colours, medium:              381,000 matches/s
+//   BM_PackedThrowDecision 11 ns (the simulation's moves and choice);
+//   BM_ThrowDecisionKeptIndex 29 ns and BM_ThrowDecision 80 ns (the game's
+//   BoardIndex path, unchanged: 28 / 80 ns for the earlier rules in the same
+//   minute, so the 14 / 67 ns quoted for them before were a quieter machine)
+// In the same minute, the earlier rules (BoardIndex loop) gave 40,200 medium
+// matches/s and these 90,800 to 94,100: 2.3 times. (First rules: 12,500.)
 //
-// What stands in the way of the goal, measured with callgrind on 2,000
-// medium matches (1.25 M throws, about 320 instructions a throw; the machine
-// runs them at about 3.3 instructions a cycle):
-//   - the throw's four moves (throwMoves): about 150 instructions: per chip a
-//     table entry, the occupancy of its landing and four masks; the bit
-//     assembly alone is about 10 instructions per chip;
-//   - the computer's priorities about 40, applying the move with its checks
-//     about 35, passing the turn (winner check, tries, next colour) about 40;
-//   - the random source about 21 (PCG32 and the unbiased draw of 1..6,
-//     which must stay as it is to keep the random stream);
-//   - the hash over all 16 positions after every move (the stored trace of
-//     the tests) costs about 16 dependent multiplications per move and halves
-//     the rate: the move-trace hash (one word per move) replaces it here.
-// 8 ns a throw is about 26 cycles: the chain throw -> moves -> choice ->
-// applied move -> next throw is serial within a match, and most of its
-// branches depend on the die. Tried and measured: four matches in flight on
-// the core, advanced throw by throw in turn (the same loop as a step
-// function), gave 38,000 medium matches/s against 43,000 one after the other
-// in the same minute of the loaded machine, so it was not kept. What is left
-// is a dedicated kernel that keeps each colour's four chips packed in one
-// word (one SWAR pass per throw instead of four chip passes, about 60
-// instructions fewer) and a branch-free turn pass. Estimated from the
-// instruction counts above (not built): at best about 130 instructions a
-// throw, about 2.5 times today, still short of 200,000.
+// How: unobserved matches (no ThrowObserver) play on the packed board of
+// fast_board.h, fast_match.cpp. Per colour one word with a bit per own
+// position 1..44 and its yard chips in bits 56..59; the track is one 40-bit
+// word, rotated into the colour's own positions once a throw. A throw's
+// moves are then whole-colour shifts and masks ((free >> value) & own), the
+// computer's "most advanced movable chip" one bit scan (a colour's chips
+// never share a position off the yard and the goal), the applied move a few
+// xors. One loop per policy, hash and uniform level; the kernel steps are
+// forced inline (the link-time pass runs at the executables' -O2, which
+// otherwise leaves them as calls); 16-bit tables, since byte stores alias
+// everything and made the loop reload its masks after each move.
+//
+// What stands in the way of the goal (200,000, 8 ns a throw), measured with
+// callgrind on 2,000 medium matches (1.25 M throws): 174 instructions a
+// throw, down from 310 on the BoardIndex loop:
+//   - the throw's moves (reachOf) about 45: the rotation (two shifts by a
+//     variable count), the guarded squares, blocked / foes, the yard test;
+//   - the computer's choice about 21;
+//   - the applied move about 35 (about 44 a move: own mask, track, start
+//     flag, chip tables, the victim sent home);
+//   - the turn pass, the counters of the result and the move-trace hash
+//     about 42; the random source about 19 (PCG32 and the unbiased 1..6:
+//     the rejection test r >= 4 and r % 6 as a multiply, already minimal for
+//     the same stream); the rest about 10.
+// At the machine's 3 to 3.5 instructions a cycle that is 50 to 60 cycles;
+// the goal needs about 26. The hot state does not fit the 15 registers
+// (the loop spills its counters and part of the board), and cachegrind's
+// branch model counts about 0.6 mispredicted branches a throw ("anything
+// movable", "a capture", "leave the start", "the three tries" all hang on
+// the die). Tried and not kept, each slower in the same minute: selecting
+// the computer's step and the victim's update by masks instead of branches
+// (mispredicts -15 %, but +40 instructions a throw: 81,000 against 96,000);
+// two matches interleaved on the core (80,000 against 90,000: the core is
+// already busy, not waiting); a select-only turn pass (no gain beyond the
+// noise). Not tried: the track kept pre-rotated per colour (four updates a
+// move instead of one rotation a throw); dropping `pos` from the loops that
+// hash moves (victim positions from the square instead, some 5 instructions
+// a move). Reaching 8 ns would need a formulation with about half the
+// instructions, not found. The position hash (16 dependent multiplications
+// per move) keeps its loop at about half the rate.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "match/rules/board_index.h"
 #include "match/rules/computer.h"
+#include "match/rules/fast_board.h"
 #include "match/rules/random.h"
 #include "match/rules/rules.h"
 #include "match/rules/simulate.h"
@@ -149,6 +169,26 @@ void BM_ThrowDecisionKeptIndex(benchmark::State& state) {
     state.SetLabel("goal: a share of the 8 ns/throw");
 }
 BENCHMARK(BM_ThrowDecisionKeptIndex);
+
+// The same throws on the simulation's packed board (fast_board.h): its
+// moves and the computer's choice, the board packed beforehand.
+void BM_PackedThrowDecision(benchmark::State& state) {
+    const std::vector<Sample>& samples = reachableSamples();
+    std::vector<ludo::fast::Board> boards;
+    for (const Sample& s : samples) boards.push_back(ludo::fast::Board::from(s.pos));
+    constexpr ludo::fast::Level medium = ludo::fast::Level::of(ludo::kMedium);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::size_t n = i++ & 4095;
+        const Sample& s = samples[n];
+        ludo::fast::Reach reach = ludo::fast::reachOf(boards[n], s.turn, s.value);
+        ludo::fast::Decision d = ludo::fast::decide(boards[n], reach, s.turn, s.value, medium);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("goal: a share of the 8 ns/throw");
+}
+BENCHMARK(BM_PackedThrowDecision);
 
 }  // namespace
 

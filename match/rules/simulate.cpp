@@ -2,6 +2,7 @@
 
 #include "match/rules/board_index.h"
 #include "match/rules/computer.h"
+#include "match/rules/fast_match.h"
 #include "match/rules/random.h"
 #include "match/rules/rules.h"
 
@@ -28,6 +29,8 @@ ComputerChoice randomChoice(const ThrowMoves& moves, int colour, Random& rng) {
 }  // namespace
 
 SimulationResult simulateMatch(const SimulationConfig& config, const ThrowObserver& onThrow) {
+    // Unobserved matches need no MatchState: the packed kernel plays them.
+    if (!onThrow) return simulatePackedMatch(config);
     SimulationResult result;
     Random rng(config.seed);
     MatchState s;

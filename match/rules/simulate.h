@@ -5,8 +5,10 @@
 //
 // One throw of the loop is the turn cycle without frames: throw, canMoveChips,
 // (nothing movable: nextPlayer) or chooseComputerMove, applyMove, nextPlayer.
-// The loop keeps a BoardIndex in step with the positions and allocates
-// nothing: a match is a few microseconds of arithmetic.
+// With an observer the loop keeps a BoardIndex in step with the positions;
+// without one the match plays on the packed board (fast_board.h,
+// fast_match.h), the same match throw for throw at about twice the speed.
+// Neither allocates: a match is a few microseconds of arithmetic.
 #include <array>
 #include <cstddef>
 #include <cstdint>

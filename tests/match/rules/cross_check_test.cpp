@@ -3,9 +3,12 @@
 // touch check and the computer ask gets the same answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "match/rules/computer.h"
+#include "match/rules/fast_board.h"
+#include "match/rules/fast_match.h"
 #include "match/rules/random.h"
 #include "match/rules/rules.h"
 #include "match/rules/simulate.h"
@@ -153,6 +156,139 @@ TEST(CrossCheck, KeptOccupancyEqualsARebuiltOne) {
             nextPlayer(s, index, value);
         }
     }
+}
+
+// The packed kernel of the simulation (fast_board.h) on the same reachable
+// positions: movable chips, targets, victims and the choice at every level
+// (0 and 4 play as easy), as the reference rules give them.
+TEST(CrossCheck, PackedKernelGetsTheReferenceAnswers) {
+    std::vector<Seen> seen = reachablePositions(kPositions);
+    int failures = 0;
+    std::array<fast::Level, 5> levels;
+    for (int level = 0; level < 5; ++level) levels[level] = fast::Level::of(level);
+    for (const Seen& s : seen) {
+        fast::Board b = fast::Board::from(s.pos);
+        bool failed = false;
+        for (int value = 1; value <= 6 && !failed; ++value) {
+            fast::Reach reach = fast::reachOf(b, s.turn, value);
+            fast::ChipMoves chips = fast::chipMovesOf(b, reach, s.turn, value);
+            CanMove canMove = reference::movableChips(s.pos, s.turn, value);
+            for (int k = 0; k < kChipsPerColour; ++k) {
+                int chip = chipIndex(s.turn, k);
+                bool movable = (chips.movable >> k) & 1u;
+                if (movable != (canMove[k] == chip)) {
+                    ADD_FAILURE() << "chip " << chip << " movable " << movable << ", value "
+                                  << value;
+                    failed = true;
+                    continue;
+                }
+                if (!movable) continue;
+                ChipCheck check = reference::checkTouchedChip(s.pos, s.turn, chip, value);
+                int victim = (chips.captures >> k) & 1u ? fast::victimAt(b, s.turn, chips.target[k])
+                                                        : kNoChip;
+                if (chips.target[k] != check.target || victim != check.takeChip ||
+                    victim != reference::chipToCapture(s.pos, chip, value)) {
+                    ADD_FAILURE() << "chip " << chip << " goes to " << chips.target[k] << " taking "
+                                  << victim << ", value " << value;
+                    failed = true;
+                }
+            }
+            for (int level = 0; level < 5; ++level) {
+                fast::Decision d = fast::decide(b, reach, s.turn, value, levels[level]);
+                ComputerChoice want =
+                    reference::chooseComputerMove(s.pos, canMove, s.turn, value, level);
+                int chip = d.k < 0 ? kNoChip : chipIndex(s.turn, d.k);
+                int take = d.k >= 0 && d.captures ? fast::victimAt(b, s.turn, d.to) : kNoChip;
+                bool sameMove =
+                    d.k < 0 || (d.from == s.pos[chip] && d.to == moveTarget(d.from, value));
+                if (chip != want.brikkeSelected || take != want.takeChip || d.step != want.step ||
+                    !sameMove) {
+                    ADD_FAILURE() << "level " << level << " chooses " << chip << " not "
+                                  << want.brikkeSelected << ", value " << value;
+                    failed = true;
+                }
+            }
+        }
+        if (failed) {
+            printBoard(s.pos);
+            ASSERT_LT(++failures, 5);
+        }
+    }
+}
+
+// Matches played by the rules' functions, with the packed board kept in step
+// by its own moves beside them: the same move at every throw, and a board
+// equal to one packed afresh from the positions after each move.
+TEST(CrossCheck, PackedBoardFollowsTheRulesMoveByMove) {
+    Random rng(7);
+    for (int match = 0; match < 300; ++match) {
+        int level = kEasy + match % 3;
+        fast::Level packedLevel = fast::Level::of(level);
+        MatchState s;
+        s.GCPlayerStatus = {kPlaying, kPlaying, kPlaying, kPlaying};
+        s.players = 4;
+        s.playerTurn = match % 4;
+        BoardIndex index(s.brikkePos);
+        fast::Board b = fast::Board::from(s.brikkePos);
+        for (int t = 0; t < 3000 && !s.gameOver; ++t) {
+            int value = rng.die();
+            int c = s.playerTurn;
+            fast::Decision d = fast::decide(b, fast::reachOf(b, c, value), c, value, packedLevel);
+            if (canMoveChips(s, index, value)) {
+                ComputerChoice choice = chooseComputerMove(s.brikkePos, s.canMove, c, value, level);
+                ASSERT_EQ(chipIndex(c, d.k), choice.brikkeSelected)
+                    << "match " << match << " throw " << t;
+                s.brikkeSelected = choice.brikkeSelected;
+                s.takeChip = choice.takeChip;
+                AppliedMove move = applyMove(s, index, value);
+                fast::Moved m = fast::applyOf(b, c, d.k, d.from, d.to, d.captures);
+                ASSERT_EQ(m.to, move.to);
+                ASSERT_EQ(m.captured, move.captured);
+                ASSERT_TRUE(b.sameBoard(fast::Board::from(s.brikkePos)))
+                    << "match " << match << " throw " << t;
+            } else {
+                ASSERT_EQ(d.k, -1);
+            }
+            nextPlayer(s, index, value);
+        }
+        ASSERT_TRUE(s.gameOver) << "match " << match;
+    }
+}
+
+// Whole matches: the packed kernel and the turn-cycle loop (which runs when
+// the throws are observed) give the same result for every seat set, level,
+// policy and hash, including settings play never uses (no colour, five
+// colours, an unknown level, a throw limit that cuts the match short).
+TEST(CrossCheck, PackedMatchesEqualTheTurnCycleLoop) {
+    auto observed = [](const MatchState&, int) {};
+    int compared = 0;
+    for (int players = 0; players <= 5; ++players)
+        for (int anchor = -1; anchor <= 4; ++anchor)
+            for (int level = 0; level <= 4; ++level)
+                for (int seed = 1; seed <= 12; ++seed) {
+                    SimulationConfig c;
+                    c.players = players;
+                    c.anchorColour = anchor;
+                    c.randomPolicy = seed % 4 == 0;
+                    c.AIDifficulty = {level, (level + seed) % 5, level, (level + 2 * seed) % 5};
+                    c.hash = seed % 2 ? SimulationConfig::Hash::Moves
+                                      : SimulationConfig::Hash::Positions;
+                    c.maxThrows = seed % 5 == 0 ? 150 : 4000;
+                    c.seed = static_cast<std::uint64_t>(seed * 7919 + players * 31 + anchor + 1);
+                    SimulationResult a = simulatePackedMatch(c);
+                    SimulationResult w = simulateMatch(c, observed);
+                    ++compared;
+                    ASSERT_EQ(a.hash, w.hash) << players << " players, anchor " << anchor
+                                              << ", level " << level << ", seed " << seed;
+                    ASSERT_EQ(a.throws, w.throws);
+                    ASSERT_EQ(a.turns, w.turns);
+                    ASSERT_EQ(a.moves, w.moves);
+                    ASSERT_EQ(a.captures, w.captures);
+                    ASSERT_EQ(a.finished, w.finished);
+                    ASSERT_TRUE(std::equal(a.ranking.begin(), a.ranking.end(), w.ranking.begin(),
+                                           w.ranking.end()));
+                }
+    EXPECT_EQ(compared, 6 * 6 * 5 * 12);
 }
 
 }  // namespace
