@@ -26,12 +26,18 @@ void forEachMatch(int seeds, Fn&& fn) {
                 }
 }
 
+// Matches nobody watches run on the packed board; watched ones (an observer)
+// on the game's own rule functions. Both must give the stored values.
+enum class Path { Packed, GameRules };
+
 std::uint64_t combinedHash(int seeds,
-                           SimulationConfig::Hash kind = SimulationConfig::Hash::Positions) {
+                           SimulationConfig::Hash kind = SimulationConfig::Hash::Positions,
+                           Path path = Path::Packed) {
     std::uint64_t h = kFnvOffset;
+    const ThrowObserver watch = [](const MatchState&, int) {};
     forEachMatch(seeds, [&](SimulationConfig c) {
         c.hash = kind;
-        std::uint64_t m = simulateMatch(c).hash;
+        std::uint64_t m = simulateMatch(c, path == Path::GameRules ? watch : nullptr).hash;
         for (int i = 0; i < 8; ++i) h = fnv1a(h, static_cast<std::uint8_t>(m >> (8 * i)));
     });
     return h;
@@ -46,6 +52,8 @@ TEST(Simulation, MatchesRepeatExactlyForTheirSeeds) {
     std::uint64_t first = combinedHash(10);
     EXPECT_EQ(combinedHash(10), first);
     EXPECT_EQ(first, kStoredHash) << "combined hash now 0x" << std::hex << first;
+    std::uint64_t game = combinedHash(10, SimulationConfig::Hash::Positions, Path::GameRules);
+    EXPECT_EQ(game, kStoredHash) << "through the game's rules: 0x" << std::hex << game;
 
     SimulationConfig a;
     a.seed = 1;
@@ -61,6 +69,7 @@ constexpr std::uint64_t kStoredMovesHash = 0x1b2cb6f11db9e617ULL;
 TEST(Simulation, TheMoveTraceHashIsStoredToo) {
     std::uint64_t moves = combinedHash(10, SimulationConfig::Hash::Moves);
     EXPECT_EQ(moves, kStoredMovesHash) << "combined move hash now 0x" << std::hex << moves;
+    EXPECT_EQ(combinedHash(10, SimulationConfig::Hash::Moves, Path::GameRules), kStoredMovesHash);
     EXPECT_NE(moves, combinedHash(10));
 }
 
