@@ -26,6 +26,8 @@
 
 namespace eng {
 
+class MeshRenderer;
+
 // Makes "Camera", "MeshRenderer", "Light", "ParticleEmitter" and "TextMesh"
 // known to the ComponentFactory (scene data). Safe to call more than once;
 // Renderer's constructor calls it.
@@ -95,6 +97,9 @@ private:
         long seenFrame;
     };
     std::unordered_map<const void*, Motion> motion_;
+    // Each renderer's state and whether it has held still for settleSeconds.
+    void trackMotion(const std::vector<MeshRenderer*>& renderers, std::vector<std::uint64_t>& states,
+                     std::vector<char>& still);
 };
 
 }  // namespace eng
