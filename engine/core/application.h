@@ -11,7 +11,8 @@
 //   4. start() of components that have not started, then update() of every
 //      enabled component on an active object, in creation order
 //   5. delayed messages that are due, then routines whose wait holds
-//   6. systems' afterUpdate (tweens, web requests, audio bookkeeping, network)
+//   6. systems' afterUpdate (audio bookkeeping, tweens, house ads, web
+//      requests); the network is polled by the game's components in 4
 //   7. GUI: systems' guiBegin; passes Layout, one per input event, Repaint,
 //      each calling onGUI() of every active component; systems' guiEnd
 //   8. systems' render (desktop: draw the scene, the GUI and the UI, swap)

@@ -83,7 +83,7 @@ public:
     // GL version and renderer strings, empty before glReady().
     std::string glDescription() const;
 
-    struct Gl;  // GL objects (renderer_gl.cpp)
+    struct Gl;  // GL objects (renderer.cpp)
 
 private:
     bool ensureGl();
