@@ -76,6 +76,9 @@ public:
 
     // Draw order of this component's immediate-mode GUI: lower is on top.
     int guiDepth = 0;
+    // Place among the components with an update order, given by its type
+    // when the scene data made it (ComponentFactory::setUpdateOrder); 0: none.
+    int updateOrder() const { return updateOrder_; }
 
 private:
     friend class GameObject;
@@ -85,6 +88,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool destroyNotified_ = false;  // onDestroy has run
+    int updateOrder_ = 0;
     std::unordered_map<std::string, Method> methods_;
 };
 
