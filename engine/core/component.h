@@ -63,11 +63,9 @@ public:
     }
     // Runs a registered method; false when this component has none of that name.
     bool receive(const std::string& name, const Value& arg);
-    bool hasMethod(const std::string& name) const { return methods_.count(name) > 0; }
 
     // Calls a registered method of this component after `delay` game seconds.
     void invoke(const std::string& method, float delay, Value arg = {});
-    void cancelInvoke(const std::string& method = "");
 
     // --- routines (see routine.h)
     RoutineId startRoutine(Routine r);

@@ -181,7 +181,6 @@ bool Component::receive(const std::string& name, const Value& arg) {
 void Component::invoke(const std::string& method, float delay, Value arg) {
     Messaging::invokeOn(this, method, delay, std::move(arg));
 }
-void Component::cancelInvoke(const std::string& method) { Messaging::cancelInvokes(this, method); }
 
 RoutineId Component::startRoutine(Routine r) { return Routines::start(this, std::move(r)); }
 void Component::stopRoutine(RoutineId id) { Routines::stop(id); }

@@ -110,7 +110,6 @@ void endFrame();     // records, emits the draw lists
 Rect toPhysical(const Rect& r);  // origin then matrix
 Rect currentClip();
 Rect intersect(const Rect& a, const Rect& b);
-bool eventPass();
 const InputEvent* currentEvent();
 
 // --- controls

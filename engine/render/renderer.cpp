@@ -402,19 +402,7 @@ Renderer::~Renderer() {
 bool Renderer::glReady() const { return gl_ != nullptr; }
 std::string Renderer::glDescription() const { return gl_ ? gl_->description : std::string(); }
 
-void Renderer::addOverlay(const std::string& name, std::function<void()> draw) {
-    for (auto& o : overlays_)
-        if (o.first == name) {
-            o.second = std::move(draw);
-            return;
-        }
-    overlays_.emplace_back(name, std::move(draw));
-}
 
-void Renderer::removeOverlay(const std::string& name) {
-    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [&](auto& o) { return o.first == name; }),
-                    overlays_.end());
-}
 
 bool Renderer::ensureGl() {
     void* ctx = SDL_GL_GetCurrentContext();
@@ -1232,7 +1220,7 @@ void Renderer::render() {
 
     gatherScene(f);
     trackMotion(f.renderers, f.states, f.still);
-    f.redraw = Application::get().takeRedrawRequest() || !renderOnDemand || !overlays_.empty();
+    f.redraw = Application::get().takeRedrawRequest() || !renderOnDemand;
     hashPicture(f);
     if (!f.redraw && !f.particlesAlive && f.signature == gl_->drawnSignature) {
         stats_.unchanged = true;
@@ -1249,7 +1237,6 @@ void Renderer::render() {
     for (size_t ci = 0; ci < f.cameras.size(); ++ci) drawCamera(f, ci);
     finishLayers(f);
     drawGui(f);
-    for (auto& o : overlays_) o.second();
     releaseDeadMeshes(*gl_);
 }
 

@@ -46,7 +46,6 @@ public:
     void setSize(Vec2 s) { size = s; }
 
     // The canvas: reference width 620 by default (the GUI's logical width).
-    static void setReferenceWidth(float width);
     static float referenceWidth();
     static float canvasScale();
 };
