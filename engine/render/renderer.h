@@ -16,7 +16,6 @@
 //
 // Usage (main):  eng::Renderer renderer;  Application::get().addSystem(&renderer);
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
