@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "app/registration.h"
+#include "app/update_order.h"
 #include "ads/register_ads.h"
 
 #include <string>
@@ -21,6 +22,7 @@ void registerGameComponents() {
     registerOnlineComponents();
     registerDialogComponents();
     registerAdsComponents();
+    applyUpdateOrder();
 }
 
 bool setUpGame() { return setUpGame("scenes/main.json"); }

@@ -44,7 +44,6 @@ public:
     // Holds the clip and the one-shots where they are; unPause goes on.
     void pause();
     void unPause();
-    bool isPaused() const { return paused_; }
     // Plays `clip` once at volume × volumeScale without touching the clip
     // that is playing; several one-shots overlap.
     void playOneShot(const AudioClipRef& clip, float volumeScale = 1.0f);

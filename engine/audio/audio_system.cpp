@@ -92,10 +92,6 @@ std::vector<PlayRecord> playedSince() {
     return out;
 }
 
-std::vector<PlayRecord> peekPlayed() {
-    const AudioState& s = state();
-    return {s.played.begin(), s.played.end()};
-}
 
 std::optional<MusicState> currentMusic() {
     const AudioSource* best = nullptr;

@@ -60,8 +60,6 @@ AudioDevice& device();
 std::string deviceName();
 // Every play since the last call, oldest first (bounded).
 std::vector<PlayRecord> playedSince();
-// The same without removing them.
-std::vector<PlayRecord> peekPlayed();
 std::optional<MusicState> currentMusic();
 // Ends finished sounds and updates volumes (the frame hook calls it).
 void update();

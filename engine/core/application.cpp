@@ -128,7 +128,7 @@ void Application::runFrame() {
 
     // 4. starts and updates
     scene.runStarts();
-    g_walk = scene.liveComponents();
+    g_walk = scene.updateSequence();
     for (auto* c : g_walk)
         if (c->isActiveAndEnabled()) c->update();
 

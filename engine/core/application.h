@@ -9,9 +9,12 @@
 //   3. fixed steps: while fixed time lags game time, each system's fixedStep
 //      (physics) then every component's fixedUpdate(), Time::fixedDeltaTime each
 //   4. start() of components that have not started, then update() of every
-//      enabled component on an active object, in creation order
+//      enabled component on an active object, in creation order except that
+//      the types given an update order (ComponentFactory::setUpdateOrder)
+//      run in that order among themselves
 //   5. delayed messages that are due, then routines whose wait holds
-//   6. systems' afterUpdate (tweens, web requests, audio bookkeeping, network)
+//   6. systems' afterUpdate (audio bookkeeping, tweens, house ads, web
+//      requests); the network is polled by the game's components in 4
 //   7. GUI: systems' guiBegin; passes Layout, one per input event, Repaint,
 //      each calling onGUI() of every active component; systems' guiEnd
 //   8. systems' render (desktop: draw the scene, the GUI and the UI, swap)

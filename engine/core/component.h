@@ -63,11 +63,9 @@ public:
     }
     // Runs a registered method; false when this component has none of that name.
     bool receive(const std::string& name, const Value& arg);
-    bool hasMethod(const std::string& name) const { return methods_.count(name) > 0; }
 
     // Calls a registered method of this component after `delay` game seconds.
     void invoke(const std::string& method, float delay, Value arg = {});
-    void cancelInvoke(const std::string& method = "");
 
     // --- routines (see routine.h)
     RoutineId startRoutine(Routine r);
@@ -76,6 +74,9 @@ public:
 
     // Draw order of this component's immediate-mode GUI: lower is on top.
     int guiDepth = 0;
+    // Place among the components with an update order, given by its type
+    // when the scene data made it (ComponentFactory::setUpdateOrder); 0: none.
+    int updateOrder() const { return updateOrder_; }
 
 private:
     friend class GameObject;
@@ -85,6 +86,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool destroyNotified_ = false;  // onDestroy has run
+    int updateOrder_ = 0;
     std::unordered_map<std::string, Method> methods_;
 };
 

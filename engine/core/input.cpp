@@ -39,11 +39,6 @@ Key keyFromName(const std::string& name) {
     return Key::None;
 }
 
-const char* keyName(Key key) {
-    for (const auto& e : kKeyNames)
-        if (e.key == key) return e.name;
-    return "None";
-}
 
 bool Input::mouseButtonDown(int b) { return b == 0 && g.wentDown && !g.gameInputHeld; }
 bool Input::mouseButton(int b) { return b == 0 && g.down; }

@@ -22,7 +22,6 @@ enum class Key {
 
 // "Escape", "Menu", "Return", ... (case-insensitive); Key::None when unknown.
 Key keyFromName(const std::string& name);
-const char* keyName(Key key);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 

@@ -71,10 +71,6 @@ void cancelInvokes(Component* target, const std::string& method) {
                     g_delayed.end());
 }
 
-bool isInvoking(Component* target, const std::string& method) {
-    return std::any_of(g_delayed.begin(), g_delayed.end(),
-                       [&](const Delayed& d) { return d.target == target && d.method == method; });
-}
 
 void runDue() {
     // Take the due ones out first: a call may schedule new ones.

@@ -25,7 +25,6 @@ void sendDelayed(const std::string& objectName, const std::string& method, float
 // After `delay` game seconds, on one component (dropped if it is destroyed).
 void invokeOn(Component* target, const std::string& method, float delay, Value arg = {});
 void cancelInvokes(Component* target, const std::string& method = "");
-bool isInvoking(Component* target, const std::string& method);
 
 // Runs the delayed messages that are due (called once per frame).
 void runDue();

@@ -84,25 +84,7 @@ Color Params::getColor(const std::string& key, Color def) const {
     return {f[0], f[1], f[2], f.size() > 3 ? f[3] : 1.0f};
 }
 
-Params Params::getObject(const std::string& key) const {
-    Params p;
-    auto it = impl_->j.find(key);
-    if (it != impl_->j.end() && it->is_object()) p.impl_->j = *it;
-    return p;
-}
 
-std::vector<Params> Params::getObjects(const std::string& key) const {
-    std::vector<Params> out;
-    auto it = impl_->j.find(key);
-    if (it == impl_->j.end() || !it->is_array()) return out;
-    for (const auto& e : *it) {
-        if (!e.is_object()) continue;
-        Params p;
-        p.impl_->j = e;
-        out.push_back(std::move(p));
-    }
-    return out;
-}
 
 std::vector<std::string> Params::keys() const {
     std::vector<std::string> out;

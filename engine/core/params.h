@@ -29,9 +29,6 @@ public:
     std::vector<float> getFloats(const std::string& key) const;
     Vec3 getVec3(const std::string& key, Vec3 def = {}) const;
     Color getColor(const std::string& key, Color def = Color::white()) const;
-    // A nested object as its own Params (empty when absent).
-    Params getObject(const std::string& key) const;
-    std::vector<Params> getObjects(const std::string& key) const;
     std::vector<std::string> keys() const;
     std::string dump() const;  // JSON text
 

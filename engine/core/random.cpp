@@ -11,7 +11,6 @@ void Random::seed(std::uint64_t s) {
     g_state = s ^ 0x9E3779B97F4A7C15ull;
 }
 
-std::uint64_t Random::currentSeed() { return g_seed; }
 
 // splitmix64: small, fast and good enough for dice and shuffles.
 std::uint64_t Random::next() {

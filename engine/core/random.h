@@ -8,7 +8,6 @@ namespace eng {
 
 struct Random {
     static void seed(std::uint64_t s);
-    static std::uint64_t currentSeed();
     // Uniform in [0, 1).
     static float value();
     // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.

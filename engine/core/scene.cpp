@@ -36,6 +36,20 @@ std::unique_ptr<Component> ComponentFactory::make(const std::string& type) {
 }
 bool ComponentFactory::has(const std::string& type) { return makers().count(type) > 0; }
 
+namespace {
+std::vector<std::string>& updateOrderTypes() {
+    static std::vector<std::string> types;
+    return types;
+}
+}  // namespace
+
+void ComponentFactory::setUpdateOrder(const std::vector<std::string>& types) { updateOrderTypes() = types; }
+int ComponentFactory::updateOrderOf(const std::string& type) {
+    const auto& types = updateOrderTypes();
+    auto it = std::find(types.begin(), types.end(), type);
+    return it == types.end() ? 0 : static_cast<int>(it - types.begin()) + 1;
+}
+
 // ---------------------------------------------------------------- transform
 Transform* Transform::parent() const { return parent_; }
 
@@ -167,7 +181,6 @@ bool Component::receive(const std::string& name, const Value& arg) {
 void Component::invoke(const std::string& method, float delay, Value arg) {
     Messaging::invokeOn(this, method, delay, std::move(arg));
 }
-void Component::cancelInvoke(const std::string& method) { Messaging::cancelInvokes(this, method); }
 
 RoutineId Component::startRoutine(Routine r) { return Routines::start(this, std::move(r)); }
 void Component::stopRoutine(RoutineId id) { Routines::stop(id); }
@@ -247,6 +260,21 @@ const std::vector<Component*>& Scene::liveComponents() const {
 }
 
 std::vector<Component*> Scene::activeComponents() const { return liveComponents(); }
+
+std::vector<Component*> Scene::updateSequence() const {
+    std::vector<Component*> out = liveComponents();
+    std::vector<size_t> places;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i]->updateOrder_) places.push_back(i);
+    if (places.size() < 2) return out;
+    std::vector<Component*> ordered;
+    ordered.reserve(places.size());
+    for (size_t i : places) ordered.push_back(out[i]);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Component* a, const Component* b) { return a->updateOrder_ < b->updateOrder_; });
+    for (size_t k = 0; k < places.size(); ++k) out[places[k]] = ordered[k];
+    return out;
+}
 
 std::uint64_t Scene::liveRevision() { return g_liveRevision; }
 
@@ -380,6 +408,7 @@ bool Scene::loadText(const std::string& text, const std::string& sourceName) {
             Params values;
             if (c.contains("values") && c["values"].is_object()) values.parse(c["values"].dump());
             comp->gameObject_ = p.obj;
+            comp->updateOrder_ = ComponentFactory::updateOrderOf(type);
             comp->configure(values);
             if (c.contains("enabled") && c["enabled"].is_boolean()) comp->enabled_ = c["enabled"].get<bool>();
             p.obj->attach(std::move(comp));

@@ -29,6 +29,14 @@ public:
     }
     static std::unique_ptr<Component> make(const std::string& type);
     static bool has(const std::string& type);
+
+    // Components of these types update in this order among themselves within
+    // a frame, wherever the scene data puts their objects; every other
+    // component keeps its creation order (Scene::updateSequence). Applies to
+    // components the scene data makes from then on; replaces any earlier order.
+    static void setUpdateOrder(const std::vector<std::string>& types);
+    // 1 + the type's index in the update order; 0 when it has none.
+    static int updateOrderOf(const std::string& type);
 };
 
 class Scene {
@@ -52,6 +60,10 @@ public:
     std::vector<Component*> activeComponents() const;
     // The same list, cached until the scene changes; valid only until then.
     const std::vector<Component*>& liveComponents() const;
+    // liveComponents() in the order their update() runs: the components with
+    // an update order take the places such components hold in creation
+    // order, sorted by it; the others stay where they are.
+    std::vector<Component*> updateSequence() const;
     // Moves on whenever the live list may have changed.
     static std::uint64_t liveRevision();
     template <class T>

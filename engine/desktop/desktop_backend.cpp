@@ -195,11 +195,6 @@ void DesktopBackend::setUpGui() {
     guiContext_ = ctx;
 }
 
-void DesktopBackend::refreshGuiFonts() {
-    if (!window_ || !guiContext_ || ImGui::GetCurrentContext() != guiContext_) return;
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-}
 
 void DesktopBackend::pumpEvents() {
     if (!window_) return;

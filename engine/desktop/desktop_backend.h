@@ -71,12 +71,9 @@ public:
     bool readFrame(int& width, int& height, std::vector<std::uint8_t>& rgba, std::string* error = nullptr);
 
     void setMaxFps(double fps) { pacer_.setMaxFps(fps); }
-    // After the GUI module rebuilds its font atlas: upload it again.
-    void refreshGuiFonts();
 
     // What was obtained: "4.5 (Core Profile) Mesa ..." and the SDL video driver.
     const std::string& glVersion() const { return glVersion_; }
-    bool isGles() const { return gles_; }
     int msaaSamples() const { return samples_; }
     std::string videoDriver() const;
     // Whether a GL_RENDERER string names a software rasteriser.

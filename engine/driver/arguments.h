@@ -2,6 +2,10 @@
 // Internal to the driver module: its numeric arguments, parsed strictly. A
 // number that does not fit is refused, never wrapped round or cut down, so
 // `set brikkePos.4294967296 7` can never write element 0.
+// Private: only the engine's own targets define LUDO_ENGINE_INTERNAL.
+#ifndef LUDO_ENGINE_INTERNAL
+#error "engine/driver/arguments.h is private to the engine's driver module"
+#endif
 #include <string_view>
 
 #include <nlohmann/json.hpp>

@@ -286,6 +286,318 @@ bool setField(const std::string& path, const Json& value, std::string& error) {
     return false;
 }
 
+// What a command's handler gets: the command's name (several commands share
+// a handler), the rest of the line, and the driver's hooks and quit flag.
+struct Request {
+    const std::string& name;
+    const std::string& args;
+    const DriverHooks& hooks;
+    bool& quit;
+};
+
+std::string doneAfterFrames() {
+    Json j = ok();
+    frameInfo(j);
+    return replyLine(j);
+}
+
+std::string runFrames(const Request& r) {
+    long n;
+    if (!parseInt(r.args, n, 0, driver_args::kMaxFrames))
+        return fail("usage: frames N (a whole number from 0 to at most " + std::to_string(driver_args::kMaxFrames) +
+                    ")");
+    for (long i = 0; i < n; ++i) frame();
+    return doneAfterFrames();
+}
+
+std::string runWait(const Request& r) {
+    double secs;
+    if (!parseNumber(r.args, secs) || secs < 0 || secs > driver_args::kMaxRunSeconds)
+        return fail("usage: wait S (seconds from 0 to at most " +
+                    std::to_string(static_cast<int>(driver_args::kMaxRunSeconds)) + ")");
+    double until = Time::realtimeSinceStartup + secs;
+    while (Time::realtimeSinceStartup + 1e-9 < until) frame();
+    return doneAfterFrames();
+}
+
+std::string runUntil(const Request& r) {
+    std::istringstream in(r.args);
+    std::string path, op, value, timeout, extra;
+    in >> path >> op >> value >> timeout;
+    if (path.empty() || (op != "==" && op != "!=") || value.empty() || timeout.empty() || (in >> extra))
+        return fail("usage: until PATH OP VALUE TIMEOUT");
+    double secs;
+    if (!parseNumber(timeout, secs) || secs < 0 || secs > driver_args::kMaxRunSeconds)
+        return fail("bad TIMEOUT (seconds from 0 to at most " +
+                    std::to_string(static_cast<int>(driver_args::kMaxRunSeconds)) + ")");
+    Json want = Json::parse(value, nullptr, false);
+    if (want.is_discarded()) return fail("VALUE is not a JSON literal");
+    double deadline = Time::realtimeSinceStartup + secs;
+    auto holds = [&] {
+        Json v;
+        bool eq = readState(r.hooks, path, v) && v == want;
+        return op == "==" ? eq : !eq;
+    };
+    bool met = holds();
+    while (!met && Time::realtimeSinceStartup + 1e-9 < deadline) {
+        frame();
+        met = holds();
+    }
+    Json j = ok();
+    j["met"] = met;
+    frameInfo(j);
+    return replyLine(j);
+}
+
+// A button answers to its text, or, without text, to its style or picture name.
+bool answersTo(const DriverButton& b, const std::string& label) {
+    return b.text == label || (b.text.empty() && (b.style == label || b.image == label));
+}
+
+// Pointer down and up at one point, a frame after each.
+void click(Vec2 p) {
+    Input::feedPointerMove(p);
+    Input::feedPointerDown(p);
+    frame();
+    Input::feedPointerUp(p);
+    frame();
+}
+
+std::string runPress(const Request& r) {
+    const std::string& rest = r.args;
+    if (rest.empty()) return fail("usage: press LABEL");
+    int nth = 1;
+    std::string label = rest;
+    if (rest[0] == '#') {
+        std::string after;
+        std::string num = firstWord(rest.substr(1), after);
+        long n;
+        if (!parseInt(num, n, 1) || after.empty()) return fail("usage: press #N LABEL (N from 1)");
+        nth = static_cast<int>(n);
+        label = after;
+    }
+    if (!r.hooks.buttons) return fail("no GUI");
+    int seen = 0;
+    for (const auto& b : r.hooks.buttons()) {
+        if (!b.enabled) continue;
+        if (!answersTo(b, label) || ++seen < nth) continue;
+        click(b.rect.center());
+        // The button was where the last frame drew it; one that moves (a
+        // window sliding in) may be elsewhere by the press: say so
+        // rather than answer ok for a click that landed nowhere.
+        if (r.hooks.clicks) {
+            bool reached = false;
+            for (const auto& k : r.hooks.clicks()) reached = reached || answersTo(k, label);
+            if (!reached)
+                return fail("the press reached no button " + label +
+                            " (it moved or was covered: a window still sliding in?)");
+        }
+        Json j = ok();
+        Json bj;
+        bj["text"] = b.text;
+        bj["style"] = b.style;
+        bj["rect"] = rectJson(b.rect);
+        j["button"] = bj;
+        return replyLine(j);
+    }
+    return fail("no enabled button: " + label);
+}
+
+// tap, down and move: the pointer at a screen point.
+std::string runPointer(const Request& r) {
+    std::istringstream in(r.args);
+    std::string xs, ys, extra;
+    in >> xs >> ys;
+    double x, y;
+    if (!parseNumber(xs, x) || !parseNumber(ys, y) || (in >> extra)) return fail("usage: " + r.name + " X Y");
+    Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+    if (r.name == "move") {
+        Input::feedPointerMove(p);
+        frame();
+    } else {
+        Input::feedPointerMove(p);
+        Input::feedPointerDown(p);
+        frame();
+        if (r.name == "tap") {
+            Input::feedPointerUp(p);
+            frame();
+        }
+    }
+    return replyLine(ok());
+}
+
+std::string runUp(const Request& r) {
+    if (!r.args.empty()) return fail("usage: up");
+    Input::feedPointerUp(Input::mousePosition());
+    frame();
+    return replyLine(ok());
+}
+
+std::string runTouch(const Request& r) {
+    GameObject* o = Scene::current().find(r.args);
+    if (!o) return fail("no active object: " + r.args);
+    Vec2 p;
+    if (!r.hooks.locate || !r.hooks.locate(o, p)) return fail("object is not on screen: " + r.args);
+    click(p);
+    Json j = ok();
+    j["x"] = p.x;
+    j["y"] = p.y;
+    return replyLine(j);
+}
+
+// key, keydown and keyup.
+std::string runKey(const Request& r) {
+    Key k = keyFromName(r.args);
+    if (k == Key::None) return fail("unknown key: " + r.args);
+    if (r.name != "keyup") {
+        Input::feedKeyDown(k);
+        frame();
+    }
+    if (r.name != "keydown") {
+        Input::feedKeyUp(k);
+        frame();
+    }
+    return replyLine(ok());
+}
+
+std::string runType(const Request& r) {
+    Input::feedText(r.args);
+    frame();
+    return replyLine(ok());
+}
+
+std::string runState(const Request& r) {
+    if (!r.args.empty()) return fail("usage: state");
+    Json j = ok();
+    j["state"] = buildState(r.hooks, true);
+    return replyLine(j);
+}
+
+// An object by name: the active one first, else any.
+GameObject* findObject(const std::string& name) {
+    GameObject* o = Scene::current().find(name);
+    return o ? o : Scene::current().findAny(name);
+}
+
+std::string runObject(const Request& r) {
+    GameObject* o = findObject(r.args);
+    if (!o) return fail("no object: " + r.args);
+    Json j = ok();
+    j["active"] = o->activeInHierarchy();
+    j["position"] = vec3(o->transform().position());
+    j["localPosition"] = vec3(o->transform().localPosition());
+    j["localScale"] = vec3(o->transform().localScale());
+    j["localEulerAngles"] = vec3(o->transform().localEulerAngles());
+    Color c;
+    if (r.hooks.color && r.hooks.color(o, c)) j["color"] = Json::array({c.r, c.g, c.b, c.a});
+    return replyLine(j);
+}
+
+std::string runPrefs(const Request& r) {
+    if (!r.args.empty()) return fail("usage: prefs");
+    Json p = Json::object();
+    if (r.hooks.prefs) {
+        // The keys come sorted and unique: appended in one pass (keying
+        // into the ordered object would search it once per key).
+        auto& entries = p.get_ref<Json::object_t&>();
+        std::vector<DriverPref> prefs = r.hooks.prefs();
+        entries.reserve(prefs.size());
+        for (auto& e : prefs) {
+            Json v;
+            v["type"] = e.type;
+            if (e.type == "int") v["value"] = e.i;
+            else if (e.type == "float") v["value"] = e.f;
+            else v["value"] = std::move(e.s);
+            if (!entries.empty() && !(entries.back().first < e.key)) {
+                p[e.key] = std::move(v);  // out of order: the searching insert
+                continue;
+            }
+            entries.Container::emplace_back(std::move(e.key), std::move(v));
+        }
+    }
+    Json j = ok();
+    j["prefs"] = p;
+    return replyLine(j);
+}
+
+// A `call` argument as a message value; false with `error` set when it is none.
+bool messageArgument(const std::string& text, Value& arg, std::string& error) {
+    Json a = Json::parse(text, nullptr, false);
+    if (a.is_discarded()) error = "ARG is not a JSON literal";
+    else if (a.is_boolean()) arg = Value(a.get<bool>());
+    else if (a.is_number_integer() && driver_args::fitsInt(a)) arg = Value(a.get<int>());
+    else if (a.is_number_integer()) error = "ARG is a whole number beyond an int's range";
+    else if (a.is_number() && driver_args::fitsFloat(a)) arg = Value(a.get<float>());
+    else if (a.is_number()) error = "ARG is a number beyond a float's range";
+    else if (a.is_string()) arg = Value(a.get<std::string>());
+    else if (a.is_object() && a.contains("Go") && a.contains("Func") && a["Go"].is_string() && a["Func"].is_string())
+        arg = Value(MessageTable{a["Go"].get<std::string>(), a["Func"].get<std::string>()});
+    else error = "ARG must be true/false, a number, a text or {\"Go\":..,\"Func\":..}";
+    return error.empty();
+}
+
+std::string runCall(const Request& r) {
+    std::string afterObj;
+    std::string obj = firstWord(r.args, afterObj);
+    std::string argText;
+    std::string method = firstWord(afterObj, argText);
+    if (obj.empty() || method.empty()) return fail("usage: call OBJECT METHOD [ARG]");
+    Value arg;
+    std::string error;
+    if (!argText.empty() && !messageArgument(argText, arg, error)) return fail(error);
+    GameObject* o = findObject(obj);
+    bool received = o ? Messaging::sendTo(o, method, arg) : Messaging::send(obj, method, arg);
+    Json j = ok();
+    j["received"] = received;
+    return replyLine(j);
+}
+
+std::string runSet(const Request& r) {
+    std::string valueText;
+    std::string path = firstWord(r.args, valueText);
+    static const char* kReadOnly[] = {"buttons", "labels", "sounds", "log", "time", "frame", "gameTime", "music"};
+    std::string head = path.substr(0, path.find('.'));
+    for (const char* ro : kReadOnly)
+        if (head == ro) return fail("field cannot be set: " + head);
+    Json v = Json::parse(valueText, nullptr, false);
+    if (path.empty() || v.is_discarded()) return fail("usage: set PATH VALUE");
+    std::string error;
+    if (!setField(path, v, error)) return fail(error);
+    return replyLine(ok());
+}
+
+std::string runScreenshot(const Request& r) {
+    if (r.args.empty()) return fail("usage: screenshot PATH");
+    Application& app = Application::get();
+    if (!app.backend()) return fail("no backend");
+    std::string error;
+    if (!app.backend()->screenshot(r.args, error)) return fail(error);
+    return replyLine(ok());
+}
+
+// pause and resume: what the game hears when the app goes to and comes back from the background.
+std::string runPause(const Request& r) {
+    if (!r.args.empty()) return fail("usage: " + r.name);
+    Application::get().sendPause(r.name == "pause");
+    return replyLine(ok());
+}
+
+std::string runQuit(const Request& r) {
+    r.quit = true;
+    return replyLine(ok());
+}
+
+// The engine's commands; they come before the game's (addCommand).
+using Handler = std::string (*)(const Request&);
+constexpr std::pair<const char*, Handler> kCommands[] = {
+    {"frames", runFrames},   {"wait", runWait},     {"until", runUntil},     {"press", runPress},
+    {"tap", runPointer},     {"down", runPointer},  {"move", runPointer},    {"up", runUp},
+    {"touch", runTouch},     {"key", runKey},       {"keydown", runKey},     {"keyup", runKey},
+    {"type", runType},       {"state", runState},   {"object", runObject},   {"prefs", runPrefs},
+    {"call", runCall},       {"set", runSet},       {"screenshot", runScreenshot},
+    {"pause", runPause},     {"resume", runPause},  {"quit", runQuit},
+};
+
 }  // namespace
 
 std::string Driver::handle(const std::string& rawLine) {
@@ -293,265 +605,9 @@ std::string Driver::handle(const std::string& rawLine) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     std::string rest;
     std::string cmd = firstWord(line, rest);
-    Application& app = Application::get();
 
-    if (cmd == "frames") {
-        long n;
-        if (!parseInt(rest, n, 0, driver_args::kMaxFrames))
-            return fail("usage: frames N (a whole number from 0 to at most " +
-                        std::to_string(driver_args::kMaxFrames) + ")");
-        for (long i = 0; i < n; ++i) frame();
-        Json j = ok();
-        frameInfo(j);
-        return replyLine(j);
-    }
-    if (cmd == "wait") {
-        double secs;
-        if (!parseNumber(rest, secs) || secs < 0 || secs > driver_args::kMaxRunSeconds)
-            return fail("usage: wait S (seconds from 0 to at most " +
-                        std::to_string(static_cast<int>(driver_args::kMaxRunSeconds)) + ")");
-        double until = Time::realtimeSinceStartup + secs;
-        while (Time::realtimeSinceStartup + 1e-9 < until) frame();
-        Json j = ok();
-        frameInfo(j);
-        return replyLine(j);
-    }
-    if (cmd == "until") {
-        std::istringstream in(rest);
-        std::string path, op, value, timeout, extra;
-        in >> path >> op >> value >> timeout;
-        if (path.empty() || (op != "==" && op != "!=") || value.empty() || timeout.empty() || (in >> extra))
-            return fail("usage: until PATH OP VALUE TIMEOUT");
-        double secs;
-        if (!parseNumber(timeout, secs) || secs < 0 || secs > driver_args::kMaxRunSeconds)
-            return fail("bad TIMEOUT (seconds from 0 to at most " +
-                        std::to_string(static_cast<int>(driver_args::kMaxRunSeconds)) + ")");
-        Json want = Json::parse(value, nullptr, false);
-        if (want.is_discarded()) return fail("VALUE is not a JSON literal");
-        double deadline = Time::realtimeSinceStartup + secs;
-        auto holds = [&] {
-            Json v;
-            bool eq = readState(hooks, path, v) && v == want;
-            return op == "==" ? eq : !eq;
-        };
-        bool met = holds();
-        while (!met && Time::realtimeSinceStartup + 1e-9 < deadline) {
-            frame();
-            met = holds();
-        }
-        Json j = ok();
-        j["met"] = met;
-        frameInfo(j);
-        return replyLine(j);
-    }
-    if (cmd == "press") {
-        if (rest.empty()) return fail("usage: press LABEL");
-        int nth = 1;
-        std::string label = rest;
-        if (rest[0] == '#') {
-            std::string after;
-            std::string num = firstWord(rest.substr(1), after);
-            long n;
-            if (!parseInt(num, n, 1) || after.empty()) return fail("usage: press #N LABEL (N from 1)");
-            nth = static_cast<int>(n);
-            label = after;
-        }
-        if (!hooks.buttons) return fail("no GUI");
-        int seen = 0;
-        for (const auto& b : hooks.buttons()) {
-            if (!b.enabled) continue;
-            bool match = b.text == label || (b.text.empty() && (b.style == label || b.image == label));
-            if (!match || ++seen < nth) continue;
-            Vec2 c = b.rect.center();
-            Input::feedPointerMove(c);
-            Input::feedPointerDown(c);
-            frame();
-            Input::feedPointerUp(c);
-            frame();
-            // The button was where the last frame drew it; one that moves (a
-            // window sliding in) may be elsewhere by the press: say so
-            // rather than answer ok for a click that landed nowhere.
-            if (hooks.clicks) {
-                bool reached = false;
-                for (const auto& k : hooks.clicks())
-                    reached = reached || k.text == label || (k.text.empty() && (k.style == label || k.image == label));
-                if (!reached)
-                    return fail("the press reached no button " + label +
-                                " (it moved or was covered: a window still sliding in?)");
-            }
-            Json j = ok();
-            Json bj;
-            bj["text"] = b.text;
-            bj["style"] = b.style;
-            bj["rect"] = rectJson(b.rect);
-            j["button"] = bj;
-            return replyLine(j);
-        }
-        return fail("no enabled button: " + label);
-    }
-    if (cmd == "tap" || cmd == "down" || cmd == "move") {
-        std::istringstream in(rest);
-        std::string xs, ys, extra;
-        in >> xs >> ys;
-        double x, y;
-        if (!parseNumber(xs, x) || !parseNumber(ys, y) || (in >> extra)) return fail("usage: " + cmd + " X Y");
-        Vec2 p{static_cast<float>(x), static_cast<float>(y)};
-        if (cmd == "move") {
-            Input::feedPointerMove(p);
-            frame();
-        } else {
-            Input::feedPointerMove(p);
-            Input::feedPointerDown(p);
-            frame();
-            if (cmd == "tap") {
-                Input::feedPointerUp(p);
-                frame();
-            }
-        }
-        return replyLine(ok());
-    }
-    if (cmd == "up") {
-        if (!rest.empty()) return fail("usage: up");
-        Input::feedPointerUp(Input::mousePosition());
-        frame();
-        return replyLine(ok());
-    }
-    if (cmd == "touch") {
-        GameObject* o = Scene::current().find(rest);
-        if (!o) return fail("no active object: " + rest);
-        Vec2 p;
-        if (!hooks.locate || !hooks.locate(o, p)) return fail("object is not on screen: " + rest);
-        Input::feedPointerMove(p);
-        Input::feedPointerDown(p);
-        frame();
-        Input::feedPointerUp(p);
-        frame();
-        Json j = ok();
-        j["x"] = p.x;
-        j["y"] = p.y;
-        return replyLine(j);
-    }
-    if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
-        Key k = keyFromName(rest);
-        if (k == Key::None) return fail("unknown key: " + rest);
-        if (cmd != "keyup") {
-            Input::feedKeyDown(k);
-            frame();
-        }
-        if (cmd != "keydown") {
-            Input::feedKeyUp(k);
-            frame();
-        }
-        return replyLine(ok());
-    }
-    if (cmd == "type") {
-        Input::feedText(rest);
-        frame();
-        return replyLine(ok());
-    }
-    if (cmd == "state") {
-        if (!rest.empty()) return fail("usage: state");
-        Json j = ok();
-        j["state"] = buildState(hooks, true);
-        return replyLine(j);
-    }
-    if (cmd == "object") {
-        GameObject* o = Scene::current().find(rest);
-        if (!o) o = Scene::current().findAny(rest);
-        if (!o) return fail("no object: " + rest);
-        Json j = ok();
-        j["active"] = o->activeInHierarchy();
-        j["position"] = vec3(o->transform().position());
-        j["localPosition"] = vec3(o->transform().localPosition());
-        j["localScale"] = vec3(o->transform().localScale());
-        j["localEulerAngles"] = vec3(o->transform().localEulerAngles());
-        Color c;
-        if (hooks.color && hooks.color(o, c)) j["color"] = Json::array({c.r, c.g, c.b, c.a});
-        return replyLine(j);
-    }
-    if (cmd == "prefs") {
-        if (!rest.empty()) return fail("usage: prefs");
-        Json p = Json::object();
-        if (hooks.prefs) {
-            // The keys come sorted and unique: appended in one pass (keying
-            // into the ordered object would search it once per key).
-            auto& entries = p.get_ref<Json::object_t&>();
-            std::vector<DriverPref> prefs = hooks.prefs();
-            entries.reserve(prefs.size());
-            for (auto& e : prefs) {
-                Json v;
-                v["type"] = e.type;
-                if (e.type == "int") v["value"] = e.i;
-                else if (e.type == "float") v["value"] = e.f;
-                else v["value"] = std::move(e.s);
-                if (!entries.empty() && !(entries.back().first < e.key)) {
-                    p[e.key] = std::move(v);  // out of order: the searching insert
-                    continue;
-                }
-                entries.Container::emplace_back(std::move(e.key), std::move(v));
-            }
-        }
-        Json j = ok();
-        j["prefs"] = p;
-        return replyLine(j);
-    }
-    if (cmd == "call") {
-        std::string afterObj;
-        std::string obj = firstWord(rest, afterObj);
-        std::string argText;
-        std::string method = firstWord(afterObj, argText);
-        if (obj.empty() || method.empty()) return fail("usage: call OBJECT METHOD [ARG]");
-        Value arg;
-        if (!argText.empty()) {
-            Json a = Json::parse(argText, nullptr, false);
-            if (a.is_discarded()) return fail("ARG is not a JSON literal");
-            if (a.is_boolean()) arg = Value(a.get<bool>());
-            else if (a.is_number_integer() && driver_args::fitsInt(a)) arg = Value(a.get<int>());
-            else if (a.is_number_integer()) return fail("ARG is a whole number beyond an int's range");
-            else if (a.is_number() && driver_args::fitsFloat(a)) arg = Value(a.get<float>());
-            else if (a.is_number()) return fail("ARG is a number beyond a float's range");
-            else if (a.is_string()) arg = Value(a.get<std::string>());
-            else if (a.is_object() && a.contains("Go") && a.contains("Func") && a["Go"].is_string() &&
-                     a["Func"].is_string())
-                arg = Value(MessageTable{a["Go"].get<std::string>(), a["Func"].get<std::string>()});
-            else return fail("ARG must be true/false, a number, a text or {\"Go\":..,\"Func\":..}");
-        }
-        GameObject* o = Scene::current().find(obj);
-        if (!o) o = Scene::current().findAny(obj);
-        bool received = o ? Messaging::sendTo(o, method, arg) : Messaging::send(obj, method, arg);
-        Json j = ok();
-        j["received"] = received;
-        return replyLine(j);
-    }
-    if (cmd == "set") {
-        std::string valueText;
-        std::string path = firstWord(rest, valueText);
-        static const char* kReadOnly[] = {"buttons", "labels", "sounds", "log", "time", "frame", "gameTime", "music"};
-        std::string head = path.substr(0, path.find('.'));
-        for (const char* r : kReadOnly)
-            if (head == r) return fail("field cannot be set: " + head);
-        Json v = Json::parse(valueText, nullptr, false);
-        if (path.empty() || v.is_discarded()) return fail("usage: set PATH VALUE");
-        std::string error;
-        if (!setField(path, v, error)) return fail(error);
-        return replyLine(ok());
-    }
-    if (cmd == "screenshot") {
-        if (rest.empty()) return fail("usage: screenshot PATH");
-        if (!app.backend()) return fail("no backend");
-        std::string error;
-        if (!app.backend()->screenshot(rest, error)) return fail(error);
-        return replyLine(ok());
-    }
-    if (cmd == "pause" || cmd == "resume") {
-        if (!rest.empty()) return fail("usage: " + cmd);
-        app.sendPause(cmd == "pause");
-        return replyLine(ok());
-    }
-    if (cmd == "quit") {
-        quit_ = true;
-        return replyLine(ok());
-    }
+    for (const auto& [name, run] : kCommands)
+        if (cmd == name) return run(Request{cmd, rest, hooks, quit_});
     for (auto& c : commands_) {
         if (c.first != cmd) continue;
         std::string error = c.second(rest);

@@ -6,7 +6,11 @@
 // The driver runs frames itself (Application::runFrame) and feeds scripted
 // input before each one. What it needs from other modules (recorded GUI
 // buttons, sounds, music, preferences, object lookup through cameras) comes
-// through DriverHooks, filled in by engine/driver/hooks.cpp.
+// through DriverHooks, filled in by engine/runtime/systems.cpp; the game
+// replaces the sound and music ones with its own (app/register_shell.cpp).
+//
+// Each engine command is one handler in a table of driver.cpp, looked up
+// before the game's commands (addCommand).
 #include <functional>
 #include <optional>
 #include <string>

@@ -103,10 +103,6 @@ void addArray(const std::string& path, int n, std::function<T(int)> get, std::fu
 void addIntArray(const std::string& path, int n, std::function<int(int)> get, std::function<void(int, int)> set) {
     addArray<int>(path, n, get, set, fitsInt);
 }
-void addBoolArray(const std::string& path, int n, std::function<bool(int)> get,
-                  std::function<void(int, bool)> set) {
-    addArray<bool>(path, n, get, set, [](const Json& e) { return e.is_boolean(); });
-}
 void addStringArray(const std::string& path, int n, std::function<std::string(int)> get,
                     std::function<void(int, const std::string&)> set) {
     std::function<void(int, std::string)> s;

@@ -18,8 +18,6 @@ void addString(const std::string& path, std::function<std::string()> get,
                std::function<void(const std::string&)> set = {});
 // Arrays of a fixed length n, by element getter and setter.
 void addIntArray(const std::string& path, int n, std::function<int(int)> get, std::function<void(int, int)> set = {});
-void addBoolArray(const std::string& path, int n, std::function<bool(int)> get,
-                  std::function<void(int, bool)> set = {});
 void addStringArray(const std::string& path, int n, std::function<std::string(int)> get,
                     std::function<void(int, const std::string&)> set = {});
 

@@ -1,5 +1,9 @@
 #pragma once
 // Internal to the driver module: the registered fields as JSON getters and setters.
+// Private: only the engine's own targets define LUDO_ENGINE_INTERNAL.
+#ifndef LUDO_ENGINE_INTERNAL
+#error "engine/driver/state_fields_json.h is private to the engine; game code uses engine/driver/state_fields.h"
+#endif
 #include <functional>
 #include <string>
 #include <vector>

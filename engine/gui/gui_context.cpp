@@ -50,10 +50,6 @@ Rect currentClip() {
     return c.clipStack.back();
 }
 
-bool eventPass() {
-    GuiPass p = ctx().pass;
-    return p != GuiPass::Layout && p != GuiPass::Repaint && p != GuiPass::None;
-}
 
 const InputEvent* currentEvent() {
     int i = ctx().eventIndex;

@@ -496,7 +496,6 @@ float HorizontalSlider(float value, float min, float max, StyleRef track, StyleR
     return gui::HorizontalSlider(controlRect({}, sizing, options), value, min, max, StyleRef(t), StyleRef(th));
 }
 
-Rect lastRect() { return st().last; }
 
 }  // namespace eng::gui::layout
 

@@ -56,7 +56,4 @@ std::string TextField(const std::string& text, int maxLength = -1, StyleRef styl
 float HorizontalSlider(float value, float min, float max, StyleRef track = {}, StyleRef thumb = {},
                        Options options = {});
 
-// The rectangle the last layout control got (GUI units, relative to its group).
-Rect lastRect();
-
 }  // namespace eng::gui::layout

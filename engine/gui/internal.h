@@ -1,6 +1,10 @@
 #pragma once
 // Shared workings of the GUI modules (the immediate-mode controls, the
 // layout, the frame system and the retained-mode UI). Not for game code.
+// Private: only the engine's own targets define LUDO_ENGINE_INTERNAL.
+#ifndef LUDO_ENGINE_INTERNAL
+#error "engine/gui/internal.h is private to the engine's modules; game code uses engine/gui/gui.h"
+#endif
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -110,7 +114,6 @@ void endFrame();     // records, emits the draw lists
 Rect toPhysical(const Rect& r);  // origin then matrix
 Rect currentClip();
 Rect intersect(const Rect& a, const Rect& b);
-bool eventPass();
 const InputEvent* currentEvent();
 
 // --- controls

@@ -36,7 +36,6 @@ struct StyleState {
     Color background = Color::clear();  // used when there is no picture
     TextureRef image;                   // nine-slice background picture
     Color textColor = Color::black();
-    bool hasBackground() const { return (image && image->valid()) || background.a > 0; }
 };
 
 struct Style {

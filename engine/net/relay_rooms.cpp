@@ -456,13 +456,6 @@ int RelayRooms::playerCount(const std::string& version, const std::string& room)
     return r ? static_cast<int>(r->players.size()) : -1;
 }
 
-std::vector<std::int32_t> RelayRooms::playerIds(const std::string& version,
-                                                const std::string& room) const {
-    std::vector<std::int32_t> ids;
-    if (const Room* r = lookup(version, room))
-        for (const Player& p : r->players) ids.push_back(p.id);
-    return ids;
-}
 
 std::int32_t RelayRooms::masterId(const std::string& version, const std::string& room) const {
     const Room* r = lookup(version, room);

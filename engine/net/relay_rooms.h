@@ -136,7 +136,6 @@ public:
 
     // Inspection for tests and diagnostics; -1 / empty when unknown.
     int playerCount(const std::string& version, const std::string& room) const;
-    std::vector<std::int32_t> playerIds(const std::string& version, const std::string& room) const;
     std::int32_t masterId(const std::string& version, const std::string& room) const;
     // Every room within its size, with unique ids and a present master, and
     // every client where its room says it is (tests and fuzzing).

@@ -170,7 +170,6 @@ void RelaySession::joinAfterWelcome(const std::string& room, bool orRandom) {
 void RelaySession::receive(const std::uint8_t* data, std::size_t size) {
     std::optional<wire::ServerMessage> m = wire::decodeServer(data, size);
     if (!m) {
-        ++malformed_;
         Log::warning("Relay: dropped a malformed message of " + std::to_string(size) + " bytes");
         return;
     }

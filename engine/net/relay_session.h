@@ -22,7 +22,6 @@ public:
     bool call(const std::string& method, const std::vector<RelayArg>& args,
               RelayTarget target) override;
 
-    void setRoomListWanted(bool wanted) override { roomListWanted_ = wanted; }
     void setEventHandler(EventHandler handler) override { handler_ = std::move(handler); }
     bool nextEvent(RelayEvent& out) override;
 
@@ -35,8 +34,6 @@ public:
 
     const std::string& displayName() const { return name_; }
     std::uint32_t heartbeatMs() const { return heartbeatMs_; }
-    // Server messages that could not be decoded (dropped).
-    std::uint64_t malformedReceived() const { return malformed_; }
 
 protected:
     // Sends one encoded client message; false when it could not be queued.
@@ -91,7 +88,6 @@ private:
     std::vector<Member> members_;
     std::deque<RelayEvent> events_;
     EventHandler handler_;
-    std::uint64_t malformed_ = 0;
 };
 
 // Cuts a name to what the wire carries (whole bytes; names are short labels).

@@ -109,10 +109,6 @@ public:
     virtual bool call(const std::string& method, const std::vector<RelayArg>& args,
                       RelayTarget target) = 0;
 
-    // Whether the lobby's room list (and its changes) is wanted; takes effect
-    // at the next connect. Default: wanted.
-    virtual void setRoomListWanted(bool wanted) = 0;
-
     // Receives and hands out events; never blocks.
     virtual void poll() = 0;
     virtual void setEventHandler(EventHandler handler) = 0;

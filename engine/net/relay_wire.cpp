@@ -191,18 +191,6 @@ std::optional<T> finish(Reader& r, T value) {
 
 }  // namespace
 
-const char* failReasonName(FailReason reason) {
-    switch (reason) {
-        case FailReason::NoOpenRoom: return "no open room";
-        case FailReason::NotFound: return "room not found";
-        case FailReason::Full: return "room full";
-        case FailReason::Closed: return "room closed";
-        case FailReason::NameTaken: return "room name taken";
-        case FailReason::TooManyRooms: return "too many rooms";
-        case FailReason::BadRequest: return "bad request";
-    }
-    return "unknown";
-}
 
 const char* disconnectReasonName(std::uint32_t reason) {
     switch (static_cast<DisconnectReason>(reason)) {

@@ -47,7 +47,6 @@ enum class FailReason : std::uint8_t {
     TooManyRooms = 5,  // create: the server's room limit is reached
     BadRequest = 6,    // invalid parameters, or not allowed in the current state
 };
-const char* failReasonName(FailReason reason);
 
 // Which request failed.
 enum class FailedOp : std::uint8_t { JoinRandom = 0, Join = 1, Create = 2 };

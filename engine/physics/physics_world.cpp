@@ -157,7 +157,6 @@ RigidBody::~RigidBody() {
 }
 
 int RigidBody::userId() const { return impl_->userId; }
-void RigidBody::setUserId(int id) { impl_->userId = id; }
 
 Vec3 RigidBody::position() const { return fromBt(impl_->body->getWorldTransform().getOrigin()); }
 Quat RigidBody::rotation() const { return fromBt(impl_->body->getWorldTransform().getRotation()); }
@@ -353,6 +352,5 @@ void PhysicsWorld::reset() {
 }
 
 void PhysicsWorld::setDeactivationTime(float seconds) { gDeactivationTime = seconds; }
-float PhysicsWorld::deactivationTime() { return gDeactivationTime; }
 
 }  // namespace eng

@@ -80,7 +80,6 @@ public:
     RigidBody& operator=(const RigidBody&) = delete;
 
     int userId() const;
-    void setUserId(int id);
 
     Vec3 position() const;
     Quat rotation() const;
@@ -168,7 +167,6 @@ public:
     // Seconds a body must stay below its sleeping thresholds before it sleeps.
     // Bullet keeps this in one global for all worlds.
     static void setDeactivationTime(float seconds);
-    static float deactivationTime();
 
 private:
     struct Impl;

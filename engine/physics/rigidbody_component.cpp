@@ -145,10 +145,6 @@ void Rigidbody::pullTransform() {
 
 Vec3 Rigidbody::velocity() const { return body_ ? body_->linearVelocity() : Vec3{}; }
 Vec3 Rigidbody::angularVelocity() const { return body_ ? body_->angularVelocity() : Vec3{}; }
-void Rigidbody::setVelocity(Vec3 v) {
-    pushTransformIfMoved();
-    if (body_) body_->setLinearVelocity(v);
-}
 void Rigidbody::setAngularVelocity(Vec3 v) {
     pushTransformIfMoved();
     if (body_) body_->setAngularVelocity(v);

@@ -40,7 +40,6 @@ public:
     RigidBody* body() const { return body_; }
     Vec3 velocity() const;
     Vec3 angularVelocity() const;
-    void setVelocity(Vec3 v);
     void setAngularVelocity(Vec3 v);
     void addImpulse(Vec3 impulse);
     void addTorqueImpulse(Vec3 impulse);

@@ -5,6 +5,10 @@
 // id and a schema version so that a foreign database is recognised instead of
 // being written into. WAL journal with synchronous=FULL: a commit is durable
 // once it returns, and a killed process leaves the last committed state.
+// Private: only the engine's own targets define LUDO_ENGINE_INTERNAL.
+#ifndef LUDO_ENGINE_INTERNAL
+#error "engine/prefs/pref_file.h is private to the engine; game code uses engine/prefs/preferences.h"
+#endif
 #include <map>
 #include <string>
 #include <variant>

@@ -90,10 +90,6 @@ Vec3 Mat4::transformPoint(Vec3 p) const {
     return {x, y, z};
 }
 
-Vec3 Mat4::transformDirection(Vec3 d) const {
-    return {m[0] * d.x + m[4] * d.y + m[8] * d.z, m[1] * d.x + m[5] * d.y + m[9] * d.z,
-            m[2] * d.x + m[6] * d.y + m[10] * d.z};
-}
 
 Mat4 Mat4::transposed() const {
     Mat4 r;

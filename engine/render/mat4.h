@@ -30,7 +30,6 @@ struct Mat4 {
     float at(int row, int col) const { return m[col * 4 + row]; }
     Mat4 operator*(const Mat4& o) const;
     Vec3 transformPoint(Vec3 p) const;      // w = 1, with the perspective divide
-    Vec3 transformDirection(Vec3 d) const;  // w = 0
     Mat4 inverse() const;                   // general inverse; identity when singular
     Mat4 transposed() const;
 };

@@ -402,19 +402,7 @@ Renderer::~Renderer() {
 bool Renderer::glReady() const { return gl_ != nullptr; }
 std::string Renderer::glDescription() const { return gl_ ? gl_->description : std::string(); }
 
-void Renderer::addOverlay(const std::string& name, std::function<void()> draw) {
-    for (auto& o : overlays_)
-        if (o.first == name) {
-            o.second = std::move(draw);
-            return;
-        }
-    overlays_.emplace_back(name, std::move(draw));
-}
 
-void Renderer::removeOverlay(const std::string& name) {
-    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [&](auto& o) { return o.first == name; }),
-                    overlays_.end());
-}
 
 bool Renderer::ensureGl() {
     void* ctx = SDL_GL_GetCurrentContext();
@@ -618,31 +606,593 @@ void Renderer::Gl::dropLayer(Gl::StaticLayer& l) {
     l = StaticLayer{};
 }
 
-void Renderer::render() {
-    if (!ensureGl()) return;
-    Gl& g = *gl_;
-    stats_ = {};
-    const int W = Screen::width(), H = Screen::height();
-    if (W <= 0 || H <= 0) return;
+namespace {
 
-    std::vector<Camera*> cameras = Camera::allInDrawOrder();
+// What one frame draws from, gathered before the first GL call, and the
+// plan made from it (what is drawn again and where).
+struct Frame {
+    Frame(Renderer::Gl& gl, RenderStats& frameStats, const Renderer& renderer)
+        : g(gl), stats(frameStats), settings(renderer) {}
+    Renderer::Gl& g;
+    RenderStats& stats;
+    const Renderer& settings;
+    int W = 0, H = 0;
+    std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> renderers;
-    for (auto* r : Scene::current().findAll<MeshRenderer>())
-        if (r->mesh() && !r->mesh()->indices.empty()) renderers.push_back(r);
-    std::vector<Bounds> bounds(renderers.size());
-    for (size_t i = 0; i < renderers.size(); ++i) bounds[i] = renderers[i]->worldBounds();
-    Lighting lighting = Lighting::fromScene();
-    float floorY = 0;  // the lowest surface: where shadows end
-    for (size_t i = 0; i < bounds.size(); ++i) floorY = i ? std::min(floorY, bounds[i].min.y) : bounds[i].min.y;
-    std::vector<Mat4> viewProj(cameras.size());
-    for (size_t c = 0; c < cameras.size(); ++c) viewProj[c] = cameras[c]->viewProjectionGL();
+    std::vector<Bounds> bounds;  // per renderer, in world space
+    Lighting lighting;
+    float floorY = 0;              // the lowest surface: where shadows end
+    std::vector<Mat4> viewProj;    // per camera
+    std::vector<std::uint64_t> states;  // per renderer: pose, mesh and material
+    std::vector<char> still;            // per renderer: drawn into the static layers
+    bool redraw = false;
+    std::uint64_t signature = 0;  // of the whole picture
+    std::uint64_t base = 0;       // of the picture but for where moving things are
+    bool particlesAlive = false;
+    std::vector<std::vector<char>> seen;  // [camera][renderer]: in view
+    bool layered = false;
+    std::uint64_t staticSignature = 0;  // of what holds still
+    std::vector<PixelRect> movingRects;  // per camera: where moving things are now
+    bool partial = false;
+    PixelRect dirtyAll;  // what the cameras drew anew
+};
 
-    // Which meshes hold still (same pose and look for a while): with a
-    // software rasteriser they are drawn once into each camera's static
-    // layer, and only what moves is drawn over it every frame.
+// A camera's viewport in screen pixels, GL rows (from the bottom); empty when it covers nothing.
+PixelRect cameraView(const Camera& cam, int H) {
+    Rect pr = cam.pixelRect();
+    int vx = static_cast<int>(std::lround(pr.x));
+    int vw = static_cast<int>(std::lround(pr.x + pr.width)) - vx;
+    int vyTop = static_cast<int>(std::lround(pr.y));
+    int vh = static_cast<int>(std::lround(pr.y + pr.height)) - vyTop;
+    return {vx, H - (vyTop + vh), vx + vw, H - vyTop};
+}
+
+// The cameras, the meshes with their bounds, the lights and the floor.
+void gatherScene(Frame& f) {
+    f.cameras = Camera::allInDrawOrder();
+    for (auto* r : Scene::current().findAll<MeshRenderer>())
+        if (r->mesh() && !r->mesh()->indices.empty()) f.renderers.push_back(r);
+    f.bounds.resize(f.renderers.size());
+    for (size_t i = 0; i < f.renderers.size(); ++i) f.bounds[i] = f.renderers[i]->worldBounds();
+    f.lighting = Lighting::fromScene();
+    for (size_t i = 0; i < f.bounds.size(); ++i)
+        f.floorY = i ? std::min(f.floorY, f.bounds[i].min.y) : f.bounds[i].min.y;
+    f.viewProj.resize(f.cameras.size());
+    for (size_t c = 0; c < f.cameras.size(); ++c) f.viewProj[c] = f.cameras[c]->viewProjectionGL();
+}
+
+// Render on demand: the hashes that tell whether this frame shows the same
+// picture as the last one drawn.
+void hashPicture(Frame& f) {
+    PictureHash ph;
+    ph.add(f.W);
+    ph.add(f.H);
+    ph.bytes(f.settings.screenClear, sizeof f.settings.screenClear);
+    ph.add(f.settings.shadowsEnabled);
+    ph.add(f.settings.shadowMapSize);
+    ph.add(Resources::uploadCount());
+    ph.bytes(&f.lighting, sizeof f.lighting);
+    for (size_t c = 0; c < f.cameras.size(); ++c) {
+        const Camera* cam = f.cameras[c];
+        ph.bytes(f.viewProj[c].m, sizeof f.viewProj[c].m);
+        ph.add(cam->pixelRect());
+        ph.add(cam->clear);
+        ph.add(cam->backgroundColor);
+        ph.add(cam->cullingMask);
+        ph.add(cam->transform().rotation());
+    }
+    // `base`: the picture but for where moving meshes and particles are.
+    // The static layers bring in changes of what holds still themselves.
+    PictureHash moving, holding;
+    for (size_t i = 0; i < f.renderers.size(); ++i) {
+        (f.still[i] ? holding : moving).add(f.states[i]);
+        holding.add(f.still[i]);
+        ph.add(i);
+    }
+    for (TextMesh* t : Scene::current().findAll<TextMesh>()) {
+        ph.add(t->text);
+        ph.add(t->characterSize);
+        ph.add(t->anchor);
+        ph.add(t->color);
+        ph.add(t->layer);
+        Mat4 m = worldMatrix(t->transform());
+        ph.bytes(m.m, sizeof m.m);
+    }
+    for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>())
+        f.particlesAlive = f.particlesAlive || !e->particles().empty();  // they move every frame
+    hashDrawData(ph);
+    f.base = ph.h | 1;
+    ph.add(moving.h);
+    ph.add(holding.h);
+    f.signature = ph.h | 1;  // never 0, which stands for "nothing drawn"
+}
+
+// Which renderers some camera sees (also bounds the shadow map).
+void findSeen(Frame& f) {
+    f.seen.assign(f.cameras.size(), std::vector<char>(f.renderers.size(), 0));
+    for (size_t c = 0; c < f.cameras.size(); ++c) {
+        Frustum fr(f.viewProj[c]);
+        for (size_t i = 0; i < f.renderers.size(); ++i)
+            f.seen[c][i] = f.cameras[c]->drawsLayer(f.renderers[i]->layer) && fr.sees(f.bounds[i]);
+    }
+}
+
+// What every static layer depends on besides its meshes: lights, shadows, textures.
+PictureHash layerHash(const Frame& f) {
+    PictureHash ph;
+    ph.bytes(&f.lighting, sizeof f.lighting);
+    ph.add(f.settings.shadowsEnabled);
+    ph.add(f.settings.shadowMapSize);
+    ph.add(Resources::uploadCount());
+    return ph;
+}
+
+// Static layers need a single-sampled screen (a multisampled one cannot
+// take their blit; GPUs draw the whole scene fast enough anyway).
+void planStaticLayers(Frame& f) {
+    f.layered = f.settings.staticLayers && f.g.screenSamples == 0;
+    if (!f.layered) return;
+    PictureHash ph = layerHash(f);
+    for (size_t i = 0; i < f.renderers.size(); ++i)
+        if (f.still[i]) ph.add(f.states[i]);
+    f.staticSignature = ph.h | 1;
+}
+
+// Where an emitter's live particles are, their size included.
+Bounds particleBounds(const ParticleEmitter& e) {
+    Bounds pb;
+    bool none = true;
+    float grow = 0;
+    for (const Particle& pt : e.particles()) {
+        growBounds(pb, none, pt.position);
+        grow = std::max(grow, e.sizeAt(pt) * 0.5f);
+    }
+    pb.min = pb.min - Vec3{grow, grow, grow};
+    pb.max = pb.max + Vec3{grow, grow, grow};
+    return pb;
+}
+
+// Partial frames: with every camera on its static layer and nothing but
+// moving meshes and particles changed since the last frame, only the
+// screen rectangles where they were and are now are drawn again (the
+// back buffer keeps the rest of the last frame).
+void planPartialFrame(Frame& f) {
+    f.movingRects.assign(f.cameras.size(), PixelRect{});
+    f.partial = f.layered && !f.redraw && f.base == f.g.lastBase && f.g.lastMoving.size() == f.cameras.size();
+    bool allLayered = f.layered;
+    for (size_t c = 0; c < f.cameras.size() && allLayered; ++c) {
+        const Camera* cam = f.cameras[c];
+        const PixelRect view = cameraView(*cam, f.H);
+        if (view.empty()) continue;
+        if (cam->clear != ClearMode::Color) {
+            allLayered = false;
+            break;
+        }
+        for (size_t i = 0; i < f.renderers.size() && allLayered; ++i)
+            if (f.seen[c][i] && !f.still[i])
+                allLayered = project(f.viewProj[c], f.bounds[i], view, f.movingRects[c]);
+        for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>()) {
+            if (e->particles().empty() || !cam->drawsLayer(e->layer)) continue;
+            if (!project(f.viewProj[c], particleBounds(*e), view, f.movingRects[c])) allLayered = false;
+        }
+    }
+    f.partial = f.partial && allLayered;
+}
+
+// The view of a directional light travelling along `f`.
+Mat4 lightViewMatrix(Vec3 f) {
+    Vec3 up = std::fabs(f.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    Vec3 r = cross(up, f).normalized();
+    Vec3 u = cross(f, r);
+    Mat4 lightView;
+    for (int c = 0; c < 3; ++c) {
+        float rc = c == 0 ? r.x : (c == 1 ? r.y : r.z);
+        float uc = c == 0 ? u.x : (c == 1 ? u.y : u.z);
+        float fc = c == 0 ? f.x : (c == 1 ? f.y : f.z);
+        lightView.at(0, c) = rc;
+        lightView.at(1, c) = uc;
+        lightView.at(2, c) = fc;
+    }
+    return lightView;
+}
+
+// The casters' depth as the light sees them, into the shadow map.
+void drawShadowCasters(Frame& f, const std::vector<char>& casts) {
+    Renderer::Gl& g = f.g;
+    // The map must not stay bound for sampling while it is drawn into.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glViewport(0, 0, g.shadowSize, g.shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    g.depth.use();
+    glUniformMatrix4fv(g.depth.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
+    for (size_t i = 0; i < f.renderers.size(); ++i) {
+        MeshRenderer* mr = f.renderers[i];
+        if (!casts[i] || !mr->castShadows || mr->material().unlit || mr->material().blends()) continue;
+        GpuMesh* gm = g.mesh(mr->mesh());
+        if (!gm) continue;
+        Mat4 model = mr->localToWorld();
+        glUniformMatrix4fv(g.depth.uniform("uModel"), 1, GL_FALSE, model.m);
+        glBindVertexArray(gm->vao);
+        glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+        f.stats.drawCalls++;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.shadowValid = true;
+    f.stats.shadowPass = true;
+}
+
+// The shadow map: with static layers it holds what holds still and is
+// drawn again only when that changes; moving meshes cast none meanwhile.
+void drawShadowMap(Frame& f) {
+    Renderer::Gl& g = f.g;
+    const bool shadowsDue = !f.layered || f.staticSignature != g.shadowSignature;
+    std::vector<char> casts(f.renderers.size(), 0);
+    for (size_t i = 0; i < f.renderers.size(); ++i) casts[i] = !f.layered || f.still[i];
+
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (!shadowsDue) return;
+    g.shadowValid = false;
+    g.shadowSignature = f.staticSignature;
+    const Lighting& lighting = f.lighting;
+    if (!f.settings.shadowsEnabled || lighting.shadowLight < 0 || !g.ensureShadowMap(f.settings.shadowMapSize))
+        return;
+    const Mat4 lightView = lightViewMatrix(lighting.direction[lighting.shadowLight]);
+    // x and y fit the casters (nothing outside them can be shadowed); depth
+    // also covers the receivers so that they compare inside the map's range.
+    Bounds casters, all;
+    bool noCasters = true, noneAll = true;
+    for (size_t i = 0; i < f.renderers.size(); ++i) {
+        bool visible = false;
+        for (size_t c = 0; c < f.cameras.size(); ++c) visible = visible || f.seen[c][i];
+        if (!visible || !casts[i] || f.renderers[i]->material().unlit) continue;
+        for (int k = 0; k < 8; ++k) {
+            Vec3 p = lightView.transformPoint(corner(f.bounds[i], k));
+            if (f.renderers[i]->castShadows) growBounds(casters, noCasters, p);
+            growBounds(all, noneAll, p);
+        }
+    }
+    if (noCasters) return;
+    float pad = 0.05f * std::max(casters.max.x - casters.min.x, casters.max.y - casters.min.y) + 0.01f;
+    Mat4 proj = Mat4::orthoGL(casters.min.x - pad, casters.max.x + pad, casters.min.y - pad, casters.max.y + pad,
+                              std::min(all.min.z, casters.min.z) - 1.0f, std::max(all.max.z, casters.max.z) + 1.0f);
+    g.lightVP = proj * Mat4::mirrorZ() * lightView;
+    drawShadowCasters(f, casts);
+}
+
+// The screen itself, cleared once the shadow map (its own framebuffer) is done.
+void clearScreen(Frame& f) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, f.W, f.H);
+    const float* clear = f.settings.screenClear;
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glDepthMask(GL_TRUE);
+    if (!f.partial) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    f.stats.partial = f.partial;
+}
+
+// Brings a camera's static layer up to date with what holds still: all of
+// it, or the rectangle where meshes joined, left or changed (with their
+// shadows). What changed joins `region`, the screen part drawn this frame.
+void updateStaticLayer(Frame& f, size_t ci, Renderer::Gl::StaticLayer& layer, const PixelRect& view,
+                       const std::vector<size_t>& holding, PixelRect& region) {
+    const Camera* cam = f.cameras[ci];
+    const Mat4& vp = f.viewProj[ci];
+    const Lighting& lighting = f.lighting;
+    const int vw = view.x1 - view.x0, vh = view.y1 - view.y0;
+    PictureHash ph = layerHash(f);
+    ph.bytes(vp.m, sizeof vp.m);
+    ph.add(cam->backgroundColor);
+    std::uint64_t frameSig = ph.h | 1;
+    std::unordered_map<const void*, Renderer::Gl::StaticLayer::Held> now;
+    for (size_t i : holding) now[f.renderers[i]] = {f.states[i], f.bounds[i]};
+    // Where the layer changes: each mesh that joined, left or changed, with its shadow.
+    const PixelRect layerView{0, 0, vw, vh};
+    bool whole = layer.frameSignature != frameSig;
+    PixelRect changed;
+    auto mark = [&](const Bounds& b) {
+        if (whole) return;
+        Bounds reach = b;
+        if (f.settings.shadowsEnabled && lighting.shadowLight >= 0) {
+            Vec3 d = lighting.direction[lighting.shadowLight];
+            if (d.y > -0.05f) {
+                whole = true;  // a grazing light throws shadows anywhere
+                return;
+            }
+            bool none = false;
+            for (int k = 0; k < 8; ++k) {
+                Vec3 p = corner(b, k);
+                growBounds(reach, none, p + d * ((f.floorY - p.y) / d.y));
+            }
+        }
+        if (!project(vp, reach, layerView, changed)) whole = true;
+    };
+    for (const auto& [key, h] : now) {
+        auto it = layer.held.find(key);
+        if (it == layer.held.end()) {
+            mark(h.bounds);
+        } else if (it->second.state != h.state) {
+            mark(h.bounds);
+            mark(it->second.bounds);
+        }
+    }
+    for (const auto& [key, h] : layer.held)
+        if (!now.count(key)) mark(h.bounds);
+    if (whole || !changed.empty()) {
+        // What holds still, drawn into the layer: all of it, or the changed rectangle.
+        glBindFramebuffer(GL_FRAMEBUFFER, layer.fbo);
+        glViewport(0, 0, vw, vh);
+        if (whole) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0);
+        }
+        Color bg = cam->backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Vec3 camPos = cam->transform().position();
+        LitPass lit{f.g, f.stats, f.g.lit};
+        lit.begin(vp, camPos, lighting);
+        lit.drawAll(f.renderers, f.bounds, holding, camPos);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        f.stats.staticLayerDraws++;
+        if (whole) region = view;
+        else region = region.unite({changed.x0 + view.x0, changed.y0 + view.y0, changed.x1 + view.x0,
+                                    changed.y1 + view.y0});
+    }
+    layer.held = std::move(now);
+    layer.frameSignature = frameSig;
+}
+
+// The layer onto the screen, its depth too so that moving meshes hide
+// behind it; leaves the viewport and scissor set for drawing over it.
+void blitStaticLayer(Renderer::Gl& g, const Renderer::Gl::StaticLayer& layer, const PixelRect& view,
+                     const PixelRect& region) {
+    const int vx = view.x0, vy = view.y0;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    GLbitfield bits = GL_COLOR_BUFFER_BIT | (g.depthBlit ? GL_DEPTH_BUFFER_BIT : 0);
+    const int sx0 = region.x0 - vx, sy0 = region.y0 - vy, sx1 = region.x1 - vx, sy1 = region.y1 - vy;
+    glBlitFramebuffer(sx0, sy0, sx1, sy1, region.x0, region.y0, region.x1, region.y1, bits, GL_NEAREST);
+    if (g.depthBlit && glGetError() != GL_NO_ERROR) {
+        // This screen's depth buffer does not match: colour only, moving meshes in front.
+        g.depthBlit = false;
+        glBlitFramebuffer(sx0, sy0, sx1, sy1, region.x0, region.y0, region.x1, region.y1, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(vx, vy, view.x1 - vx, view.y1 - vy);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+    if (!g.depthBlit) glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+// A camera without a static layer: its viewport, cleared as the camera asks.
+void clearCameraView(const Camera& cam, const PixelRect& view) {
+    const int vx = view.x0, vy = view.y0, vw = view.x1 - view.x0, vh = view.y1 - view.y0;
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    if (cam.clear == ClearMode::Color) {
+        Color bg = cam.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam.clear == ClearMode::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+// The font atlas as a texture, made the first time text is drawn.
+void ensureFontTexture(Renderer::Gl& g, TextFont& font) {
+    if (g.fontTex) return;
+    glGenTextures(1, &g.fontTex);
+    glBindTexture(GL_TEXTURE_2D, g.fontTex);
+    uploadMipChain(font.atlasPixels(), font.atlasWidth(), font.atlasHeight(), 1, GL_R8, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// 3D text through one camera: a quad per glyph, in the text's own space.
+void drawTexts(Renderer::Gl& g, RenderStats& stats, const Camera& cam, const Mat4& vp) {
+    auto texts = Scene::current().findAll<TextMesh>();
+    TextFont* font = texts.empty() ? nullptr : &TextFont::get();
+    if (!font || !font->ready()) return;
+    ensureFontTexture(g, *font);
+    g.text.use();
+    glUniformMatrix4fv(g.text.uniform("uViewProj"), 1, GL_FALSE, vp.m);
+    glUniform1i(g.text.uniform("uTex"), 0);
+    glBindTexture(GL_TEXTURE_2D, g.fontTex);
+    glBindVertexArray(g.dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+    for (TextMesh* t : texts) {
+        if (t->text.empty() || !cam.drawsLayer(t->layer)) continue;
+        font->layout(t->text, t->characterSize, t->anchor, g.glyphs);
+        if (g.glyphs.empty()) continue;
+        g.verts.clear();
+        for (const auto& q : g.glyphs) {
+            Vec3 a{q.x0, q.y0, 0}, b{q.x1, q.y0, 0}, c{q.x1, q.y1, 0}, d{q.x0, q.y1, 0};
+            Color w = Color::white();
+            pushVertex(g.verts, a, {q.u0, q.v0}, w);
+            pushVertex(g.verts, b, {q.u1, q.v0}, w);
+            pushVertex(g.verts, c, {q.u1, q.v1}, w);
+            pushVertex(g.verts, a, {q.u0, q.v0}, w);
+            pushVertex(g.verts, c, {q.u1, q.v1}, w);
+            pushVertex(g.verts, d, {q.u0, q.v1}, w);
+        }
+        Mat4 model = worldMatrix(t->transform());
+        glUniformMatrix4fv(g.text.uniform("uModel"), 1, GL_FALSE, model.m);
+        glUniform4f(g.text.uniform("uColor"), t->color.r, t->color.g, t->color.b, t->color.a);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(float)), g.verts.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size() / kStride));
+        stats.drawCalls++;
+    }
+}
+
+// Particles through one camera: camera-facing quads built here in world space.
+void drawParticles(Renderer::Gl& g, RenderStats& stats, const Camera& cam, const Mat4& vp) {
+    Quat cq = cam.transform().rotation();
+    Vec3 right = cq.rotate({1, 0, 0}), upv = cq.rotate({0, 1, 0});
+    g.particle.use();
+    glUniformMatrix4fv(g.particle.uniform("uViewProj"), 1, GL_FALSE, vp.m);
+    glBindVertexArray(g.dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+    for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>()) {
+        if (e->particles().empty() || !cam.drawsLayer(e->layer)) continue;
+        g.verts.clear();
+        for (const Particle& pt : e->particles()) {
+            float s = e->sizeAt(pt) * 0.5f;
+            Color c = e->colorAt(pt);
+            Vec3 rx = right * s, uy = upv * s;
+            Vec3 a = pt.position - rx - uy, b = pt.position + rx - uy, c2 = pt.position + rx + uy,
+                 d = pt.position - rx + uy;
+            pushVertex(g.verts, a, {0, 0}, c);
+            pushVertex(g.verts, b, {1, 0}, c);
+            pushVertex(g.verts, c2, {1, 1}, c);
+            pushVertex(g.verts, a, {0, 0}, c);
+            pushVertex(g.verts, c2, {1, 1}, c);
+            pushVertex(g.verts, d, {0, 1}, c);
+        }
+        stats.particles += e->aliveCount();
+        glUniform1i(g.particle.uniform("uAdditive"), e->additive ? 1 : 0);
+        if (e->additive) glBlendFunc(GL_ONE, GL_ONE);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(float)), g.verts.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size() / kStride));
+        stats.drawCalls++;
+    }
+}
+
+// One camera: its static layer (or a cleared viewport), the meshes over
+// it, then 3D text and particles. A partial frame draws only where things
+// move; a camera with nothing to draw again is left as it is.
+void drawCamera(Frame& f, size_t ci) {
+    Renderer::Gl& g = f.g;
+    Camera* cam = f.cameras[ci];
+    const PixelRect view = cameraView(*cam, f.H);
+    if (view.empty()) return;
+    // The part of this camera drawn this frame: all of it, or where things move.
+    PixelRect region = view;
+    if (f.partial) region = f.movingRects[ci].unite(g.lastMoving[ci]);
+    f.stats.cameras++;
+    const Mat4& vp = f.viewProj[ci];
+    Vec3 camPos = cam->transform().position();
+    std::vector<size_t> moving, holding;
+    for (size_t i = 0; i < f.renderers.size(); ++i)
+        if (f.seen[ci][i]) (f.still[i] ? holding : moving).push_back(i);
+
+    Renderer::Gl::StaticLayer* layer = nullptr;
+    if (f.layered && cam->clear == ClearMode::Color) {
+        layer = &g.layers[cam];
+        if (!g.ensureLayer(*layer, view.x1 - view.x0, view.y1 - view.y0)) layer = nullptr;
+    }
+    if (layer) {
+        updateStaticLayer(f, ci, *layer, view, holding, region);
+        if (region.empty()) return;  // a partial frame with nothing here
+        f.dirtyAll = f.dirtyAll.unite(region);
+        blitStaticLayer(g, *layer, view, region);
+    } else {
+        f.dirtyAll = f.dirtyAll.unite(region);
+        clearCameraView(*cam, view);
+        moving.insert(moving.end(), holding.begin(), holding.end());
+        std::sort(moving.begin(), moving.end());
+    }
+    LitPass lit{g, f.stats, g.lit};
+    lit.begin(vp, camPos, f.lighting);
+    lit.drawAll(f.renderers, f.bounds, moving, camPos);
+    drawTexts(g, f.stats, *cam, vp);
+    drawParticles(g, f.stats, *cam, vp);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+// Layers of cameras that no longer draw are given back; what this frame
+// showed is kept for the next one's partial drawing.
+void finishLayers(Frame& f) {
+    Renderer::Gl& g = f.g;
+    for (auto it = g.layers.begin(); it != g.layers.end();) {
+        if (f.layered && std::find(f.cameras.begin(), f.cameras.end(), it->first) != f.cameras.end()) {
+            ++it;
+            continue;
+        }
+        g.dropLayer(it->second);
+        it = g.layers.erase(it);
+    }
+    g.lastMoving = f.movingRects;
+    g.lastBase = f.layered ? f.base : 0;
+}
+
+// The GUI on top of every camera. A partial frame draws it again only over
+// what was drawn anew.
+void drawGui(const Frame& f) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, f.W, f.H);
+    if (!ImGui::GetCurrentContext() || !ImGui::GetIO().BackendRendererUserData) return;
+    ImDrawData* dd = ImGui::GetDrawData();
+    const bool partial = f.partial;
+    const PixelRect& dirtyAll = f.dirtyAll;
+    if (!dd || !dd->Valid || (partial && dirtyAll.empty())) return;
+    std::vector<ImVec4> kept;
+    if (partial) {
+        const float top = static_cast<float>(f.H - dirtyAll.y1), bottom = static_cast<float>(f.H - dirtyAll.y0);
+        for (int i = 0; i < dd->CmdListsCount; ++i)
+            for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) {
+                kept.push_back(c.ClipRect);
+                c.ClipRect = {std::max(c.ClipRect.x, static_cast<float>(dirtyAll.x0)), std::max(c.ClipRect.y, top),
+                              std::min(c.ClipRect.z, static_cast<float>(dirtyAll.x1)), std::min(c.ClipRect.w, bottom)};
+            }
+    }
+    ImGui_ImplOpenGL3_RenderDrawData(dd);
+    size_t k = 0;
+    if (partial)
+        for (int i = 0; i < dd->CmdListsCount; ++i)
+            for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) c.ClipRect = kept[k++];
+}
+
+// Meshes that no longer exist give back their buffers.
+void releaseDeadMeshes(Renderer::Gl& g) {
+    for (auto it = g.meshes.begin(); it != g.meshes.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = g.meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
+// Which meshes hold still (same pose and look for a while): with a
+// software rasteriser they are drawn once into each camera's static
+// layer, and only what moves is drawn over it every frame.
+void Renderer::trackMotion(const std::vector<MeshRenderer*>& renderers, std::vector<std::uint64_t>& states,
+                           std::vector<char>& still) {
     const double now = Time::realtimeSinceStartup;
-    std::vector<std::uint64_t> states(renderers.size());
-    std::vector<char> still(renderers.size(), 0);
+    states.assign(renderers.size(), 0);
+    still.assign(renderers.size(), 0);
     for (size_t i = 0; i < renderers.size(); ++i) {
         states[i] = rendererState(renderers[i]);
         // Seen for the first time: taken as holding still (it has not moved yet),
@@ -658,471 +1208,36 @@ void Renderer::render() {
     }
     for (auto it = motion_.begin(); it != motion_.end();)
         it = it->second.seenFrame == Time::frameCount ? std::next(it) : motion_.erase(it);
+}
 
-    // Render on demand: the same picture as last drawn is not drawn again.
-    bool redraw = Application::get().takeRedrawRequest() || !renderOnDemand || !overlays_.empty();
-    std::uint64_t signature = 0, base = 0;
-    bool particlesAlive = false;
-    {
-        PictureHash ph;
-        ph.add(W);
-        ph.add(H);
-        ph.bytes(screenClear, sizeof screenClear);
-        ph.add(shadowsEnabled);
-        ph.add(shadowMapSize);
-        ph.add(Resources::uploadCount());
-        ph.bytes(&lighting, sizeof lighting);
-        for (size_t c = 0; c < cameras.size(); ++c) {
-            const Camera* cam = cameras[c];
-            ph.bytes(viewProj[c].m, sizeof viewProj[c].m);
-            ph.add(cam->pixelRect());
-            ph.add(cam->clear);
-            ph.add(cam->backgroundColor);
-            ph.add(cam->cullingMask);
-            ph.add(cam->transform().rotation());
-        }
-        // `base`: the picture but for where moving meshes and particles are.
-        // The static layers bring in changes of what holds still themselves.
-        PictureHash moving, holding;
-        for (size_t i = 0; i < renderers.size(); ++i) {
-            (still[i] ? holding : moving).add(states[i]);
-            holding.add(still[i]);
-            ph.add(i);
-        }
-        for (TextMesh* t : Scene::current().findAll<TextMesh>()) {
-            ph.add(t->text);
-            ph.add(t->characterSize);
-            ph.add(t->anchor);
-            ph.add(t->color);
-            ph.add(t->layer);
-            Mat4 m = worldMatrix(t->transform());
-            ph.bytes(m.m, sizeof m.m);
-        }
-        for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>())
-            particlesAlive = particlesAlive || !e->particles().empty();  // they move every frame
-        hashDrawData(ph);
-        base = ph.h | 1;
-        ph.add(moving.h);
-        ph.add(holding.h);
-        signature = ph.h | 1;  // never 0, which stands for "nothing drawn"
-    }
-    if (!redraw && !particlesAlive && signature == g.drawnSignature) {
+void Renderer::render() {
+    if (!ensureGl()) return;
+    Frame f{*gl_, stats_, *this};
+    stats_ = {};
+    f.W = Screen::width();
+    f.H = Screen::height();
+    if (f.W <= 0 || f.H <= 0) return;
+
+    gatherScene(f);
+    trackMotion(f.renderers, f.states, f.still);
+    f.redraw = Application::get().takeRedrawRequest() || !renderOnDemand;
+    hashPicture(f);
+    if (!f.redraw && !f.particlesAlive && f.signature == gl_->drawnSignature) {
         stats_.unchanged = true;
         Application::get().setFrameUnchanged(true);
         return;
     }
-    g.drawnSignature = signature;
+    gl_->drawnSignature = f.signature;
+    findSeen(f);
+    planStaticLayers(f);
+    planPartialFrame(f);
 
-    // Which renderers some camera sees (also bounds the shadow map).
-    std::vector<std::vector<char>> seen(cameras.size(), std::vector<char>(renderers.size(), 0));
-    for (size_t c = 0; c < cameras.size(); ++c) {
-        Frustum f(viewProj[c]);
-        for (size_t i = 0; i < renderers.size(); ++i)
-            seen[c][i] = cameras[c]->drawsLayer(renderers[i]->layer) && f.sees(bounds[i]);
-    }
-
-    // Static layers need a single-sampled screen (a multisampled one cannot
-    // take their blit; GPUs draw the whole scene fast enough anyway).
-    const bool layered = staticLayers && g.screenSamples == 0;
-    std::uint64_t staticSignature = 0;
-    if (layered) {
-        PictureHash ph;
-        ph.bytes(&lighting, sizeof lighting);
-        ph.add(shadowsEnabled);
-        ph.add(shadowMapSize);
-        ph.add(Resources::uploadCount());
-        for (size_t i = 0; i < renderers.size(); ++i)
-            if (still[i]) ph.add(states[i]);
-        staticSignature = ph.h | 1;
-    }
-    // Partial frames: with every camera on its static layer and nothing but
-    // moving meshes and particles changed since the last frame, only the
-    // screen rectangles where they were and are now are drawn again (the
-    // back buffer keeps the rest of the last frame).
-    std::vector<PixelRect> movingRects(cameras.size());
-    bool partial = layered && !redraw && base == g.lastBase && g.lastMoving.size() == cameras.size();
-    bool allLayered = layered;
-    for (size_t c = 0; c < cameras.size() && allLayered; ++c) {
-        const Camera* cam = cameras[c];
-        Rect pr = cam->pixelRect();
-        int vx = static_cast<int>(std::lround(pr.x));
-        int vw = static_cast<int>(std::lround(pr.x + pr.width)) - vx;
-        int vyTop = static_cast<int>(std::lround(pr.y));
-        int vh = static_cast<int>(std::lround(pr.y + pr.height)) - vyTop;
-        if (vw <= 0 || vh <= 0) continue;
-        if (cam->clear != ClearMode::Color) {
-            allLayered = false;
-            break;
-        }
-        PixelRect view{vx, H - (vyTop + vh), vx + vw, H - vyTop};
-        for (size_t i = 0; i < renderers.size() && allLayered; ++i)
-            if (seen[c][i] && !still[i]) allLayered = project(viewProj[c], bounds[i], view, movingRects[c]);
-        for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>()) {
-            if (e->particles().empty() || !cam->drawsLayer(e->layer)) continue;
-            Bounds pb;
-            bool none = true;
-            float grow = 0;
-            for (const Particle& pt : e->particles()) {
-                growBounds(pb, none, pt.position);
-                grow = std::max(grow, e->sizeAt(pt) * 0.5f);
-            }
-            pb.min = pb.min - Vec3{grow, grow, grow};
-            pb.max = pb.max + Vec3{grow, grow, grow};
-            if (!project(viewProj[c], pb, view, movingRects[c])) allLayered = false;
-        }
-    }
-    partial = partial && allLayered;
-
-    // The shadow map: with static layers it holds what holds still and is
-    // drawn again only when that changes; moving meshes cast none meanwhile.
-    bool shadowsDue = !layered || staticSignature != g.shadowSignature;
-    std::vector<char> casts(renderers.size(), 0);
-    for (size_t i = 0; i < renderers.size(); ++i) casts[i] = !layered || still[i];
-
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    if (shadowsDue) {
-        g.shadowValid = false;
-        g.shadowSignature = staticSignature;
-        if (shadowsEnabled && lighting.shadowLight >= 0 && g.ensureShadowMap(shadowMapSize)) {
-            Vec3 f = lighting.direction[lighting.shadowLight];
-            Vec3 up = std::fabs(f.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-            Vec3 r = cross(up, f).normalized();
-            Vec3 u = cross(f, r);
-            Mat4 lightView;
-            for (int c = 0; c < 3; ++c) {
-                float rc = c == 0 ? r.x : (c == 1 ? r.y : r.z);
-                float uc = c == 0 ? u.x : (c == 1 ? u.y : u.z);
-                float fc = c == 0 ? f.x : (c == 1 ? f.y : f.z);
-                lightView.at(0, c) = rc;
-                lightView.at(1, c) = uc;
-                lightView.at(2, c) = fc;
-            }
-            // x and y fit the casters (nothing outside them can be shadowed); depth
-            // also covers the receivers so that they compare inside the map's range.
-            Bounds casters, all;
-            bool noCasters = true, noneAll = true;
-            for (size_t i = 0; i < renderers.size(); ++i) {
-                bool visible = false;
-                for (size_t c = 0; c < cameras.size(); ++c) visible = visible || seen[c][i];
-                if (!visible || !casts[i] || renderers[i]->material().unlit) continue;
-                for (int k = 0; k < 8; ++k) {
-                    Vec3 p = lightView.transformPoint(corner(bounds[i], k));
-                    if (renderers[i]->castShadows) growBounds(casters, noCasters, p);
-                    growBounds(all, noneAll, p);
-                }
-            }
-            if (!noCasters) {
-                float pad = 0.05f * std::max(casters.max.x - casters.min.x, casters.max.y - casters.min.y) + 0.01f;
-                Mat4 proj = Mat4::orthoGL(casters.min.x - pad, casters.max.x + pad, casters.min.y - pad,
-                                          casters.max.y + pad, std::min(all.min.z, casters.min.z) - 1.0f,
-                                          std::max(all.max.z, casters.max.z) + 1.0f);
-                g.lightVP = proj * Mat4::mirrorZ() * lightView;
-                // The map must not stay bound for sampling while it is drawn into.
-                glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, 0);
-                glActiveTexture(GL_TEXTURE0);
-                glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-                glViewport(0, 0, g.shadowSize, g.shadowSize);
-                glClear(GL_DEPTH_BUFFER_BIT);
-                glEnable(GL_DEPTH_TEST);
-                glDepthFunc(GL_LEQUAL);
-                glDisable(GL_CULL_FACE);
-                glDisable(GL_BLEND);
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(1.5f, 3.0f);
-                g.depth.use();
-                glUniformMatrix4fv(g.depth.uniform("uLightVP"), 1, GL_FALSE, g.lightVP.m);
-                for (size_t i = 0; i < renderers.size(); ++i) {
-                    MeshRenderer* mr = renderers[i];
-                    if (!casts[i] || !mr->castShadows || mr->material().unlit || mr->material().blends()) continue;
-                    GpuMesh* gm = g.mesh(mr->mesh());
-                    if (!gm) continue;
-                    Mat4 model = mr->localToWorld();
-                    glUniformMatrix4fv(g.depth.uniform("uModel"), 1, GL_FALSE, model.m);
-                    glBindVertexArray(gm->vao);
-                    glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
-                    stats_.drawCalls++;
-                }
-                glDisable(GL_POLYGON_OFFSET_FILL);
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                g.shadowValid = true;
-                stats_.shadowPass = true;
-            }
-        }
-    }
-
-    // The screen itself, cleared once the shadow map (its own framebuffer) is done.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, W, H);
-    glClearColor(screenClear[0], screenClear[1], screenClear[2], screenClear[3]);
-    glDepthMask(GL_TRUE);
-    if (!partial) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    stats_.partial = partial;
-    PixelRect dirtyAll;
-
-    // --- cameras
-    LitPass lit{g, stats_, g.lit};
-    for (size_t ci = 0; ci < cameras.size(); ++ci) {
-        Camera* cam = cameras[ci];
-        Rect pr = cam->pixelRect();
-        int vx = static_cast<int>(std::lround(pr.x));
-        int vw = static_cast<int>(std::lround(pr.x + pr.width)) - vx;
-        int vyTop = static_cast<int>(std::lround(pr.y));
-        int vh = static_cast<int>(std::lround(pr.y + pr.height)) - vyTop;
-        if (vw <= 0 || vh <= 0) continue;
-        int vy = H - (vyTop + vh);  // GL counts rows from the bottom
-        // The part of this camera drawn this frame: all of it, or where things move.
-        PixelRect region{vx, vy, vx + vw, vy + vh};
-        if (partial) region = movingRects[ci].unite(g.lastMoving[ci]);
-        stats_.cameras++;
-        const Mat4& vp = viewProj[ci];
-        Vec3 camPos = cam->transform().position();
-        std::vector<size_t> moving, holding;
-        for (size_t i = 0; i < renderers.size(); ++i)
-            if (seen[ci][i]) (still[i] ? holding : moving).push_back(i);
-
-        Gl::StaticLayer* layer = nullptr;
-        if (layered && cam->clear == ClearMode::Color) {
-            layer = &g.layers[cam];
-            if (!g.ensureLayer(*layer, vw, vh)) layer = nullptr;
-        }
-        if (layer) {
-            PictureHash ph;
-            ph.bytes(&lighting, sizeof lighting);
-            ph.add(shadowsEnabled);
-            ph.add(shadowMapSize);
-            ph.add(Resources::uploadCount());
-            ph.bytes(vp.m, sizeof vp.m);
-            ph.add(cam->backgroundColor);
-            std::uint64_t frameSig = ph.h | 1;
-            std::unordered_map<const void*, Gl::StaticLayer::Held> now;
-            for (size_t i : holding) now[renderers[i]] = {states[i], bounds[i]};
-            // Where the layer changes: each mesh that joined, left or changed, with its shadow.
-            const PixelRect layerView{0, 0, vw, vh};
-            bool whole = layer->frameSignature != frameSig;
-            PixelRect changed;
-            auto mark = [&](const Bounds& b) {
-                if (whole) return;
-                Bounds reach = b;
-                if (shadowsEnabled && lighting.shadowLight >= 0) {
-                    Vec3 d = lighting.direction[lighting.shadowLight];
-                    if (d.y > -0.05f) {
-                        whole = true;  // a grazing light throws shadows anywhere
-                        return;
-                    }
-                    bool none = false;
-                    for (int k = 0; k < 8; ++k) {
-                        Vec3 p = corner(b, k);
-                        growBounds(reach, none, p + d * ((floorY - p.y) / d.y));
-                    }
-                }
-                if (!project(vp, reach, layerView, changed)) whole = true;
-            };
-            for (const auto& [key, h] : now) {
-                auto it = layer->held.find(key);
-                if (it == layer->held.end()) {
-                    mark(h.bounds);
-                } else if (it->second.state != h.state) {
-                    mark(h.bounds);
-                    mark(it->second.bounds);
-                }
-            }
-            for (const auto& [key, h] : layer->held)
-                if (!now.count(key)) mark(h.bounds);
-            if (whole || !changed.empty()) {
-                // What holds still, drawn into the layer: all of it, or the changed rectangle.
-                glBindFramebuffer(GL_FRAMEBUFFER, layer->fbo);
-                glViewport(0, 0, vw, vh);
-                if (whole) {
-                    glDisable(GL_SCISSOR_TEST);
-                } else {
-                    glEnable(GL_SCISSOR_TEST);
-                    glScissor(changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0);
-                }
-                Color bg = cam->backgroundColor;
-                glClearColor(bg.r, bg.g, bg.b, bg.a);
-                glDepthMask(GL_TRUE);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                lit.begin(vp, camPos, lighting);
-                lit.drawAll(renderers, bounds, holding, camPos);
-                glDisable(GL_SCISSOR_TEST);
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                stats_.staticLayerDraws++;
-                if (whole) region = {vx, vy, vx + vw, vy + vh};
-                else region = region.unite({changed.x0 + vx, changed.y0 + vy, changed.x1 + vx, changed.y1 + vy});
-            }
-            layer->held = std::move(now);
-            layer->frameSignature = frameSig;
-            if (region.empty()) continue;  // a partial frame with nothing here
-            dirtyAll = dirtyAll.unite(region);
-            // The layer onto the screen, its depth too so that moving meshes hide behind it.
-            glDisable(GL_SCISSOR_TEST);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, layer->fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            GLbitfield bits = GL_COLOR_BUFFER_BIT | (g.depthBlit ? GL_DEPTH_BUFFER_BIT : 0);
-            const int sx0 = region.x0 - vx, sy0 = region.y0 - vy, sx1 = region.x1 - vx, sy1 = region.y1 - vy;
-            glBlitFramebuffer(sx0, sy0, sx1, sy1, region.x0, region.y0, region.x1, region.y1, bits, GL_NEAREST);
-            if (g.depthBlit && glGetError() != GL_NO_ERROR) {
-                // This screen's depth buffer does not match: colour only, moving meshes in front.
-                g.depthBlit = false;
-                glBlitFramebuffer(sx0, sy0, sx1, sy1, region.x0, region.y0, region.x1, region.y1,
-                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(vx, vy, vw, vh);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
-            if (!g.depthBlit) glClear(GL_DEPTH_BUFFER_BIT);
-        } else {
-            dirtyAll = dirtyAll.unite(region);
-            glViewport(vx, vy, vw, vh);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(vx, vy, vw, vh);
-            glDepthMask(GL_TRUE);
-            if (cam->clear == ClearMode::Color) {
-                Color bg = cam->backgroundColor;
-                glClearColor(bg.r, bg.g, bg.b, bg.a);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            } else if (cam->clear == ClearMode::DepthOnly) {
-                glClear(GL_DEPTH_BUFFER_BIT);
-            }
-            moving.insert(moving.end(), holding.begin(), holding.end());
-            std::sort(moving.begin(), moving.end());
-        }
-        lit.begin(vp, camPos, lighting);
-        lit.drawAll(renderers, bounds, moving, camPos);
-
-        // 3D text
-        auto texts = Scene::current().findAll<TextMesh>();
-        TextFont* font = texts.empty() ? nullptr : &TextFont::get();
-        if (font && font->ready()) {
-            if (!g.fontTex) {
-                glGenTextures(1, &g.fontTex);
-                glBindTexture(GL_TEXTURE_2D, g.fontTex);
-                uploadMipChain(font->atlasPixels(), font->atlasWidth(), font->atlasHeight(), 1, GL_R8, GL_RED);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            }
-            g.text.use();
-            glUniformMatrix4fv(g.text.uniform("uViewProj"), 1, GL_FALSE, vp.m);
-            glUniform1i(g.text.uniform("uTex"), 0);
-            glBindTexture(GL_TEXTURE_2D, g.fontTex);
-            glBindVertexArray(g.dynVao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
-            for (TextMesh* t : texts) {
-                if (t->text.empty() || !cam->drawsLayer(t->layer)) continue;
-                font->layout(t->text, t->characterSize, t->anchor, g.glyphs);
-                if (g.glyphs.empty()) continue;
-                g.verts.clear();
-                for (const auto& q : g.glyphs) {
-                    Vec3 a{q.x0, q.y0, 0}, b{q.x1, q.y0, 0}, c{q.x1, q.y1, 0}, d{q.x0, q.y1, 0};
-                    Color w = Color::white();
-                    pushVertex(g.verts, a, {q.u0, q.v0}, w);
-                    pushVertex(g.verts, b, {q.u1, q.v0}, w);
-                    pushVertex(g.verts, c, {q.u1, q.v1}, w);
-                    pushVertex(g.verts, a, {q.u0, q.v0}, w);
-                    pushVertex(g.verts, c, {q.u1, q.v1}, w);
-                    pushVertex(g.verts, d, {q.u0, q.v1}, w);
-                }
-                Mat4 model = worldMatrix(t->transform());
-                glUniformMatrix4fv(g.text.uniform("uModel"), 1, GL_FALSE, model.m);
-                glUniform4f(g.text.uniform("uColor"), t->color.r, t->color.g, t->color.b, t->color.a);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(float)),
-                             g.verts.data(), GL_STREAM_DRAW);
-                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size() / kStride));
-                stats_.drawCalls++;
-            }
-        }
-
-        // Particles: camera-facing quads built here in world space.
-        Quat cq = cam->transform().rotation();
-        Vec3 right = cq.rotate({1, 0, 0}), upv = cq.rotate({0, 1, 0});
-        g.particle.use();
-        glUniformMatrix4fv(g.particle.uniform("uViewProj"), 1, GL_FALSE, vp.m);
-        glBindVertexArray(g.dynVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
-        for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>()) {
-            if (e->particles().empty() || !cam->drawsLayer(e->layer)) continue;
-            g.verts.clear();
-            for (const Particle& pt : e->particles()) {
-                float s = e->sizeAt(pt) * 0.5f;
-                Color c = e->colorAt(pt);
-                Vec3 rx = right * s, uy = upv * s;
-                Vec3 a = pt.position - rx - uy, b = pt.position + rx - uy, c2 = pt.position + rx + uy,
-                     d = pt.position - rx + uy;
-                pushVertex(g.verts, a, {0, 0}, c);
-                pushVertex(g.verts, b, {1, 0}, c);
-                pushVertex(g.verts, c2, {1, 1}, c);
-                pushVertex(g.verts, a, {0, 0}, c);
-                pushVertex(g.verts, c2, {1, 1}, c);
-                pushVertex(g.verts, d, {0, 1}, c);
-            }
-            stats_.particles += e->aliveCount();
-            glUniform1i(g.particle.uniform("uAdditive"), e->additive ? 1 : 0);
-            if (e->additive) glBlendFunc(GL_ONE, GL_ONE);
-            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(float)), g.verts.data(),
-                         GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size() / kStride));
-            stats_.drawCalls++;
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glBindVertexArray(0);
-    }
-    // Layers of cameras that no longer draw are given back.
-    for (auto it = g.layers.begin(); it != g.layers.end();) {
-        if (layered && std::find(cameras.begin(), cameras.end(), it->first) != cameras.end()) {
-            ++it;
-            continue;
-        }
-        g.dropLayer(it->second);
-        it = g.layers.erase(it);
-    }
-    g.lastMoving = movingRects;
-    g.lastBase = layered ? base : 0;
-
-    // --- GUI on top of every camera
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, W, H);
-    if (ImGui::GetCurrentContext() && ImGui::GetIO().BackendRendererUserData) {
-        ImDrawData* dd = ImGui::GetDrawData();
-        if (dd && dd->Valid && !(partial && dirtyAll.empty())) {
-            // A partial frame draws the GUI again only over what was drawn anew.
-            std::vector<ImVec4> kept;
-            if (partial) {
-                const float top = static_cast<float>(H - dirtyAll.y1), bottom = static_cast<float>(H - dirtyAll.y0);
-                for (int i = 0; i < dd->CmdListsCount; ++i)
-                    for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) {
-                        kept.push_back(c.ClipRect);
-                        c.ClipRect = {std::max(c.ClipRect.x, static_cast<float>(dirtyAll.x0)), std::max(c.ClipRect.y, top),
-                                      std::min(c.ClipRect.z, static_cast<float>(dirtyAll.x1)), std::min(c.ClipRect.w, bottom)};
-                    }
-            }
-            ImGui_ImplOpenGL3_RenderDrawData(dd);
-            size_t k = 0;
-            if (partial)
-                for (int i = 0; i < dd->CmdListsCount; ++i)
-                    for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) c.ClipRect = kept[k++];
-        }
-    }
-    for (auto& o : overlays_) o.second();
-
-    // Meshes that no longer exist give back their buffers.
-    for (auto it = g.meshes.begin(); it != g.meshes.end();) {
-        if (it->second.owner.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
-            it = g.meshes.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    drawShadowMap(f);
+    clearScreen(f);
+    for (size_t ci = 0; ci < f.cameras.size(); ++ci) drawCamera(f, ci);
+    finishLayers(f);
+    drawGui(f);
+    releaseDeadMeshes(*gl_);
 }
 
 }  // namespace eng

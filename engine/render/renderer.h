@@ -3,7 +3,7 @@
 // camera in depth order, each with its viewport, clear and culling mask:
 // opaque meshes, then blended meshes far to near, 3D text, particles. Then the
 // immediate-mode GUI (when the GUI module has built draw data this frame and
-// the desktop backend has set up ImGui's GL backend), then any overlays.
+// the desktop backend has set up ImGui's GL backend).
 //
 // It uses OpenGL 3.3 core (or GLES 3) only while a GL context is current on
 // the calling thread; headless every hook returns at once. On the first frame
@@ -16,7 +16,6 @@
 //
 // Usage (main):  eng::Renderer renderer;  Application::get().addSystem(&renderer);
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,6 +24,8 @@
 #include "engine/core/application.h"
 
 namespace eng {
+
+class MeshRenderer;
 
 // Makes "Camera", "MeshRenderer", "Light", "ParticleEmitter" and "TextMesh"
 // known to the ComponentFactory (scene data). Safe to call more than once;
@@ -53,15 +54,11 @@ public:
     void render() override;
     void shutdown() override;
 
-    // Something drawn after the scene and the GUI each frame (retained UI).
-    void addOverlay(const std::string& name, std::function<void()> draw);
-    void removeOverlay(const std::string& name);
-
     int shadowMapSize = 1024;
     bool shadowsEnabled = true;
     // Frames whose picture equals the last drawn one (cameras, meshes and
     // their poses and materials, lights, 3D text, the GUI's draw lists) are
-    // not drawn; particles alive and overlays always draw.
+    // not drawn; particles alive always draw.
     bool renderOnDemand = true;
     // On a single-sampled screen (a software rasteriser): meshes that kept
     // their pose and look for settleSeconds are drawn once into a static
@@ -81,13 +78,12 @@ public:
     // GL version and renderer strings, empty before glReady().
     std::string glDescription() const;
 
-    struct Gl;  // GL objects (renderer_gl.cpp)
+    struct Gl;  // GL objects (renderer.cpp)
 
 private:
     bool ensureGl();
     std::unique_ptr<Gl> gl_;
     RenderStats stats_;
-    std::vector<std::pair<std::string, std::function<void()>>> overlays_;
     bool glFailed_ = false;
     struct Motion {
         std::uint64_t state;  // pose, mesh and material
@@ -95,6 +91,9 @@ private:
         long seenFrame;
     };
     std::unordered_map<const void*, Motion> motion_;
+    // Each renderer's state and whether it has held still for settleSeconds.
+    void trackMotion(const std::vector<MeshRenderer*>& renderers, std::vector<std::uint64_t>& states,
+                     std::vector<char>& still);
 };
 
 }  // namespace eng

@@ -20,11 +20,5 @@ void TextMesh::configure(const Params& v) {
     layer = v.getInt("layer", layer);
 }
 
-Vec2 TextMesh::anchorOffset() const {
-    int i = static_cast<int>(anchor);
-    float fx = (i % 3) * 0.5f;         // left, centre, right
-    float fy = 1.0f - (i / 3) * 0.5f;  // upper: the box hangs below the origin
-    return {fx, fy};
-}
 
 }  // namespace eng

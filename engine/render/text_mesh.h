@@ -31,9 +31,6 @@ public:
     int layer = 0;
 
     void configure(const Params& values) override;
-    // Where the anchor puts the text's box: fractions of its width and height
-    // to move left and down from the object's origin (0..1 each).
-    Vec2 anchorOffset() const;
 };
 
 TextAnchor textAnchorFromName(const std::string& name, TextAnchor fallback);

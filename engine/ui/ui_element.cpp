@@ -61,7 +61,6 @@ void UIElement::configure(const Params& v) {
 Rect UIElement::screenRect() const { return placementOf(gameObject()).rect; }
 Vec2 UIElement::pixelScale() const { return placementOf(gameObject()).scale; }
 
-void UIElement::setReferenceWidth(float width) { g_referenceWidth = width; }
 float UIElement::referenceWidth() { return g_referenceWidth; }
 float UIElement::canvasScale() {
     if (g_referenceWidth <= 0) return 1;

@@ -45,8 +45,7 @@ public:
 
     void setSize(Vec2 s) { size = s; }
 
-    // The canvas: reference width 620 by default (the GUI's logical width).
-    static void setReferenceWidth(float width);
+    // The canvas: reference width 620 (the GUI's logical width).
     static float referenceWidth();
     static float canvasScale();
 };

@@ -239,3 +239,43 @@ TEST_F(Scene_, CachedComponentListsFollowEveryChange) {
     EXPECT_EQ(paint(), "abd") << "destroyed at the end of the frame it was marked in";
     EXPECT_EQ(paint(), "abd");
 }
+
+namespace {
+// Writes its tag into the shared list each update.
+struct UpdateProbe : Component {
+    static std::vector<std::string>* updates;
+    std::string tag;
+    void configure(const Params& p) override { tag = p.getString("tag", "none"); }
+    void update() override { updates->push_back(tag); }
+};
+std::vector<std::string>* UpdateProbe::updates = nullptr;
+}  // namespace
+
+// Types with an update order run in it among themselves, in the places such
+// components hold; the rest keep creation order; a repeated type keeps its
+// own creation order.
+TEST_F(Scene_, UpdateOrderSortsItsTypesWhereverTheDataListsThem) {
+    std::vector<std::string> updates;
+    UpdateProbe::updates = &updates;
+    ComponentFactory::add<UpdateProbe>("OrderFirst");
+    ComponentFactory::add<UpdateProbe>("OrderSecond");
+    ComponentFactory::add<UpdateProbe>("Unordered");
+    ComponentFactory::setUpdateOrder({"OrderFirst", "OrderSecond"});
+    auto probe = [](const char* type, const char* tag) {
+        return std::string(R"({"name":")") + tag + R"(","components":[{"type":")" + type +
+               R"(","values":{"tag":")" + tag + R"("}}]})";
+    };
+    std::string data = R"({"objects":[)" + probe("Unordered", "u1") + "," + probe("OrderSecond", "s1") + "," +
+                       probe("Unordered", "u2") + "," + probe("OrderFirst", "f1") + "," +
+                       probe("OrderSecond", "s2") + "," + probe("OrderFirst", "f2") + "," +
+                       probe("Unordered", "u3") + "]}";
+    ASSERT_TRUE(scene().loadText(data));
+    frames(1);
+    EXPECT_EQ(updates, (std::vector<std::string>{"u1", "f1", "u2", "f2", "s1", "s2", "u3"}));
+    // Without an order the data's order holds again for what is made next.
+    ComponentFactory::setUpdateOrder({});
+    ASSERT_TRUE(scene().loadText(data));
+    updates.clear();
+    frames(1);
+    EXPECT_EQ(updates, (std::vector<std::string>{"u1", "s1", "u2", "f1", "s2", "f2", "u3"}));
+}
