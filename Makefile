@@ -33,7 +33,7 @@ bench: bench-deps configure
 
 # The test suite once more with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_SANITIZE=ON > /dev/null
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_SANITIZE=ON $(CMAKE_FLAGS) > /dev/null
 	@ninja -C build-asan -j $(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 LUDO_LOSS_MATCHES=2 ctest --output-on-failure -j $(JOBS) --timeout 900
 
