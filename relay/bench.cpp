@@ -81,6 +81,10 @@ public:
                                              "--max-clients", std::to_string(2 * here + 64), "--max-rooms",
                                              std::to_string(here + 16), "--max-per-address", "4095",
                                              "--timeout", "120", "--log-level", "warning"};
+            // One node uses every server core with a thread each; three
+            // nodes share the cores as processes.
+            if (nodes_ == 1 && o_.serverCores.size() > 1)
+                argv.insert(argv.end(), {"--threads", std::to_string(o_.serverCores.size())});
             if (nodes_ > 1) {
                 argv.insert(argv.end(), {"--redis", "127.0.0.1:" + std::to_string(redisPort_), "--public",
                                          "127.0.0.1:" + std::to_string(port)});
