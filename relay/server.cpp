@@ -31,6 +31,8 @@ constexpr std::size_t kCommandOverhead = 96;
 constexpr int kBusyWaitMs = 10;
 constexpr int kQuietWaitMs = 100;
 constexpr auto kBusyAfterTraffic = std::chrono::seconds(1);
+// Datagrams ENet reads from the socket in one service call at most.
+constexpr enet_uint32 kEnetReceiveBatch = 256;
 
 eng::RelayRooms::Limits roomLimits(const ServerConfig& c) {
     eng::RelayRooms::Limits l;
@@ -273,13 +275,25 @@ void Server::collect(Group& g) {
     for (ENetHost* host : g.hosts) {
         ENetEvent event;
         int errors = 0;
+        bool drained = false;  // the last service call found the socket empty
         // At the cap the rest stays queued in ENet for the next step; an
         // event is only taken from ENet when it will be handled.
         for (int taken = 0; taken < config_.maxEventsPerStep;) {
             // Dispatch what is already received before reading the socket
-            // again: every service call also walks all peers.
+            // again: every service call also walks all peers, and one more
+            // call after the socket ran dry would only read nothing (the
+            // acknowledgements it would send go out with the step's flush).
             int got = enet_host_check_events(host, &event);
-            if (got == 0) got = enet_host_service(host, &event, 0);
+            if (got == 0) {
+                if (drained) break;
+                enet_uint32 before = host->totalReceivedPackets;
+                got = enet_host_service(host, &event, 0);
+                // ENet reads up to kEnetReceiveBatch datagrams per call and
+                // stops early only at an empty socket or a connect or
+                // disconnect it reports at once.
+                drained = got >= 0 && host->totalReceivedPackets - before < kEnetReceiveBatch &&
+                          (got == 0 || event.type == ENET_EVENT_TYPE_RECEIVE);
+            }
             if (got < 0) {
                 // A datagram ENet could not take (e.g. one over its 4 KiB
                 // limit) has been read and thrown away; the socket is fine.
@@ -327,9 +341,8 @@ void Server::wakeOrdered() {
 void Server::runOrders(Group& g) {
     // The sender checked the client under this lock; since then it may have
     // left (its peer's id cleared, or the slot taken by a newcomer).
-    std::vector<Order> orders;
-    orders.swap(g.inbox);
-    for (const Order& o : orders) {
+    g.running.swap(g.inbox);  // both keep their capacity from step to step
+    for (const Order& o : g.running) {
         bool same = static_cast<ClientId>(idOf(o.peer)) == o.id;
         if (o.packet == nullptr) {
             if (!same) continue;
@@ -349,6 +362,7 @@ void Server::runOrders(Group& g) {
         }
         if (o.lastUse && o.packet->referenceCount == 0) enet_packet_destroy(o.packet);
     }
+    g.running.clear();
     kickSlowReaders();
 }
 

@@ -185,6 +185,7 @@ private:
         std::vector<_ENetHost*> hosts;
         std::vector<Event> events;   // collected by the socket pass of a step
         std::vector<Order> inbox;    // under mutex_
+        std::vector<Order> running;  // the inbox being carried out
         int wakeFd = -1;             // eventfd: orders wait, or the server stops
         std::thread thread;
         std::uint64_t socketErrors = 0;
