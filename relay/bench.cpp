@@ -9,14 +9,37 @@
 // "pong", one exchange in flight per room, each client at most `pace`
 // messages per second: under the server's real rate limit (100 per second,
 // as the game runs it), which disconnects clients that keep exceeding it.
-// Modes: "one" = one ludo-relay process; "three" = three ludo-relay nodes
+// Modes: "one" = one ludo-relay process with a thread per server core
+// (--threads); "three" = three single-threaded ludo-relay nodes
 // sharing a lobby through a redis-server that the bench starts (rooms spread
 // over the nodes); "mqtt" = mosquitto, each room a pair of topics, QoS 0.
 // Per mode and room count: relayed messages per second, the added latency of
 // one pass through the server (half the round trip, p50 and p99), server
 // memory per room, server CPU per core, messages per server CPU second.
-// Every message sent is counted against the messages received; any
-// difference fails the run (exit status 1).
+// Server CPU is every thread's scheduler time. Every message sent is counted
+// against the messages received; any difference fails the run (exit 1).
+//
+// The verdict per row: where both servers carry at least 90% of the paced
+// ceiling (2 * pace messages per second per room: 1 and 100 rooms), both
+// relay what is offered and relayed/s is ~1.0x by construction, so the row is
+// judged by messages per server CPU second; elsewhere by relayed/s.
+//
+// Measured on the shared 15-core machine, server cores 10,11, client cores
+// 12,13, before and after the server's second thread within the same minutes
+// (the machine is loaded by other work; take the ratios):
+//   rooms   one node relayed/s     mosquitto    judged ratio
+//   1       150 (paced)            150          CPU/msg 0.95-1.0x
+//   100     15,300 (paced)         15,200       CPU/msg 1.1-1.45x
+//   2,000   48,300 -> 83,800       36,000-42,000  relayed/s 1.16x -> 2.3x
+//   9,990   38,000 (4 lost) -> 75,000-94,000, no loss  39,000-46,000  -> 1.9-2.4x
+// Where 2x is not reached: at the paced rows the server's cost per message
+// is the kernel's (72% of its CPU in perf, ENet 14%, the relay's own code
+// 3%): ENet acknowledges each reliable datagram at once from inside its
+// service call, before the handler's reply is queued, so each relayed
+// message costs two datagrams in and two out (message and acknowledgement
+// each way; about 2.1 recvmsg and 1.9 sendmsg per message counted with perf),
+// against one read and one write for MQTT QoS 0 over TCP. Halving that needs
+// a transport that lets acknowledgements ride with replies.
 #include <enet/enet.h>
 #include <signal.h>
 #include <unistd.h>

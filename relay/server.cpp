@@ -303,6 +303,8 @@ void Server::collect(Group& g) {
             }
             if (got == 0) break;
             ++taken;
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT && idOf(event.peer) != 0)
+                g.closing.push_back(static_cast<ClientId>(idOf(event.peer)));
             g.events.push_back(Event{static_cast<int>(event.type), event.peer, event.packet});
         }
     }
@@ -323,6 +325,7 @@ void Server::handleEvents(Group& g) {
         }
     }
     g.events.clear();
+    g.closing.clear();
 }
 
 void Server::order(std::size_t group, const Order& o) {
@@ -340,10 +343,16 @@ void Server::wakeOrdered() {
 
 void Server::runOrders(Group& g) {
     // The sender checked the client under this lock; since then it may have
-    // left (its peer's id cleared, or the slot taken by a newcomer).
+    // left: its peer's id cleared, or its slot freed by ENet in this step's
+    // socket pass (and perhaps already taken by a newcomer) with the
+    // disconnect not handled yet. Orders run before this step's events, so
+    // that whatever this thread sends to a peer comes after what others
+    // queued for it earlier.
+    std::sort(g.closing.begin(), g.closing.end());
     g.running.swap(g.inbox);  // both keep their capacity from step to step
     for (const Order& o : g.running) {
-        bool same = static_cast<ClientId>(idOf(o.peer)) == o.id;
+        bool same = static_cast<ClientId>(idOf(o.peer)) == o.id &&
+                    (g.closing.empty() || !std::binary_search(g.closing.begin(), g.closing.end(), o.id));
         if (o.packet == nullptr) {
             if (!same) continue;
             o.peer->data = nullptr;

@@ -184,6 +184,7 @@ private:
         std::size_t index = 0;
         std::vector<_ENetHost*> hosts;
         std::vector<Event> events;   // collected by the socket pass of a step
+        std::vector<ClientId> closing;  // clients of this step's disconnect events
         std::vector<Order> inbox;    // under mutex_
         std::vector<Order> running;  // the inbox being carried out
         int wakeFd = -1;             // eventfd: orders wait, or the server stops
