@@ -24,14 +24,24 @@
 // relay what is offered and relayed/s is ~1.0x by construction, so the row is
 // judged by messages per server CPU second; elsewhere by relayed/s.
 //
-// Measured on the shared 15-core machine, server cores 10,11, client cores
-// 12,13, before and after the server's second thread within the same minutes
-// (the machine is loaded by other work; take the ratios):
-//   rooms   one node relayed/s     mosquitto    judged ratio
-//   1       150 (paced)            150          CPU/msg 0.95-1.0x
-//   100     15,300 (paced)         15,200       CPU/msg 1.1-1.45x
-//   2,000   48,300 -> 83,800       36,000-42,000  relayed/s 1.16x -> 2.3x
-//   9,990   38,000 (4 lost) -> 75,000-94,000, no loss  39,000-46,000  -> 1.9-2.4x
+// Measured on the shared 15-core machine (load average 10-22 from other
+// work), server cores 10,11, client cores 12,13; old and new server run by
+// turns within the same minutes; relayed/s of one node, mosquitto beside it:
+//   rooms   before (one thread)        after (--threads 2)          mosquitto
+//   1       150 paced, CPU/msg 1.0-1.2x 150 paced, CPU/msg 0.85-1.0x 150
+//   100     15,200 paced, 1.1-1.25x    15,200 paced, 1.1-1.45x      15,000-15,200
+//   2,000   42,000-50,000 (1 lost      81,000-101,000 in 7 of 11    30,000-42,000
+//           message in 1 of 5 runs)    runs (2.2-2.4x), 46,000-67,000
+//                                      in 4 (down to 1.5x)
+//   9,990   27,000-42,000; 4 of 9      72,000-94,000 in 10 of 14    31,000-46,000
+//           runs lost messages and     runs (2.1-2.4x), 37,000-56,000
+//           clients                    in 4; every client seated and
+//                                      nothing lost in all 14
+// (CPU per message before came from 10 ms clock ticks, after from the
+// scheduler's nanoseconds: the 1-room figures are a few ticks and noisy.)
+// In the slow runs the new server's CPU stayed well under two cores
+// (cpu/core 47-79%), which we take for other work sharing cores 10,11;
+// mosquitto, one thread, needs only one of them.
 // Where 2x is not reached: at the paced rows the server's cost per message
 // is the kernel's (72% of its CPU in perf, ENet 14%, the relay's own code
 // 3%): ENet acknowledges each reliable datagram at once from inside its
