@@ -30,13 +30,13 @@
 //   rooms   before (one thread)        after (--threads 2)          mosquitto
 //   1       150 paced, CPU/msg 1.0-1.2x 150 paced, CPU/msg 0.85-1.0x 150
 //   100     15,200 paced, 1.1-1.25x    15,200 paced, 1.1-1.45x      15,000-15,200
-//   2,000   42,000-50,000 (1 lost      81,000-101,000 in 7 of 11    30,000-42,000
+//   2,000   42,000-50,000 (1 lost      81,000-101,000 in 8 of 12    30,000-42,000
 //           message in 1 of 5 runs)    runs (2.2-2.4x), 46,000-67,000
 //                                      in 4 (down to 1.5x)
-//   9,990   27,000-42,000; 4 of 9      72,000-94,000 in 10 of 14    31,000-46,000
+//   9,990   27,000-42,000; 4 of 9      72,000-95,000 in 11 of 15    31,000-46,000
 //           runs lost messages and     runs (2.1-2.4x), 37,000-56,000
 //           clients                    in 4; every client seated and
-//                                      nothing lost in all 14
+//                                      nothing lost in all 15
 // (CPU per message before came from 10 ms clock ticks, after from the
 // scheduler's nanoseconds: the 1-room figures are a few ticks and noisy.)
 // In the slow runs the new server's CPU stayed well under two cores
