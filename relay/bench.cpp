@@ -9,14 +9,47 @@
 // "pong", one exchange in flight per room, each client at most `pace`
 // messages per second: under the server's real rate limit (100 per second,
 // as the game runs it), which disconnects clients that keep exceeding it.
-// Modes: "one" = one ludo-relay process; "three" = three ludo-relay nodes
+// Modes: "one" = one ludo-relay process with a thread per server core
+// (--threads); "three" = three single-threaded ludo-relay nodes
 // sharing a lobby through a redis-server that the bench starts (rooms spread
 // over the nodes); "mqtt" = mosquitto, each room a pair of topics, QoS 0.
 // Per mode and room count: relayed messages per second, the added latency of
 // one pass through the server (half the round trip, p50 and p99), server
 // memory per room, server CPU per core, messages per server CPU second.
-// Every message sent is counted against the messages received; any
-// difference fails the run (exit status 1).
+// Server CPU is every thread's scheduler time. Every message sent is counted
+// against the messages received; any difference fails the run (exit 1).
+//
+// The verdict per row: where both servers carry at least 90% of the paced
+// ceiling (2 * pace messages per second per room: 1 and 100 rooms), both
+// relay what is offered and relayed/s is ~1.0x by construction, so the row is
+// judged by messages per server CPU second; elsewhere by relayed/s.
+//
+// Measured on the shared 15-core machine (load average 10-22 from other
+// work), server cores 10,11, client cores 12,13; old and new server run by
+// turns within the same minutes; relayed/s of one node, mosquitto beside it:
+//   rooms   before (one thread)        after (--threads 2)          mosquitto
+//   1       150 paced, CPU/msg 1.0-1.2x 150 paced, CPU/msg 0.85-1.0x 150
+//   100     15,200 paced, 1.1-1.25x    15,200 paced, 1.1-1.45x      15,000-15,200
+//   2,000   42,000-50,000 (1 lost      81,000-101,000 in 8 of 12    30,000-42,000
+//           message in 1 of 5 runs)    runs (2.2-2.4x), 46,000-67,000
+//                                      in 4 (down to 1.5x)
+//   9,990   27,000-42,000; 4 of 9      72,000-95,000 in 11 of 15    31,000-46,000
+//           runs lost messages and     runs (2.1-2.4x), 37,000-56,000
+//           clients                    in 4; every client seated and
+//                                      nothing lost in all 15
+// (CPU per message before came from 10 ms clock ticks, after from the
+// scheduler's nanoseconds: the 1-room figures are a few ticks and noisy.)
+// In the slow runs the new server's CPU stayed well under two cores
+// (cpu/core 47-79%), which we take for other work sharing cores 10,11;
+// mosquitto, one thread, needs only one of them.
+// Where 2x is not reached: at the paced rows the server's cost per message
+// is the kernel's (72% of its CPU in perf, ENet 14%, the relay's own code
+// 3%): ENet acknowledges each reliable datagram at once from inside its
+// service call, before the handler's reply is queued, so each relayed
+// message costs two datagrams in and two out (message and acknowledgement
+// each way; about 2.1 recvmsg and 1.9 sendmsg per message counted with perf),
+// against one read and one write for MQTT QoS 0 over TCP. Halving that needs
+// a transport that lets acknowledgements ride with replies.
 #include <enet/enet.h>
 #include <signal.h>
 #include <unistd.h>
@@ -81,6 +114,10 @@ public:
                                              "--max-clients", std::to_string(2 * here + 64), "--max-rooms",
                                              std::to_string(here + 16), "--max-per-address", "4095",
                                              "--timeout", "120", "--log-level", "warning"};
+            // One node uses every server core with a thread each; three
+            // nodes share the cores as processes.
+            if (nodes_ == 1 && o_.serverCores.size() > 1)
+                argv.insert(argv.end(), {"--threads", std::to_string(o_.serverCores.size())});
             if (nodes_ > 1) {
                 argv.insert(argv.end(), {"--redis", "127.0.0.1:" + std::to_string(redisPort_), "--public",
                                          "127.0.0.1:" + std::to_string(port)});
@@ -374,12 +411,26 @@ void print(const char* mode, const Figures& f) {
                 static_cast<unsigned long long>(f.received), f.ok ? "" : "  LOSS: ", f.ok ? "" : f.why.c_str());
 }
 
-void ratio(const char* what, const Figures& ours, const Figures& mqtt) {
+// The paced ceiling: one exchange in flight per room, each client at most
+// `pace` messages per second, so a room relays at most 2 * pace per second.
+// A row where both servers carry nearly all of it cannot show a faster
+// server in relayed/s (both relay what is offered): there the figure that
+// tells the servers apart is messages per server CPU second. Rows where
+// either falls short are judged by relayed/s. Both ratios are printed.
+constexpr double kCarried = 0.9;
+
+void ratio(const char* what, const Figures& ours, const Figures& mqtt, double pace) {
     if (!ours.ok || !mqtt.ok || mqtt.relayedPerSecond <= 0 || mqtt.messagesPerCpuSecond <= 0) return;
     double rate = ours.relayedPerSecond / mqtt.relayedPerSecond;
     double efficiency = ours.messagesPerCpuSecond / mqtt.messagesPerCpuSecond;
-    std::printf("  %s / mosquitto: relayed/s %.2fx (goal 2x: %s), msgs per server CPU second %.2fx\n", what, rate,
-                rate >= 2.0 ? "met" : "NOT met", efficiency);
+    double ceiling = 2.0 * pace * static_cast<double>(ours.rooms);
+    bool paced = ours.relayedPerSecond >= kCarried * ceiling && mqtt.relayedPerSecond >= kCarried * ceiling;
+    double judged = paced ? efficiency : rate;
+    std::printf("  %s / mosquitto: relayed/s %.2fx, msgs per server CPU second %.2fx; %s: %.2fx (goal 2x: %s)\n",
+                what, rate, efficiency,
+                paced ? "both carry the paced load, judged by CPU per message"
+                      : "judged by relayed/s",
+                judged, judged >= 2.0 ? "met" : "NOT met");
 }
 
 }  // namespace
@@ -452,8 +503,8 @@ int main(int argc, char** argv) {
             print("mosquitto", mqtt);
             // The reference losing messages is reported, not a failure of ours.
         }
-        if (has("one") && has("mqtt")) ratio("1 node", one, mqtt);
-        if (has("three") && has("mqtt")) ratio("3 nodes", three, mqtt);
+        if (has("one") && has("mqtt")) ratio("1 node", one, mqtt, o.pace);
+        if (has("three") && has("mqtt")) ratio("3 nodes", three, mqtt, o.pace);
         std::fflush(stdout);
     }
     return ok ? 0 : 1;

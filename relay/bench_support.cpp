@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,20 @@ long rssKiB(pid_t pid) {
 }
 
 double cpuSeconds(pid_t pid) {
+    // Every thread's time on a CPU in nanoseconds (the scheduler's own
+    // account): clock ticks of 10 ms are too coarse for a quiet server.
+    double sum = 0;
+    bool any = false;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (in >> ns) {
+            sum += static_cast<double>(ns) * 1e-9;
+            any = true;
+        }
+    }
+    if (any) return sum;
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(in, line);

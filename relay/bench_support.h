@@ -34,7 +34,7 @@ Child spawn(const std::vector<std::string>& argv, const std::vector<int>& cores,
 // SIGTERM, wait, and return what it printed.
 std::string stop(Child& c);
 long rssKiB(pid_t pid);
-double cpuSeconds(pid_t pid);  // user + system
+double cpuSeconds(pid_t pid);  // user + system, all threads
 void pinSelf(const std::vector<int>& cores);
 std::vector<int> parseInts(const std::string& list);
 std::uint16_t freePort(bool tcp);

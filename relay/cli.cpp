@@ -36,6 +36,7 @@ const char* serverUsage() {
            "  --bind ADDR       address to bind (default: every interface)\n"
            "  --max-clients N   connected clients at most (default 4000, at most 60000)\n"
            "  --hosts N         ENet hosts sharing the port (default: as many as max-clients needs)\n"
+           "  --threads N       threads servicing the hosts, each its own (default 1; at most the hosts)\n"
            "  --max-per-address N  ENet peers per IP address and host (default 64)\n"
            "  --max-queue N     bytes that may wait for one client before it is dropped (default 262144)\n"
            "  --peer-timeout S  seconds without acknowledgement before a peer is dropped (default 5)\n"
@@ -84,6 +85,9 @@ bool parseServerFlags(int argc, char** argv, ServerConfig& config, LogLevel& lev
         } else if (flag == "--hosts") {
             ok = toUnsigned(value, kMaxHosts, u) && u > 0;
             config.hosts = u;
+        } else if (flag == "--threads") {
+            ok = toUnsigned(value, kMaxHosts, u) && u > 0;
+            config.threads = u;
         } else if (flag == "--max-per-address") {
             ok = toUnsigned(value, kEnetPeerLimit, u) && u > 0;
             config.maxPerAddress = u;

@@ -3,7 +3,9 @@
 #include <enet/enet.h>
 #include <enet/time.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <netinet/in.h>
 
 #include <algorithm>
@@ -29,6 +31,8 @@ constexpr std::size_t kCommandOverhead = 96;
 constexpr int kBusyWaitMs = 10;
 constexpr int kQuietWaitMs = 100;
 constexpr auto kBusyAfterTraffic = std::chrono::seconds(1);
+// Datagrams ENet reads from the socket in one service call at most.
+constexpr enet_uint32 kEnetReceiveBatch = 256;
 
 eng::RelayRooms::Limits roomLimits(const ServerConfig& c) {
     eng::RelayRooms::Limits l;
@@ -82,6 +86,7 @@ Server::Server(ServerConfig config)
         }
     }
     config_.hosts = std::clamp<std::size_t>(hosts, 1, kMaxHosts);
+    config_.threads = std::clamp<std::size_t>(config_.threads, 1, config_.hosts);
     std::size_t share = (config_.maxClients + config_.hosts - 1) / config_.hosts;
     peersPerHost_ = std::min(kEnetPeerLimit, share + sparePeers(share));
 }
@@ -136,8 +141,24 @@ bool Server::start() {
         stop();
         return false;
     }
-    lastSweep_ = lastRoomList_ = lastErrorLog_ = Clock::now();
-    lastTraffic_ = Clock::now() - kBusyAfterTraffic;
+    lastRoomList_ = lastErrorLog_ = Clock::now();
+    for (std::size_t t = 0; t < config_.threads; ++t) {
+        auto g = std::make_unique<Group>();
+        g->index = t;
+        for (std::size_t i = t; i < hosts_.size(); i += config_.threads) g->hosts.push_back(hosts_[i]);
+        g->lastSweep = Clock::now();
+        g->lastTraffic = Clock::now() - kBusyAfterTraffic;
+        if (config_.threads > 1) g->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        groups_.push_back(std::move(g));
+    }
+    foreign_.assign(groups_.size(), nullptr);
+    stopping_ = false;
+    for (std::size_t t = 1; t < groups_.size(); ++t) {
+        Group& g = *groups_[t];
+        g.thread = std::thread([this, &g] {
+            while (!stopping_.load(std::memory_order_relaxed)) stepGroup(g, -1, -1);
+        });
+    }
     log(LogLevel::Info, "listening on port " + std::to_string(port_) + " (" + std::to_string(hosts_.size()) +
                             (hosts_.size() == 1 ? " host, " : " hosts, ") + std::to_string(peersPerHost_) +
                             " peers each)");
@@ -169,11 +190,33 @@ bool Server::startDirectory() {
 
 void Server::stop() {
     if (hosts_.empty()) return;
+    stopping_ = true;
+    for (auto& g : groups_) {
+        if (g->wakeFd >= 0) {
+            std::uint64_t one = 1;
+            [[maybe_unused]] ssize_t n = ::write(g->wakeFd, &one, sizeof one);
+        }
+    }
+    for (auto& g : groups_) {
+        if (g->thread.joinable()) g->thread.join();
+    }
+    // Alone from here: this thread owns every host. Orders still waiting
+    // are for clients about to be disconnected anyway.
+    for (auto& g : groups_) {
+        for (Order& o : g->inbox) {
+            if (o.packet != nullptr && o.lastUse && o.packet->referenceCount == 0) enet_packet_destroy(o.packet);
+        }
+        if (g->wakeFd >= 0) ::close(g->wakeFd);
+    }
+    groups_.clear();
     for (auto& [id, conn] : conns_) {
         enet_peer_disconnect_now(conn.peer, static_cast<std::uint32_t>(wire::DisconnectReason::Shutdown));
     }
-    for (auto& [id, conn] : conns_) rooms_.removeClient(id);
-    conns_.clear();
+    std::vector<ClientId> ids;
+    for (auto& [id, conn] : conns_) ids.push_back(id);
+    conns_.clear();  // their peers are gone: the rooms' goodbyes go nowhere
+    active_ = 0;
+    for (ClientId id : ids) rooms_.removeClient(id);
     for (ENetHost* host : hosts_) {
         enet_host_flush(host);
         enet_host_destroy(host);
@@ -183,63 +226,153 @@ void Server::stop() {
     directory_.reset();  // its node key expires on its own, as a crashed node's would
 }
 
-void Server::wait(int waitMs, int wakeFd) {
+void Server::wait(Group& g, int waitMs, int wakeFd) {
     if (waitMs == 0) return;
     auto now = Clock::now();
     if (waitMs < 0) {
-        bool anyPeer = !conns_.empty();
-        for (ENetHost* host : hosts_) anyPeer = anyPeer || host->connectedPeers > 0;
+        bool anyPeer = groups_.size() == 1 && !conns_.empty();  // conns_ is shared once there are threads
+        for (ENetHost* host : g.hosts) anyPeer = anyPeer || host->connectedPeers > 0;
         if (!anyPeer) {
-            waitMs = directory_ ? kQuietWaitMs : -1;  // nothing to resend, nobody to time out
+            waitMs = directory_ && g.index == 0 ? kQuietWaitMs : -1;  // nothing to resend, nobody to time out
         } else {
-            waitMs = now - lastTraffic_ < kBusyAfterTraffic ? kBusyWaitMs : kQuietWaitMs;
+            waitMs = now - g.lastTraffic < kBusyAfterTraffic ? kBusyWaitMs : kQuietWaitMs;
         }
     }
-    pollfd fds[kMaxHosts + 1];
+    pollfd fds[kMaxHosts + 2];
     nfds_t n = 0;
-    for (ENetHost* host : hosts_) fds[n++] = pollfd{host->socket, POLLIN, 0};
+    for (ENetHost* host : g.hosts) fds[n++] = pollfd{host->socket, POLLIN, 0};
     if (wakeFd >= 0) fds[n++] = pollfd{wakeFd, POLLIN, 0};
+    if (g.wakeFd >= 0) fds[n++] = pollfd{g.wakeFd, POLLIN, 0};
     ::poll(fds, n, waitMs);
 }
 
 void Server::step(int waitMs, int wakeFd) {
-    if (hosts_.empty()) return;
-    wait(waitMs, wakeFd);
-    for (ENetHost* host : hosts_) service(host);
-    housekeeping(Clock::now());
-    for (ENetHost* host : hosts_) enet_host_flush(host);
+    if (groups_.empty()) return;
+    stepGroup(*groups_[0], waitMs, wakeFd);
 }
 
-void Server::service(ENetHost* host) {
-    ENetEvent event;
-    int errors = 0;
-    // At the cap the rest stays queued in ENet for the next step; an event is
-    // only taken from ENet when it will be handled.
-    for (int handled = 0; handled < config_.maxEventsPerStep;) {
-        // Dispatch what is already received before reading the socket again:
-        // every service call also walks all peers.
-        int got = enet_host_check_events(host, &event);
-        if (got == 0) got = enet_host_service(host, &event, 0);
-        if (got < 0) {
-            // A datagram ENet could not take (e.g. one over its 4 KiB limit)
-            // has been read and thrown away; the socket itself is fine.
-            noteSocketError();
-            if (++errors > config_.maxEventsPerStep) break;
-            continue;
+void Server::stepGroup(Group& g, int waitMs, int wakeFd) {
+    wait(g, waitMs, wakeFd);
+    if (g.wakeFd >= 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] ssize_t n = ::read(g.wakeFd, &count, sizeof count);
+    }
+    collect(g);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        active_ = g.index;
+        runOrders(g);
+        handleEvents(g);
+        housekeeping(g, Clock::now());
+        wakeOrdered();
+    }
+    // Everything the step queued leaves in one datagram per peer.
+    for (ENetHost* host : g.hosts) enet_host_flush(host);
+}
+
+void Server::collect(Group& g) {
+    g.events.clear();
+    for (ENetHost* host : g.hosts) {
+        ENetEvent event;
+        int errors = 0;
+        bool drained = false;  // the last service call found the socket empty
+        // At the cap the rest stays queued in ENet for the next step; an
+        // event is only taken from ENet when it will be handled.
+        for (int taken = 0; taken < config_.maxEventsPerStep;) {
+            // Dispatch what is already received before reading the socket
+            // again: every service call also walks all peers, and one more
+            // call after the socket ran dry would only read nothing (the
+            // acknowledgements it would send go out with the step's flush).
+            int got = enet_host_check_events(host, &event);
+            if (got == 0) {
+                if (drained) break;
+                enet_uint32 before = host->totalReceivedPackets;
+                got = enet_host_service(host, &event, 0);
+                // ENet reads up to kEnetReceiveBatch datagrams per call and
+                // stops early only at an empty socket or a connect or
+                // disconnect it reports at once.
+                drained = got >= 0 && host->totalReceivedPackets - before < kEnetReceiveBatch &&
+                          (got == 0 || event.type == ENET_EVENT_TYPE_RECEIVE);
+            }
+            if (got < 0) {
+                // A datagram ENet could not take (e.g. one over its 4 KiB
+                // limit) has been read and thrown away; the socket is fine.
+                ++g.socketErrors;
+                if (++errors > config_.maxEventsPerStep) break;
+                continue;
+            }
+            if (got == 0) break;
+            ++taken;
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT && idOf(event.peer) != 0)
+                g.closing.push_back(static_cast<ClientId>(idOf(event.peer)));
+            g.events.push_back(Event{static_cast<int>(event.type), event.peer, event.packet});
         }
-        if (got == 0) break;
-        ++handled;
-        lastTraffic_ = Clock::now();
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT: onConnect(event.peer); break;
+    }
+    if (!g.events.empty()) g.lastTraffic = Clock::now();
+}
+
+void Server::handleEvents(Group& g) {
+    for (; g.socketErrors > 0; --g.socketErrors) noteSocketError();
+    for (const Event& e : g.events) {
+        switch (static_cast<ENetEventType>(e.type)) {
+            case ENET_EVENT_TYPE_CONNECT: onConnect(e.peer); break;
             case ENET_EVENT_TYPE_RECEIVE:
-                onReceive(event.peer, event.packet->data, event.packet->dataLength);
-                enet_packet_destroy(event.packet);
+                onReceive(e.peer, e.packet->data, e.packet->dataLength);
+                enet_packet_destroy(e.packet);
                 break;
-            case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(event.peer); break;
+            case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(e.peer); break;
             case ENET_EVENT_TYPE_NONE: break;
         }
     }
+    g.events.clear();
+    g.closing.clear();
+}
+
+void Server::order(std::size_t group, const Order& o) {
+    groups_[group]->inbox.push_back(o);
+    if (std::find(ordered_.begin(), ordered_.end(), group) == ordered_.end()) ordered_.push_back(group);
+}
+
+void Server::wakeOrdered() {
+    for (std::size_t group : ordered_) {
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(groups_[group]->wakeFd, &one, sizeof one);
+    }
+    ordered_.clear();
+}
+
+void Server::runOrders(Group& g) {
+    // The sender checked the client under this lock; since then it may have
+    // left: its peer's id cleared, or its slot freed by ENet in this step's
+    // socket pass (and perhaps already taken by a newcomer) with the
+    // disconnect not handled yet. Orders run before this step's events, so
+    // that whatever this thread sends to a peer comes after what others
+    // queued for it earlier.
+    std::sort(g.closing.begin(), g.closing.end());
+    g.running.swap(g.inbox);  // both keep their capacity from step to step
+    for (const Order& o : g.running) {
+        bool same = static_cast<ClientId>(idOf(o.peer)) == o.id &&
+                    (g.closing.empty() || !std::binary_search(g.closing.begin(), g.closing.end(), o.id));
+        if (o.packet == nullptr) {
+            if (!same) continue;
+            o.peer->data = nullptr;
+            if (o.now) enet_peer_disconnect_now(o.peer, o.reason);
+            else enet_peer_disconnect(o.peer, o.reason);
+            continue;
+        }
+        if (same && enet_peer_send(o.peer, 0, o.packet) == 0) {
+            if (o.countAs == CountAs::Call) {
+                ++stats_.relayed;
+                rooms_.countRelayed(1);
+            }
+            if (o.countAs == CountAs::List) stats_.roomListBytes += o.packet->dataLength;
+            auto it = conns_.find(o.id);
+            if (it != conns_.end()) noteQueued(o.id, it->second, 0);  // the bytes were counted when ordered
+        }
+        if (o.lastUse && o.packet->referenceCount == 0) enet_packet_destroy(o.packet);
+    }
+    g.running.clear();
+    kickSlowReaders();
 }
 
 void Server::noteSocketError() {
@@ -272,6 +405,7 @@ void Server::onConnect(ENetPeer* peer) {
     enet_peer_timeout(peer, 0, config_.peerTimeoutMs, config_.peerTimeoutMs);
     Conn conn;
     conn.peer = peer;
+    conn.group = active_;
     conn.lastHeard = conn.refilled = conn.excessSince = Clock::now();
     conn.tokens = config_.burst;
     conns_.emplace(id, conn);
@@ -364,36 +498,63 @@ void Server::relayCall(ClientId from, wire::Target target, const std::uint8_t* d
         return;
     }
     std::size_t body = size - wire::kCallHeaderBytes;
+    std::size_t length = wire::kDeliveredHeaderBytes + body;
+    auto make = [&] {
+        ENetPacket* p = enet_packet_create(nullptr, length, ENET_PACKET_FLAG_RELIABLE);
+        if (p != nullptr) {
+            wire::writeDeliveredHeader(p->data, sender);
+            std::memcpy(p->data + wire::kDeliveredHeaderBytes, data + wire::kCallHeaderBytes, body);
+        }
+        return p;
+    };
     ENetPacket* packet = nullptr;
     std::size_t sent = 0;
     for (ClientId id : *to) {
         auto it = conns_.find(id);
-        if (it == conns_.end() || it->second.queued > config_.maxQueueBytes) continue;
+        if (it == conns_.end() || it->second.slow) continue;
         if (config_.dropRate > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.dropRate) {
             ++stats_.dropped;
             continue;
         }
-        if (packet == nullptr) {
-            packet = enet_packet_create(nullptr, wire::kDeliveredHeaderBytes + body, ENET_PACKET_FLAG_RELIABLE);
-            if (packet == nullptr) return;
-            wire::writeDeliveredHeader(packet->data, sender);
-            std::memcpy(packet->data + wire::kDeliveredHeaderBytes, data + wire::kCallHeaderBytes, body);
+        Conn& conn = it->second;
+        if (conn.group != active_) {
+            // A packet's reference count is not shared between threads: the
+            // owner of the peer's host gets a copy of its own.
+            ENetPacket*& copy = foreign_[conn.group];
+            if (copy == nullptr && (copy = make()) == nullptr) continue;
+            order(conn.group, Order{conn.peer, id, copy, false, CountAs::Call, 0, false});
+            noteQueued(id, conn, length);
+            continue;
         }
-        if (enet_peer_send(it->second.peer, 0, packet) != 0) continue;
+        if (packet == nullptr && (packet = make()) == nullptr) break;
+        if (enet_peer_send(conn.peer, 0, packet) != 0) continue;
         ++sent;
-        noteQueued(id, it->second, packet->dataLength);
+        noteQueued(id, conn, packet->dataLength);
     }
     stats_.relayed += sent;
     rooms_.countRelayed(sent);
     if (packet != nullptr && packet->referenceCount == 0) enet_packet_destroy(packet);
+    handOverCopies();
     kickSlowReaders();
 }
 
+void Server::handOverCopies() {
+    // Orders for one message are contiguous: the last one frees the copy
+    // when no send took it.
+    for (std::size_t group = 0; group < foreign_.size(); ++group) {
+        if (foreign_[group] == nullptr) continue;
+        groups_[group]->inbox.back().lastUse = true;
+        foreign_[group] = nullptr;
+    }
+}
+
 void Server::noteQueued(ClientId id, Conn& conn, std::size_t bytes) {
-    conn.queued += kCommandOverhead + bytes;
-    if (conn.queued <= config_.maxQueueBytes) return;
+    if (bytes > 0) conn.queued += kCommandOverhead + bytes;
+    // Only the owner of the peer's host may read its queues.
+    if (conn.queued <= config_.maxQueueBytes || conn.slow || conn.group != active_) return;
     conn.queued = exactQueue(conn.peer);
     if (conn.queued > config_.maxQueueBytes) {
+        conn.slow = true;
         ++stats_.slowReaders;
         log(LogLevel::Info, "client " + std::to_string(id) + ": outgoing queue over " +
                                 std::to_string(config_.maxQueueBytes) + " bytes, disconnected");
@@ -413,11 +574,16 @@ void Server::kick(ClientId id, wire::DisconnectReason reason, bool now) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
     ENetPeer* peer = it->second.peer;
-    peer->data = nullptr;
-    // "now" frees the peer's queues at once (a slow reader's backlog, a
-    // flooder's slot); otherwise the goodbye waits behind what is queued.
-    if (now) enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(reason));
-    else enet_peer_disconnect(peer, static_cast<std::uint32_t>(reason));
+    if (it->second.group != active_) {
+        // The owner clears the peer's id when it carries this out.
+        order(it->second.group, Order{peer, id, nullptr, false, CountAs::Nothing, static_cast<std::uint32_t>(reason), now});
+    } else {
+        peer->data = nullptr;
+        // "now" frees the peer's queues at once (a slow reader's backlog, a
+        // flooder's slot); otherwise the goodbye waits behind what is queued.
+        if (now) enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(reason));
+        else enet_peer_disconnect(peer, static_cast<std::uint32_t>(reason));
+    }
     conns_.erase(it);
     rooms_.removeClient(id);  // the room hears of it now, not after ENet's goodbye
 }
@@ -426,22 +592,32 @@ void Server::send(const ClientId* to, std::size_t count, const wire::ServerMessa
     bool isCall = std::holds_alternative<wire::Delivered>(message);
     bool isList = std::holds_alternative<wire::RoomList>(message) ||
                   std::holds_alternative<wire::RoomListChanged>(message);
+    std::vector<std::uint8_t> bytes;
     ENetPacket* packet = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         auto it = conns_.find(to[i]);
         if (it == conns_.end()) continue;
         Conn& conn = it->second;
-        if (conn.queued > config_.maxQueueBytes) continue;  // leaving as a slow reader
+        if (conn.slow) continue;  // leaving as a slow reader
         if (isCall && config_.dropRate > 0 &&
             std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.dropRate) {
             ++stats_.dropped;
             continue;
         }
+        if (bytes.empty()) bytes = wire::encode(message);
+        if (conn.group != active_) {
+            ENetPacket*& copy = foreign_[conn.group];
+            if (copy == nullptr) copy = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+            if (copy == nullptr) continue;
+            order(conn.group, Order{conn.peer, to[i], copy, false,
+                                    isCall ? CountAs::Call : isList ? CountAs::List : CountAs::Nothing, 0, false});
+            noteQueued(to[i], conn, bytes.size());
+            continue;
+        }
         if (packet == nullptr) {
             // One packet for all recipients; ENet counts its references.
-            std::vector<std::uint8_t> bytes = wire::encode(message);
             packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-            if (packet == nullptr) return;
+            if (packet == nullptr) break;
         }
         if (enet_peer_send(conn.peer, 0, packet) != 0) continue;
         if (isCall) ++stats_.relayed;
@@ -449,6 +625,7 @@ void Server::send(const ClientId* to, std::size_t count, const wire::ServerMessa
         noteQueued(to[i], conn, packet->dataLength);
     }
     if (packet != nullptr && packet->referenceCount == 0) enet_packet_destroy(packet);
+    handOverCopies();
 }
 
 std::size_t Server::largestQueue() const {
@@ -471,24 +648,33 @@ void Server::freeHalfOpen(ENetHost* host) {
     }
 }
 
-void Server::housekeeping(Clock::time_point now) {
+void Server::housekeeping(Group& g, Clock::time_point now) {
     auto sweepEvery = std::chrono::milliseconds(std::clamp<std::uint32_t>(config_.timeoutMs / 4, 10, 100));
-    if (now - lastSweep_ >= sweepEvery) {
-        lastSweep_ = now;
+    if (now - g.lastSweep >= sweepEvery) {
+        g.lastSweep = now;
         auto limit = std::chrono::milliseconds(config_.timeoutMs);
         std::vector<ClientId> silent;
+        std::vector<ClientId> slow;
         for (auto& [id, conn] : conns_) {
-            if (now - conn.lastHeard > limit) silent.push_back(id);
-            // Counts that only grew since the last exact count come back down.
-            if (conn.queued > config_.maxQueueBytes / 2) conn.queued = exactQueue(conn.peer);
+            if (g.index == 0 && now - conn.lastHeard > limit) silent.push_back(id);
+            if (conn.group != g.index || conn.slow) continue;
+            // Counts that only grew since the last exact count come back
+            // down (those added by other threads included).
+            if (conn.queued > config_.maxQueueBytes / 2) {
+                conn.queued = exactQueue(conn.peer);
+                if (conn.queued > config_.maxQueueBytes) slow.push_back(id);
+            }
         }
+        for (ClientId id : slow) noteQueued(id, conns_.at(id), 0);
         for (ClientId id : silent) {
             ++stats_.timedOut;
             log(LogLevel::Info, "client " + std::to_string(id) + " timed out");
             kick(id, wire::DisconnectReason::TimedOut);
         }
-        for (ENetHost* host : hosts_) freeHalfOpen(host);
+        for (ENetHost* host : g.hosts) freeHalfOpen(host);
     }
+    kickSlowReaders();
+    if (g.index != 0) return;
     if (directory_) directory_->refresh();
     if (now - lastRoomList_ >= kRoomListInterval) {
         lastRoomList_ = now;
@@ -498,6 +684,11 @@ void Server::housekeeping(Clock::time_point now) {
 }
 
 ServerStats Server::stats() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return statsUnlocked();
+}
+
+ServerStats Server::statsUnlocked() const {
     ServerStats s = stats_;
     s.clients = conns_.size();
     s.rooms = rooms_.roomCount();
@@ -505,7 +696,8 @@ ServerStats Server::stats() const {
 }
 
 std::string Server::statsLine() const {
-    ServerStats s = stats();
+    std::lock_guard<std::mutex> lock(mutex_);
+    ServerStats s = statsUnlocked();
     return "clients=" + std::to_string(s.clients) + " rooms=" + std::to_string(s.rooms) +
            " relayed=" + std::to_string(s.relayed) + " received=" + std::to_string(s.received) +
            " malformed=" + std::to_string(s.malformed) + " oversized=" + std::to_string(s.oversized) +

@@ -1,12 +1,22 @@
 #pragma once
 // The relay server: ENet hosts in front of the lobby and room rules
 // (eng::RelayRooms), with the limits that keep one client from hurting the
-// others. Single-threaded: the owner calls step() in a loop; tests run it
-// in-process next to their clients.
+// others. The owner calls step() in a loop; tests run it in-process next to
+// their clients.
 //
 // One ENet host addresses at most 4,095 peers, so a server for more clients
 // opens several hosts on the same UDP port (SO_REUSEPORT): the kernel keeps
 // each client's datagrams on one socket, and all hosts share one lobby.
+//
+// Threads: with `threads` > 1 the hosts are split into that many groups;
+// step() services the first group in the caller's thread and each other
+// group has a thread of its own, started by start() and joined by stop().
+// A group's thread alone touches its hosts and their peers. The socket work
+// (receiving, sending, ENet's per-peer walk) runs without a lock; the events
+// a step collected are then handled under one lobby lock. What a handler
+// sends to, or a kick does to, a peer of another group is queued for that
+// group's thread, which carries it out under the lock in its next step and
+// is woken for it. rooms() and largestQueue() are for single-threaded use.
 //
 // Limits and their effect:
 // - maxClients: a connection beyond it is told ServerFull and its slot freed
@@ -35,11 +45,14 @@
 // - dropRate: fraction of remote-call deliveries thrown away on purpose,
 //   for fault tests (seeded by `seed`).
 // Packets that do not decode are dropped and counted ("malformed").
+#include <atomic>
 #include <chrono>
-#include <memory>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +91,7 @@ struct ServerConfig {
     double dropRate = 0.0;
     std::uint32_t seed = 1;
     int maxEventsPerStep = 20000;  // per host and step, so housekeeping keeps running
+    std::size_t threads = 1;       // threads servicing the hosts (at most one per host)
     // Several nodes sharing one lobby: the Redis server ("" = this node alone)
     // and the address clients are sent to for this node's rooms
     // ("" = the bound address and port).
@@ -117,6 +131,7 @@ public:
     // The port actually bound (useful with port 0).
     std::uint16_t port() const { return port_; }
     std::size_t hostCount() const { return hosts_.size(); }
+    std::size_t threadCount() const { return groups_.size(); }
 
     // Waits up to waitMs for traffic (or, with waitMs < 0, as long as nothing
     // needs doing: without peers until a datagram or `wakeFd` arrives),
@@ -146,20 +161,58 @@ private:
         Clock::time_point excessSince;
         double excess = 0;          // messages dropped since excessSince
         std::size_t queued = 0;     // bytes queued, exact at the last count, estimated since
+        std::size_t group = 0;      // the group whose thread owns the peer's host
+        bool slow = false;          // found over maxQueueBytes by an exact count; leaving
+    };
+    // What a handler asks of a peer that another group's thread owns.
+    enum class CountAs : std::uint8_t { Nothing, Call, List };
+    struct Order {
+        _ENetPeer* peer = nullptr;
+        ClientId id = 0;
+        _ENetPacket* packet = nullptr;  // a send (the group's own copy); none = a disconnect
+        bool lastUse = false;           // the packet's last order: freed after it when unsent
+        CountAs countAs = CountAs::Nothing;
+        std::uint32_t reason = 0;
+        bool now = false;
+    };
+    struct Event {
+        int type = 0;
+        _ENetPeer* peer = nullptr;
+        _ENetPacket* packet = nullptr;
+    };
+    struct Group {
+        std::size_t index = 0;
+        std::vector<_ENetHost*> hosts;
+        std::vector<Event> events;   // collected by the socket pass of a step
+        std::vector<ClientId> closing;  // clients of this step's disconnect events
+        std::vector<Order> inbox;    // under mutex_
+        std::vector<Order> running;  // the inbox being carried out
+        int wakeFd = -1;             // eventfd: orders wait, or the server stops
+        std::thread thread;
+        std::uint64_t socketErrors = 0;
+        Clock::time_point lastTraffic;
+        Clock::time_point lastSweep;
     };
 
     bool startDirectory();
-    void wait(int waitMs, int wakeFd);
-    void service(_ENetHost* host);
+    void stepGroup(Group& g, int waitMs, int wakeFd);
+    void wait(Group& g, int waitMs, int wakeFd);
+    void collect(Group& g);
+    void handleEvents(Group& g);
+    void runOrders(Group& g);
+    void order(std::size_t group, const Order& o);
+    void wakeOrdered();
+    ServerStats statsUnlocked() const;
     void onConnect(_ENetPeer* peer);
     void onReceive(_ENetPeer* peer, const std::uint8_t* data, std::size_t size);
     void onDisconnect(_ENetPeer* peer);
     void send(const ClientId* to, std::size_t count, const eng::wire::ServerMessage& message);
     void relayCall(ClientId from, eng::wire::Target target, const std::uint8_t* data, std::size_t size);
     void noteQueued(ClientId id, Conn& conn, std::size_t bytes);
+    void handOverCopies();
     void kick(ClientId id, eng::wire::DisconnectReason reason, bool now = false);
     bool takeToken(ClientId id, Conn& conn, Clock::time_point now);
-    void housekeeping(Clock::time_point now);
+    void housekeeping(Group& g, Clock::time_point now);
     void freeHalfOpen(_ENetHost* host);
     void noteSocketError();
     void kickSlowReaders();
@@ -174,9 +227,13 @@ private:
     std::unordered_map<ClientId, Conn> conns_;
     std::vector<ClientId> kicked_;  // to be removed once the current send is over
     ClientId nextId_ = 1;
-    Clock::time_point lastSweep_;
+    std::vector<std::unique_ptr<Group>> groups_;
+    mutable std::mutex mutex_;      // the lobby lock: rooms, clients, stats, orders
+    std::size_t active_ = 0;        // the group whose thread holds mutex_
+    std::vector<std::size_t> ordered_;  // groups given orders under the current lock
+    std::vector<_ENetPacket*> foreign_;  // per group: the current message's copy
+    std::atomic<bool> stopping_{false};
     Clock::time_point lastRoomList_;
-    Clock::time_point lastTraffic_;
     Clock::time_point lastErrorLog_;
     std::uint64_t errorsUnlogged_ = 0;
     ServerStats stats_;
