@@ -63,7 +63,7 @@ void LudoGameLogic::touchChip(eng::Vec2 screenPoint) {
         return;
     }
     brikkeSelected = chip;
-    gameStatus = 96;
+    gameStatus = kStateChipChosen;
     playSound(kSoundChipTouched);
     int from = brikkePos[chip];
     if (from == kYard) {

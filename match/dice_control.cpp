@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody_component.h"
 #include "match/dice_faces.h"
+#include "match/match_states.h"
 
 namespace ludo {
 namespace {
@@ -41,20 +42,20 @@ int diceControl::getRot(float angle) { return ludo::getRot(angle); }
 
 void diceControl::update() {
     double now = eng::Time::realtimeSinceStartup;
-    if (startRollDice == 1) {
-        startRollDice = 2;
+    if (startRollDice == kDieThrowRequested) {
+        startRollDice = kDieThrowing;
         startRoutine(RollAll());
     }
-    if (startRollDice == 3) {
-        startRollDice = 4;
+    if (startRollDice == kDieQuickRollRequested) {
+        startRollDice = kDieQuickRolling;
         rollTimerCount = 0;
         rollTimer = now;
         speedRoll();
     }
-    if (startRollDice == 4) {
+    if (startRollDice == kDieQuickRolling) {
         if (rollTimerCount >= 10) {
             diceBusy = true;
-            startRollDice = 0;
+            startRollDice = kDieIdle;
         } else if (now - rollTimer > 0.05) {
             ++rollTimerCount;
             rollTimer = now;
@@ -109,7 +110,7 @@ eng::Routine diceControl::RollAll() {
         co_await eng::WaitForSeconds{0.2f};
     }
     diceBusy = true;
-    startRollDice = 0;
+    startRollDice = kDieIdle;
 }
 
 void diceControl::Roll(int i) {
@@ -151,7 +152,7 @@ void diceControl::resetClassState() {
     dices = 1;
     for (int& n : diceNum) n = 0;
     diceBusy = false;
-    startRollDice = 0;
+    startRollDice = kDieIdle;
     reRollOnDbl6 = false;
     rigged().clear();
 }

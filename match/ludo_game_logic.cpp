@@ -54,9 +54,9 @@ void LudoGameLogic::resetClassState() {
     brikkeSelected = kNoChip;
     playerTurn = 0;
     myColorId = 0;
-    playMode = 0;
+    playMode = kModeNone;
     playersCompleted = 0;
-    gameStatus = 1;
+    gameStatus = kStateIdle;
     colorCam = nullptr;
     noswitchBlink = false;
     i = 0;
@@ -110,7 +110,7 @@ void LudoGameLogic::awake() {
     for (int& c : canMove) c = kCannotMove;
     for (int& c : chipsHome) c = 0;
     for (auto& n : tempName) n.clear();
-    gameStatus = 1;
+    gameStatus = kStateIdle;
     bind("saveGame", [] { saveGame(); });
     bind("loadGame", [] { loadGame(); });
     bind("startRollDice", [this] { startRollDice(); });
@@ -169,16 +169,16 @@ void LudoGameLogic::clearLastMatch() {
     gameOver = false;
 }
 
-bool LudoGameLogic::computersTurn() const { return playMode == 1 && playerTurn != myColorId; }
+bool LudoGameLogic::computersTurn() const { return playMode == kModeComputer && playerTurn != myColorId; }
 
 bool LudoGameLogic::localMayThrow() const {
-    if (playMode == 3 || playMode == 4) return online && online->localMayAct(*this);
+    if (playMode == kModeMatchmaker || playMode == kModeRoom) return online && online->localMayAct(*this);
     return true;
 }
 
 void LudoGameLogic::update() {
     // 1. banner
-    bannerActive = S::gameIsPlaying && gameStatus > 9;
+    bannerActive = S::gameIsPlaying && matchStartingOrRunning(gameStatus);
     if (bannerActive != lastChangeBannerActive) {
         lastChangeBannerActive = bannerActive;
         requestBanner(bannerActive);
@@ -192,34 +192,34 @@ void LudoGameLogic::update() {
     if (online) online->afterReminder(*this);
 
     // 3. computer's throw
-    if (gameStatus == 101 && computersTurn() && !gameOver) startRollDice();
+    if (gameStatus == kStateWaitingForThrow && computersTurn() && !gameOver) startRollDice();
 
     // 4. computer's move
-    if (gameStatus == 95 && computersTurn()) computerMove();
+    if (gameStatus == kStateThrowKnown && computersTurn()) computerMove();
 
     // 5. match entry
-    if (S::gameIsPlaying && gameStatus == 1) {
-        gameStatus = 2;
+    if (S::gameIsPlaying && gameStatus == kStateIdle) {
+        gameStatus = kStateModeChoice;
         clearLastMatch();
         offerSavedMatch();
     }
 
     // 6. start
-    if (!S::selectPlayers && gameStatus == 10) {
+    if (!S::selectPlayers && gameStatus == kStateStarting) {
         startGame();
-        gameStatus = 101;
+        gameStatus = kStateWaitingForThrow;
     }
 
     // 7. leaving
-    if (S::showMainMenu && playMode > 0) {
-        if (playMode == 4 && online) online->closeConnection();
+    if (S::showMainMenu && playMode != kModeNone) {
+        if (playMode == kModeRoom && online) online->closeConnection();
         endGame();
     }
 
     // 8. throw finished
-    if (gameStatus == 99 && !diceControl::diceBusy && diceControl::startRollDice == 0) {
+    if (gameStatus == kStateDieRolling && !diceControl::diceBusy && diceControl::startRollDice == kDieIdle) {
         lastDice = thrown();
-        gameStatus = 95;
+        gameStatus = kStateThrowKnown;
         if (S::onOffSwitch && diceCam && !computersTurn()) diceCam->setActive(false);
         canMoveChips();
     }
@@ -232,7 +232,7 @@ void LudoGameLogic::update() {
     if (shellHasTouch()) touchBegan = false;
 
     // 9. throw by touching the die
-    if (touchBegan && gameStatus > 99 && !gameOver) {
+    if (touchBegan && throwAwaited(gameStatus) && !gameOver) {
         eng::Camera* cam = camera(mainCamera);
         if (cam && dice) {
             eng::Ray ray = cam->screenPointToRay(touchAt);
@@ -247,8 +247,8 @@ void LudoGameLogic::update() {
 
     // 10. chip choice and the decided move, while no shell overlay is up
     if (S::gameIsPlaying && !S::masterGUITrigger) {
-        if ((gameStatus == 95 || gameStatus == 96) && !computersTurn() && touchBegan) touchChip(touchAt);
-        if (gameStatus == 98 && brikkeSelected != kNoChip) applyDecidedMove();
+        if ((gameStatus == kStateThrowKnown || gameStatus == kStateChipChosen) && !computersTurn() && touchBegan) touchChip(touchAt);
+        if (gameStatus == kStateMoveDecided && brikkeSelected != kNoChip) applyDecidedMove();
     }
 
     // 11. goal counts
@@ -262,16 +262,16 @@ void LudoGameLogic::update() {
 void LudoGameLogic::reminder() {
     if (startWaitTimer <= 0 || now() < startWaitTimer) return;
     startWaitTimer = 0;
-    if (gameStatus <= 99 || gameOver) return;
-    if (playMode == 2) {
+    if (!throwAwaited(gameStatus) || gameOver) return;
+    if (playMode == kModeLocal) {
         std::string name = isColour(playerTurn) ? S::playerName[playerTurn + 1] : "";
         // The text carries both markers: "{N}" breaks after the name, "{n}"
         // inside the sentence. Leaving either in would show it literally.
         S::showPopup(name + replaceAll(replaceAll(text("YOURTURN"), "{N}", "\n"), "{n}", "\n"), 0, "");
         return;
     }
-    bool local = playMode == 1 ? playerTurn == myColorId : localMayThrow();
-    if (playMode >= 1 && local)
+    bool local = playMode == kModeComputer ? playerTurn == myColorId : localMayThrow();
+    if (playMode != kModeNone && local)
         S::showPopup(replaceAll(replaceAll(text("YOURTURN"), "{N}", ""), "{n}", "\n"), 0, "");
 }
 
@@ -287,7 +287,7 @@ void LudoGameLogic::computerMove() {
     CanMove cm = s.canMove;
     ComputerChoice choice = chooseComputerMove(s.brikkePos, cm, playerTurn, thrown(), AIDifficulty);
     if (!choice.hasMove()) {
-        gameStatus = 101;
+        gameStatus = kStateWaitingForThrow;
         nextPlayer();
         return;
     }
@@ -300,15 +300,15 @@ void LudoGameLogic::computerMove() {
 // ------------------------------------------------------------ operations
 
 void LudoGameLogic::startRollDice() {
-    diceControl::startRollDice = S::onOffSwitch2 ? 3 : 1;
-    gameStatus = 99;
+    diceControl::startRollDice = S::onOffSwitch2 ? kDieQuickRollRequested : kDieThrowRequested;
+    gameStatus = kStateDieRolling;
     if (S::onOffSwitch && diceCam) diceCam->setActive(true);
-    if (playMode == 1 && computersTurn() && S::onOffSwitch2 && lastDice == 6) diceControl::reRollOnDbl6 = true;
+    if (playMode == kModeComputer && computersTurn() && S::onOffSwitch2 && lastDice == 6) diceControl::reRollOnDbl6 = true;
 }
 
 void LudoGameLogic::rollDicePressed() {
     playSound(kSoundButton);
-    if (gameStatus == 101 && !gameOver && localMayThrow() && !computersTurn()) startRollDice();
+    if (gameStatus == kStateWaitingForThrow && !gameOver && localMayThrow() && !computersTurn()) startRollDice();
 }
 
 void LudoGameLogic::canMoveChips() {
@@ -316,15 +316,15 @@ void LudoGameLogic::canMoveChips() {
     bool any = ludo::canMoveChips(s, thrown());
     takeRulesState(s);
     if (any) return;
-    if (playMode == 4 && noMoveEndsOnlineTurn(s, thrown())) multiplayerTurnOver();
-    gameStatus = 101;
+    if (playMode == kModeRoom && noMoveEndsOnlineTurn(s, thrown())) multiplayerTurnOver();
+    gameStatus = kStateWaitingForThrow;
     nextPlayer();
 }
 
 void LudoGameLogic::selectMove() {
-    gameStatus = 98;
+    gameStatus = kStateMoveDecided;
     for (int& c : canMove) c = kCannotMove;
-    if ((playMode == 3 || playMode == 4) && online && !doMultiplayerMove)
+    if ((playMode == kModeMatchmaker || playMode == kModeRoom) && online && !doMultiplayerMove)
         online->handOverMove(*this, moveTextOf(thrown(), brikkeSelected, takeChip));
 }
 
@@ -333,14 +333,14 @@ void LudoGameLogic::applyReceivedMove(int value, int chip, int capture, bool pas
     brikkeSelected = chip;
     takeChip = capture;
     doMultiplayerMove = passWithZero;
-    gameStatus = 98;
+    gameStatus = kStateMoveDecided;
 }
 
 void LudoGameLogic::applyDecidedMove() {
     MatchState s = rulesState();
     applyMove(s, thrown());
     takeRulesState(s);
-    gameStatus = 101;
+    gameStatus = kStateWaitingForThrow;
     if (doMultiplayerMove) {
         doMultiplayerMove = false;
         thrown() = 0;
@@ -359,13 +359,13 @@ void LudoGameLogic::nextPlayer() {
     checkWinner();
     if (gameOver) return;
     MatchState s = rulesState();
-    TurnPass pass = ludo::nextPlayer(s, value, playMode != 4, S::gameIsPlaying);
+    TurnPass pass = ludo::nextPlayer(s, value, playMode != kModeRoom, S::gameIsPlaying);
     takeRulesState(s);
-    if (pass.outcome == TurnOutcome::Passed && playMode == 4) {
+    if (pass.outcome == TurnOutcome::Passed && playMode == kModeRoom) {
         if (online) online->passTurn(*this);
         if (value != 0) multiplayerTurnOver();
     }
-    bool computerAgain = playMode == 1 && c != myColorId && pass.throwsAgain();
+    bool computerAgain = playMode == kModeComputer && c != myColorId && pass.throwsAgain();
     if (diceCam && !computerAgain) diceCam->setActive(false);
     startMoveTimer();
     setFlashCircle();
@@ -378,25 +378,25 @@ void LudoGameLogic::checkWinner() {
     takeRulesState(s);
     if (!f.finished()) return;
     int c = f.colour;
-    bool isOnline = playMode == 3 || playMode == 4;
+    bool isOnline = playMode == kModeMatchmaker || playMode == kModeRoom;
     std::string name = isOnline ? S::GCPlayerAlias[c] : S::playerName[c + 1];
     std::string message;
     if (f.place == 1) {
         winTxt.clear();
-        if (playMode == 1) {
+        if (playMode == kModeComputer) {
             if (c == myColorId) {
                 winTxt = text("CONGRAT");
                 startRoutine(showWinner());
             } else {
                 playSound(kSoundOtherWon);
             }
-        } else if (playMode == 2) {
+        } else if (playMode == kModeLocal) {
             winTxt = text("CONGRAT");
             startRoutine(showWinner());
         } else if (isOnline && online) {
             online->firstFinisher(*this, c);
         }
-        if (playMode == 1 && c == myColorId) message = text("CONGRAT") + text("YOUWON");
+        if (playMode == kModeComputer && c == myColorId) message = text("CONGRAT") + text("YOUWON");
         else message = winTxt + name + " " + text("WINS");
     } else if (isOnline) {
         message = name + " " + text("POSITION") + std::to_string(f.place);
@@ -422,15 +422,15 @@ eng::Routine LudoGameLogic::showWinner() {
 }
 
 void LudoGameLogic::startMoveTimer() {
-    if (playMode == 1 || playMode == 2) {
+    if (playMode == kModeComputer || playMode == kModeLocal) {
         if (++playerTurnCounter > 20) {
             playerTurnCounter = 0;
             requestInterstitial();
         }
     }
-    if (playMode == 1 && playerTurn == myColorId) startWaitTimer = now() + waitPlayerMove;
-    else if ((playMode == 3 || playMode == 4) && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
-    else if (playMode == 2) startWaitTimer = now() + 1.5 * waitPlayerMove;
+    if (playMode == kModeComputer && playerTurn == myColorId) startWaitTimer = now() + waitPlayerMove;
+    else if ((playMode == kModeMatchmaker || playMode == kModeRoom) && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
+    else if (playMode == kModeLocal) startWaitTimer = now() + 1.5 * waitPlayerMove;
 }
 
 void LudoGameLogic::endGame() {
@@ -438,8 +438,8 @@ void LudoGameLogic::endGame() {
     // Before the first throw (the mode, level or colour choice) the board
     // still shows the last match, which was already left: nothing to store
     // or to ask about.
-    bool started = gameStatus > 10;
-    if (started && playMode <= 2) preSaveGame();
+    bool started = matchRunning(gameStatus);
+    if (started && isDeviceMode(playMode)) preSaveGame();
     int coloursOnBoard = 0;
     for (int c = 0; c < kColours; ++c) {
         bool on = false;
@@ -449,16 +449,16 @@ void LudoGameLogic::endGame() {
         }
         if (on) ++coloursOnBoard;
     }
-    if (started && coloursOnBoard > 1 && playMode <= 2) {
+    if (started && coloursOnBoard > 1 && isDeviceMode(playMode)) {
         S::showPopup(text("SAVEGAME"), 2, "LudoSaveGame");
         S::masterGUITrigger = true;
     }
     for (int& c : canMove) c = kCannotMove;
-    gameStatus = 1;
+    gameStatus = kStateIdle;
     S::gameIsPlaying = false;
     if (online) online->matchEnded(*this, playMode);
-    if (playMode == 4) S::chatEnable = false;
-    playMode = 0;
+    if (playMode == kModeRoom) S::chatEnable = false;
+    playMode = kModeNone;
     S::players = 0;
     playersCompleted = 0;
     startWaitTimer = 0;
@@ -480,7 +480,7 @@ void LudoGameLogic::disconnectAndExit() {
 void LudoGameLogic::onGUI() {
     const eng::GuiEvent& ev = eng::GuiEvent::current();
     if (ev.pass == eng::GuiPass::PointerDown && S::gameIsPlaying &&
-        ((gameStatus == 3 || gameStatus == 4) ? !S::masterGUITrigger : gameStatus == 5)) {
+        ((gameStatus == kStateColourVsComputer || gameStatus == kStateColoursLocal) ? !S::masterGUITrigger : gameStatus == kStateColoursMatchmaker)) {
         const auto& events = eng::Input::frameEvents();
         if (ev.eventIndex >= 0 && ev.eventIndex < static_cast<int>(events.size()))
             touchColour(events[ev.eventIndex].position);

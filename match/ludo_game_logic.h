@@ -25,10 +25,11 @@
 //       state 98 applies the decided move
 //   11  goal counts recounted
 //
-// Match states (`gameStatus`): 1 idle, 2 mode choice, 3 colour (against the
-// computer), 4 colours (local), 5 colours (matchmaker), 6 level, 7 and 8 room
-// set-up, 9 matchmaker start, 10 starting, 95 throw known, 96 chip chosen
-// once, 98 move decided, 99 die rolling, 101 waiting for the throw.
+// Match states (`gameStatus`) and play modes (`playMode`) have their names
+// and fixed values in match_states.h: 1 idle, 2 mode choice, 3 colour
+// (against the computer), 4 colours (local), 6 level, 7 and 8 room set-up,
+// 9 matchmaker start, 10 starting, 95 throw known, 96 chip chosen once,
+// 98 move decided, 99 die rolling, 101 waiting for the throw.
 //
 // Calls from outside:
 //   - the match screen (drawn later by its own module) draws through
@@ -44,6 +45,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "match/match_online.h"
+#include "match/match_states.h"
 #include "match/rules/match_state.h"
 
 namespace eng {
@@ -62,9 +64,9 @@ public:
     static inline int brikkeSelected = kNoChip;
     static inline int playerTurn = 0;
     static inline int myColorId = 0;
-    static inline int playMode = 0;
+    static inline int playMode = kModeNone;
     static inline int playersCompleted = 0;
-    static inline int gameStatus = 1;
+    static inline int gameStatus = kStateIdle;
     static inline eng::GameObject* colorCam = nullptr;  // "ChooseColorCam"
     static inline bool noswitchBlink = false;
     static inline int i = 0;

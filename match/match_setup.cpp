@@ -48,20 +48,20 @@ void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
     int c = colourFromWord(hit->object->name());
     if (c < 0) return;
     playSound(kSoundChipTouched);
-    if (gameStatus == 3) {
+    if (gameStatus == kStateColourVsComputer) {
         myColorId = c;
         setColorRig(false);
-        gameStatus = 10;
-    } else if (gameStatus == 4) {
+        gameStatus = kStateStarting;
+    } else if (gameStatus == kStateColoursLocal) {
         chooseColor(c);
         hit->object->setActive(false);  // a colour is chosen once
         if (++selectColorPlayerNum == S::players) {
             for (int k = 0; k < kColours; ++k)
                 if (S::GCPlayerStatus[k] == kPlaying) S::playerName[k + 1] = tempName[k];
             setColorRig(false);
-            gameStatus = 10;
+            gameStatus = kStateStarting;
         }
-    } else if (gameStatus == 5) {
+    } else if (gameStatus == kStateColoursMatchmaker) {
         chooseColor(c);
         hit->object->setActive(false);
         if (++selectColorPlayerNum == 2) setColorRig(false);
@@ -78,7 +78,7 @@ void LudoGameLogic::startGame() {
         if (eng::TextMesh* t = goalCounter(c)) t->text.clear();
     for (int& p : brikkePos) p = kYard;
 
-    if (playMode == 1) {
+    if (playMode == kModeComputer) {
         auto seats = seatsAgainstComputer(S::players, myColorId);
         for (int c = 0; c < kColours; ++c) {
             S::GCPlayerStatus[c] = seats[c];
@@ -89,11 +89,11 @@ void LudoGameLogic::startGame() {
     }
 
     int first;
-    if (playMode == 3 || playMode == 4) {
+    if (playMode == kModeMatchmaker || playMode == kModeRoom) {
         first = S::GCcurPlayer;
         if (S::players == 2) {
             if (S::GCcurPlayer == 1) first = 3;
-            int status[kColours] = {0, 1, 0, 1};
+            int status[kColours] = {kNotInMatch, kPlaying, kNotInMatch, kPlaying};
             for (int c = 0; c < kColours; ++c) S::GCPlayerStatus[c] = status[c];
             S::GCPlayerAlias[3] = S::GCPlayerAlias[1];
             S::GCPlayerIds[3] = S::GCPlayerIds[1];
@@ -108,7 +108,7 @@ void LudoGameLogic::startGame() {
     std::array<int, kColours> status{};
     for (int c = 0; c < kColours; ++c) status[c] = S::GCPlayerStatus[c];
     playerTurn = firstPlayingColour(status, isColour(first) ? first : kRed);
-    if (playMode == 4) playerTurn = kBlue;
+    if (playMode == kModeRoom) playerTurn = kBlue;
 
     showColourObjects();
     startMoveTimer();
@@ -126,9 +126,9 @@ void LudoGameLogic::startGame() {
 // ---------------------------------------------------------------- screen buttons
 
 void LudoGameLogic::playComputer() {
-    playMode = 1;
+    playMode = kModeComputer;
     myColorId = 0;
-    gameStatus = 6;
+    gameStatus = kStateLevelChoice;
     S::selectPlayers = true;
     S::playerMenuStepCount = 1;
     playSound(kSoundButton);
@@ -136,8 +136,8 @@ void LudoGameLogic::playComputer() {
 
 void LudoGameLogic::playLocal() {
     showColourObjects();
-    playMode = 2;
-    gameStatus = 4;
+    playMode = kModeLocal;
+    gameStatus = kStateColoursLocal;
     S::masterGUITrigger = true;
     setColorRig(true);
     selectColorPlayerNum = 0;
@@ -153,31 +153,31 @@ void LudoGameLogic::chooseLevel(int level) {
     AIDifficulty = level;
     S::masterGUITrigger = true;
     setColorRig(true);
-    gameStatus = 3;
+    gameStatus = kStateColourVsComputer;
     playSound(kSoundButton);
 }
 
 void LudoGameLogic::back() {
     switch (gameStatus) {
-        case 2:
+        case kStateModeChoice:
             S::gameIsPlaying = false;
             S::showMainMenu = true;
             playSound(kSoundButton);
             if (KavrenBanner) eng::Messaging::sendTo(KavrenBanner, "show", true);
             break;
-        case 3:
+        case kStateColourVsComputer:
             setColorRig(false);
-            gameStatus = 6;
+            gameStatus = kStateLevelChoice;
             playSound(kSoundButton);
             break;
-        case 4:
-        case 5:
+        case kStateColoursLocal:
+        case kStateColoursMatchmaker:
             setColorRig(false);
-            gameStatus = 2;
+            gameStatus = kStateModeChoice;
             playSound(kSoundButton);
             break;
-        case 6:
-            gameStatus = 2;
+        case kStateLevelChoice:
+            gameStatus = kStateModeChoice;
             playSound(kSoundButton);
             break;
         default:

@@ -14,8 +14,6 @@ using G = LudoGameLogic;
 using S = InitState;
 
 constexpr std::size_t kKeptCheckpoints = 32;
-constexpr int kDecided = 98;   // a decided move waits to be applied
-constexpr int kWaiting = 101;  // waiting for the throw
 
 ChannelState& channel() { return OnlineState::game().channel; }
 RoomPicture& room() { return OnlineState::game().room; }
@@ -59,12 +57,12 @@ online::StatePayload BoardCheck::stateOfMatch() const {
 }
 
 void BoardCheck::update(LudoGameLogic&) {
-    if (G::playMode != 4) return;
-    if (pending_ && G::gameStatus != kDecided) record();
+    if (G::playMode != kModeRoom) return;
+    if (pending_ && G::gameStatus != kStateMoveDecided) record();
     if (room().isMaster) return;
     compare();
     ChannelState& ch = channel();
-    if (differsAt_ > 0 && !requested_ && G::gameStatus == kWaiting && ch.gameCommandOut.empty()) {
+    if (differsAt_ > 0 && !requested_ && G::gameStatus == kStateWaitingForThrow && ch.gameCommandOut.empty()) {
         ch.gameCommandOut = std::string(online::kStateRequest);
         ch.gameMessageOut = std::to_string(differsAt_);
         requested_ = true;
@@ -105,7 +103,7 @@ void BoardCheck::answer(LudoGameLogic&) {
     ChannelState& ch = channel();
     // Everything the master has announced before is on its board: its inbox
     // is empty (every hand-over it queued is applied) and nothing waits to go.
-    if (!answerDue_ || !room().isMaster || G::gameStatus != kWaiting || pending_ || !ch.gameCommandIn.empty() ||
+    if (!answerDue_ || !room().isMaster || G::gameStatus != kStateWaitingForThrow || pending_ || !ch.gameCommandIn.empty() ||
         !ch.gameCommandOut.empty())
         return;
     answerDue_ = false;

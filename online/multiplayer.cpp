@@ -38,7 +38,7 @@ void Multiplayer::awake() {
 }
 
 void Multiplayer::onApplicationPause(bool) {
-    if (LudoGameLogic::playMode == 3 && isSeat(GCMyOrder)) S::GCPlayerStatus[GCMyOrder] = 0;
+    if (LudoGameLogic::playMode == kModeMatchmaker && isSeat(GCMyOrder)) S::GCPlayerStatus[GCMyOrder] = kNotInMatch;
 }
 
 void Multiplayer::getMessage(const std::string& gcmsg) {
@@ -78,7 +78,7 @@ void Multiplayer::matchmakerFoundMatch(int count) {
     S::GCPlayerIds[0] = S::GCMyId;
     connPlayers = 1;
     S::chatEnable = true;
-    LudoGameLogic::gameStatus = 9;
+    LudoGameLogic::gameStatus = kStateMatchmakerStart;
 }
 
 void Multiplayer::playerConnected(const std::string& playerId) {
@@ -92,7 +92,7 @@ void Multiplayer::playerConnected(const std::string& playerId) {
     if (connPlayers == S::players) {
         sortIds();
         for (int i = 0; i < S::players && i < online::kSeats; ++i) {
-            S::GCPlayerStatus[i] = 1;
+            S::GCPlayerStatus[i] = kPlaying;
             if (S::GCPlayerIds[i] == S::GCMyId) GCMyOrder = i;
         }
     }
@@ -129,18 +129,18 @@ void Multiplayer::playerDisconnected(const std::string& playerId) {
     std::string id = online::stripPeerPrefix(playerId);
     for (int i = 0; i < online::kSeats; ++i)
         if (S::GCPlayerIds[i] == id) {
-            S::GCPlayerStatus[i] = 0;
+            S::GCPlayerStatus[i] = kNotInMatch;
             tdis = i;
         }
     if (!S::gameIsPlaying) return;
     int inPlay = 0;
-    for (int s : S::GCPlayerStatus) inPlay += s == 1;
+    for (int s : S::GCPlayerStatus) inPlay += s == kPlaying;
     std::string name = S::GCPlayerAlias[tdis];
     if (inPlay > 1) {
         S::showPopup("Player " + name + " disconnected", 0, "");
         return;
     }
-    bool localInPlay = isSeat(GCMyOrder) && S::GCPlayerStatus[GCMyOrder] == 1;
+    bool localInPlay = isSeat(GCMyOrder) && S::GCPlayerStatus[GCMyOrder] == kPlaying;
     S::showPopup(localInPlay ? "Player " + name + " disconnected\n YOU WIN" : "You disconnected\nGame Ended.", 0, "");
     S::showMainMenu = true;
     S::gameIsPlaying = false;
@@ -160,7 +160,7 @@ void Multiplayer::endMultiplayerGame() {
     connPlayers = 0;
     GCMyOrder = 0;
     for (int i = 0; i < online::kSeats; ++i) {
-        S::GCPlayerStatus[i] = 0;
+        S::GCPlayerStatus[i] = kNotInMatch;
         S::GCPlayerIds[i].clear();
         S::GCPlayerTurnOrder[i] = -1;
     }

@@ -44,7 +44,7 @@ bool moveAllowed(const LudoGameLogic& g, const online::MovePayload& m, const std
 eng::Routine disconnectMatchMode3() {
     co_await eng::WaitForSeconds{2.0f};
     int seat = Multiplayer::GCMyOrder;
-    if (seat >= 0 && seat < online::kSeats) S::GCPlayerStatus[seat] = 0;
+    if (seat >= 0 && seat < online::kSeats) S::GCPlayerStatus[seat] = kNotInMatch;
 }
 
 }  // namespace
@@ -121,14 +121,14 @@ void OnlineCoupling::joinFriend(const std::string& typed) {
 void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     // Chat out: handed over by the shell's chat box.
     if (!G::chatMessageOut.empty()) {
-        if (G::playMode == 4) channel().chatOut.push_back(G::chatMessageOut);
+        if (G::playMode == kModeRoom) channel().chatOut.push_back(G::chatMessageOut);
         G::chatMessageOut.clear();
     }
     // The room has emptied. When the opponent left an unfinished match, the
     // remaining player wins before the match ends: checked here, ahead of the
     // exit, because the exit ends the match in this very frame and the room
     // client's disconnection has already emptied the player list.
-    if (G::playMode == 4 && room().players <= 1 && S::gameIsPlaying && G::gameStatus > 9) {
+    if (G::playMode == kModeRoom && room().players <= 1 && S::gameIsPlaying && matchStartingOrRunning(G::gameStatus)) {
         if (room().gameOverTrigger) lonePlayerWins(g);
         g.disconnectAndExit();
         return;
@@ -138,17 +138,17 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     boardCheck.update(g);
     // How long the other device has left this one's calls unanswered.
     const ChannelState& ch = channel();
-    bool waiting = G::playMode == 4 && room().gameStarted && (ch.receiptsPending || ch.myConfirmID != 0);
+    bool waiting = G::playMode == kModeRoom && room().gameStarted && (ch.receiptsPending || ch.myConfirmID != 0);
     unansweredFor = waiting ? unansweredFor + eng::Time::unscaledDeltaTime : 0;
     // Whether the reminder step about to run finds its deadline passed.
-    reminderDue_ = G::playMode == 4 && g.startWaitTimer > 0 && eng::Time::realtimeSinceStartup >= g.startWaitTimer;
+    reminderDue_ = G::playMode == kModeRoom && g.startWaitTimer > 0 && eng::Time::realtimeSinceStartup >= g.startWaitTimer;
 }
 
 void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     ChannelState& ch = channel();
     bool due = reminderDue_;
     reminderDue_ = false;
-    if (due && G::playMode == 4 && g.gameOver) {
+    if (due && G::playMode == kModeRoom && g.gameOver) {
         // The deciding move may still be on its way to the other device:
         // leaving now would make its player the lone winner of a match it
         // lost. The room is left once everything is answered (or at most
@@ -166,19 +166,19 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     roomSetup(g);
 
     // Matchmaker start: the first seat arrives with 4 added.
-    if (G::gameStatus == 9 && S::GCcurPlayer > 0) {
+    if (G::gameStatus == kStateMatchmakerStart && S::GCcurPlayer > 0) {
         S::GCcurPlayer -= 4;
-        G::gameStatus = 10;
+        G::gameStatus = kStateStarting;
     }
 
     // Matchmaker moves and passes.
-    if (G::playMode == 3 && G::gameStatus == 101 && !Multiplayer::gameActions.empty()) {
+    if (G::playMode == kModeMatchmaker && G::gameStatus == kStateWaitingForThrow && !Multiplayer::gameActions.empty()) {
         std::string action = Multiplayer::gameActions;
         Multiplayer::gameActions.clear();
         applyPeerAction(g, action);
     }
 
-    if (G::playMode != 4) return;
+    if (G::playMode != kModeRoom) return;
 
     // Chat in, at any state.
     if (ch.gameCommandIn == online::kChat) {
@@ -189,7 +189,7 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     }
 
     // Commands, only while waiting for a throw.
-    if (G::gameStatus == 101 && !ch.gameCommandIn.empty() && ch.gameCommandIn != online::kChat) {
+    if (G::gameStatus == kStateWaitingForThrow && !ch.gameCommandIn.empty() && ch.gameCommandIn != online::kChat) {
         std::string command = ch.gameCommandIn;
         std::string message = ch.gameMessageIn;
         ch.takeInbox();
@@ -200,9 +200,9 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
 }
 
 void OnlineCoupling::roomSetup(LudoGameLogic&) {
-    if (G::playMode != 4) return;
+    if (G::playMode != kModeRoom) return;
     RoomPicture& r = room();
-    if (G::gameStatus == 7 && !S::selectPlayers) {
+    if (G::gameStatus == kStateRoomConnecting && !S::selectPlayers) {
         r.myName = roomDisplayName();
         // The waiting screen shows an empty board, not the last match's chips.
         for (int& p : G::brikkePos) p = kYard;
@@ -213,9 +213,9 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
             rc->joinRoomName.clear();
         }
         eng::Messaging::send(roomObjectName, "ConnectAndMakeRoom", friendMode ? friendCode : std::string());
-        G::gameStatus = 8;
+        G::gameStatus = kStateRoomWaiting;
     }
-    if (G::gameStatus == 8 && friendMode && !r.gameStarted) {
+    if (G::gameStatus == kStateRoomWaiting && friendMode && !r.gameStarted) {
         RoomClient* rc = RoomClient::main();
         if (r.joinRefused && rc) {
             // The friend's code named no waiting room: back into the own one.
@@ -234,7 +234,7 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
             if (rc->transport().inLobby()) rc->enterRoom();
         }
     }
-    if (G::gameStatus == 8 && r.gameStarted) {
+    if (G::gameStatus == kStateRoomWaiting && r.gameStarted) {
         int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
         for (int i = 0; i < n && i < online::kSeats; ++i) {
             S::GCPlayerAlias[i] = r.gamePlayers[i].name;
@@ -244,7 +244,7 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
         S::chatEnable = true;
         boardCheck.reset();
         leaveWaited_ = 0;
-        G::gameStatus = 10;
+        G::gameStatus = kStateStarting;
     }
 }
 
@@ -374,22 +374,22 @@ void OnlineCoupling::applyPeerAction(LudoGameLogic& g, const std::string& action
 // ---------------------------------------------------------------- match calls
 
 bool OnlineCoupling::localMayAct(const LudoGameLogic&) const {
-    if (G::playMode == 3) return G::playerTurn == Multiplayer::GCMyOrder;
-    if (G::playMode == 4) return channel().myTurn && !boardCheck.waitingForState();
+    if (G::playMode == kModeMatchmaker) return G::playerTurn == Multiplayer::GCMyOrder;
+    if (G::playMode == kModeRoom) return channel().myTurn && !boardCheck.waitingForState();
     return false;
 }
 
 void OnlineCoupling::handOverMove(LudoGameLogic&, const std::string& moveText) {
-    if (G::playMode == 4) {
+    if (G::playMode == kModeRoom) {
         channel().gameCommandOut = std::string(online::kMove);
         channel().gameMessageOut = moveText;
-    } else if (G::playMode == 3) {
+    } else if (G::playMode == kModeMatchmaker) {
         Multiplayer::sendMessage("MOVE" + std::to_string(Multiplayer::GCMyOrder) + moveText);
     }
 }
 
 void OnlineCoupling::turnOver(LudoGameLogic&) {
-    if (G::playMode != 4) return;
+    if (G::playMode != kModeRoom) return;
     ChannelState& ch = channel();
     // A move still waiting in the outbox travels with the TURNOVER.
     if (ch.gameCommandOut != online::kMove) ch.gameMessageOut.clear();
@@ -400,14 +400,14 @@ void OnlineCoupling::turnOver(LudoGameLogic&) {
 void OnlineCoupling::passTurn(LudoGameLogic&) {}
 
 void OnlineCoupling::firstFinisher(LudoGameLogic& g, int colour) {
-    if (G::playMode == 3) {
+    if (G::playMode == kModeMatchmaker) {
         if (colour == Multiplayer::GCMyOrder) {
             g.winTxt = text("CONGRAT");
             g.startRoutine(g.showWinner());
         } else {
             playSound(kSoundOtherWon);
         }
-    } else if (G::playMode == 4) {
+    } else if (G::playMode == kModeRoom) {
         if (channel().myTurn) {
             g.winTxt = lonePlayerWin_ ? "Player disconnected, " + text("CONGRAT") : text("CONGRAT");
             g.startRoutine(g.showWinner());
@@ -418,13 +418,13 @@ void OnlineCoupling::firstFinisher(LudoGameLogic& g, int colour) {
 }
 
 void OnlineCoupling::seatsMovedToBlueAndGreen(LudoGameLogic&) {
-    if (G::playMode != 3) return;
+    if (G::playMode != kModeMatchmaker) return;
     if (Multiplayer::GCMyOrder == 0) Multiplayer::GCMyOrder = 1;
     else if (Multiplayer::GCMyOrder == 1) Multiplayer::GCMyOrder = 3;
 }
 
 void OnlineCoupling::matchEnded(LudoGameLogic& g, int playMode) {
-    if (playMode == 3) g.startRoutine(disconnectMatchMode3());
+    if (playMode == kModeMatchmaker) g.startRoutine(disconnectMatchMode3());
 }
 
 void OnlineCoupling::closeConnection() {

@@ -146,7 +146,7 @@ void _init::drawPlayersMenu() {
             playSound(kClick);
             if (LudoGameLogic* g = LudoGameLogic::instance()) g->setColorRig(false);
             else if (LudoGameLogic::colorCam) LudoGameLogic::colorCam->setActive(false);
-            LudoGameLogic::gameStatus = 2;
+            LudoGameLogic::gameStatus = kStateModeChoice;
         }
     } else if (playerMenuStep == 3) {
         gui::Label(Rect(cx - 150 * s, cy - 150 * s, 300 * s, 40 * s), initText("PLAYER_NAMES"));
