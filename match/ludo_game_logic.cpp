@@ -252,11 +252,9 @@ void LudoGameLogic::update() {
     }
 
     // 11. goal counts
-    for (int c = 0; c < kColours; ++c) {
-        int n = 0;
-        for (int k = 0; k < kChipsPerColour; ++k) n += brikkePos[chipIndex(c, k)] == kGoal;
-        chipsHome[c] = n;
-    }
+    MatchState counted = rulesState();
+    countChipsHome(counted);
+    for (int c = 0; c < kColours; ++c) chipsHome[c] = counted.chipsHome[c];
 }
 
 void LudoGameLogic::reminder() {
@@ -369,6 +367,13 @@ void LudoGameLogic::nextPlayer() {
     if (diceCam && !computerAgain) diceCam->setActive(false);
     startMoveTimer();
     setFlashCircle();
+}
+
+void LudoGameLogic::winByWalkover(int colour) {
+    MatchState s = rulesState();
+    ludo::winByWalkover(s, colour);
+    takeRulesState(s);
+    checkWinner();
 }
 
 void LudoGameLogic::checkWinner() {

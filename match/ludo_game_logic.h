@@ -129,6 +129,9 @@ public:
     void startMoveTimer();
     void setFlashCircle();
     void checkWinner();  // the finisher check and its messages (runs at once)
+    // The colour wins an online match that its opponents left: its chips go
+    // home (the rules' winByWalkover) and checkWinner runs.
+    void winByWalkover(int colour);
     eng::Routine showWinner();
     // Ends the match: a started local match (state above 10) stores its
     // header and, with more than one colour on the board, asks to be saved.

@@ -92,13 +92,15 @@ void LudoGameLogic::startGame() {
     if (playMode == kModeMatchmaker || playMode == kModeRoom) {
         first = S::GCcurPlayer;
         if (S::players == 2) {
-            if (S::GCcurPlayer == 1) first = 3;
-            int status[kColours] = {kNotInMatch, kPlaying, kNotInMatch, kPlaying};
-            for (int c = 0; c < kColours; ++c) S::GCPlayerStatus[c] = status[c];
-            S::GCPlayerAlias[3] = S::GCPlayerAlias[1];
-            S::GCPlayerIds[3] = S::GCPlayerIds[1];
-            S::GCPlayerAlias[1] = S::GCPlayerAlias[0];
-            S::GCPlayerIds[1] = S::GCPlayerIds[0];
+            // The room's two seats move to the colours they play.
+            first = onlineColourOfSeat(2, S::GCcurPlayer);
+            auto seats = onlineSeats(2);
+            for (int c = 0; c < kColours; ++c) S::GCPlayerStatus[c] = seats[c];
+            for (int seat = 1; seat >= 0; --seat) {
+                int c = onlineColourOfSeat(2, seat);
+                S::GCPlayerAlias[c] = S::GCPlayerAlias[seat];
+                S::GCPlayerIds[c] = S::GCPlayerIds[seat];
+            }
             if (online) online->seatsMovedToBlueAndGreen(*this);
         }
         S::GCcurPlayer = 0;

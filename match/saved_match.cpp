@@ -47,10 +47,9 @@ std::string savedMatchFault(const SavedMatch& m) {
 // a match of mode 0 cannot be left again, nobody or only a lone colour left
 // playing, or a count that disagrees with the seats, would never end.
 std::string savedMatchInconsistency(const SavedMatch& m) {
-    int seated = 0, playing = 0, finished = 0;
+    int seated = 0, finished = 0;
     for (int status : m.GCPlayerStatus) {
         seated += status != kNotInMatch;
-        playing += status == kPlaying;
         finished += status == kFinished;
     }
     if (m.playMode == kModeNone) return "PlayMode = 0: no match to continue";
@@ -59,8 +58,7 @@ std::string savedMatchInconsistency(const SavedMatch& m) {
     if (finished != m.playersCompleted)
         return "PlayersCompleted = " + std::to_string(m.playersCompleted) + " but " + std::to_string(finished) +
                " colours finished";
-    bool over = m.players == 1 ? playing == 0 : playing < 2;
-    if (over) return "the match is already over";
+    if (matchDecided(m.players, finished)) return "the match is already over";
     if (m.GCPlayerStatus[m.playerTurn] != kPlaying)
         return "LudoPlayerTurn = " + std::to_string(m.playerTurn) + " is not a playing colour";
     if (m.playMode == kModeComputer && m.GCPlayerStatus[m.myColorId] == kNotInMatch)

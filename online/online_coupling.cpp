@@ -258,11 +258,9 @@ void OnlineCoupling::lonePlayerWins(LudoGameLogic& g) {
         eng::Log::warning("Lone player: no seat holds the local id " + std::to_string(r.myID));
         return;
     }
-    G::playerTurn = seat;
-    for (int k = 0; k < kChipsPerColour; ++k) G::brikkePos[chipIndex(seat, k)] = kGoal;
     channel().myTurn = true;
     lonePlayerWin_ = true;
-    g.checkWinner();
+    g.winByWalkover(seat);
     lonePlayerWin_ = false;
 }
 
@@ -341,13 +339,11 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             S::GCPlayerIds[seat] = std::to_string(id);
             S::GCPlayerAlias[seat] = nameOfRoomPlayer(id);
         };
-        if (r.players == 2 && t->ids.size() == 2) {
-            // Two-player matches use blue and green.
-            seatPlayer(1, t->ids[0]);
-            seatPlayer(3, t->ids[1]);
-        } else {
-            for (int j = 0; j < r.players && j < static_cast<int>(t->ids.size()); ++j) seatPlayer(j, t->ids[j]);
-        }
+        // Two-player matches use blue and green; a turn order whose count
+        // differs from the room's seats its ids in order.
+        int seated = static_cast<int>(t->ids.size()) == r.players ? r.players : 0;
+        for (int j = 0; j < r.players && j < static_cast<int>(t->ids.size()); ++j)
+            seatPlayer(onlineColourOfSeat(seated, j), t->ids[j]);
         int seat = seatOfPlayerId(t->first);
         if (seat >= 0) G::playerTurn = seat;
         g.nextPlayer();

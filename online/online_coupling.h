@@ -18,7 +18,7 @@
 //     down to one player ends the match, and when the opponent left an
 //     unfinished match (the room client's gameOverTrigger) the remaining
 //     player is first declared the winner ("Player disconnected, " +
-//     CONGRAT): all four of its chips go home and checkWinner runs;
+//     CONGRAT) through LudoGameLogic::winByWalkover;
 //   - a chat line's bubble is the seat of its sender, known by relay id;
 //   - when a decided match ends by itself (the reminder deadline with
 //     gameOver), the room is left only once everything this device sent is
