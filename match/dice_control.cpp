@@ -76,12 +76,11 @@ void diceControl::update() {
 }
 
 bool diceControl::allResting() {
-    count = 0;
     for (auto* d : dice) {
         auto* rb = d->getComponent<eng::Rigidbody>();
-        if (!rb || (rb->velocity() == eng::Vec3{} && rb->angularVelocity() == eng::Vec3{})) ++count;
+        if (rb && (rb->velocity() != eng::Vec3{} || rb->angularVelocity() != eng::Vec3{})) return false;
     }
-    return count == static_cast<int>(dice.size());
+    return true;
 }
 
 void diceControl::readFaces() {
@@ -93,9 +92,7 @@ void diceControl::readFaces() {
             t.setLocalRotation(turnedToShow(t.localRotation(), face));
         }
         eng::Vec3 e = t.localEulerAngles();
-        xrot = ludo::getRot(e.x);
-        zrot = ludo::getRot(e.z);
-        diceNum[i] = faceFromSnapped(xrot, zrot, diceNum[i]);
+        diceNum[i] = faceFromSnapped(ludo::getRot(e.x), ludo::getRot(e.z), diceNum[i]);
     }
 }
 
@@ -131,11 +128,11 @@ void diceControl::Roll(int i) {
 
 void diceControl::speedRoll() {
     for (auto* d : dice) {
-        trot1 = 90.0f * eng::Random::range(0, 3);
-        trot2 = 90.0f * eng::Random::range(0, 3);
-        trot3 = 90.0f * eng::Random::range(0, 3);
+        float turnX = 90.0f * eng::Random::range(0, 3);
+        float turnY = 90.0f * eng::Random::range(0, 3);
+        float turnZ = 90.0f * eng::Random::range(0, 3);
         eng::Transform& t = d->transform();
-        t.setLocalRotation(t.localRotation() * eng::Quat::euler(trot1, trot2, trot3));
+        t.setLocalRotation(t.localRotation() * eng::Quat::euler(turnX, turnY, turnZ));
     }
 }
 

@@ -46,13 +46,10 @@ public:
     static inline int diceNum[kMaxDice] = {0, 0, 0, 0};
     static inline bool diceBusy = false;
     eng::Vec3 rollTarget;
-    int xrot = 0, zrot = 0;
-    int count = 0;
     static inline int startRollDice = kDieIdle;
     double rollTimer = 0;
     int rollTimerCount = 0;
     static inline bool reRollOnDbl6 = false;
-    float trot1 = 0, trot2 = 0, trot3 = 0;
 
     void configure(const eng::Params& values) override;
     void start() override;

@@ -59,7 +59,6 @@ void LudoGameLogic::resetClassState() {
     gameStatus = kStateIdle;
     colorCam = nullptr;
     noswitchBlink = false;
-    i = 0;
     chatMessageOut.clear();
     g_instance = nullptr;
 }
@@ -172,7 +171,7 @@ void LudoGameLogic::clearLastMatch() {
 bool LudoGameLogic::computersTurn() const { return playMode == kModeComputer && playerTurn != myColorId; }
 
 bool LudoGameLogic::localMayThrow() const {
-    if (playMode == kModeMatchmaker || playMode == kModeRoom) return online && online->localMayAct(*this);
+    if (playMode == kModeRoom) return online && online->localMayAct(*this);
     return true;
 }
 
@@ -286,7 +285,7 @@ void LudoGameLogic::computerMove() {
     ComputerChoice choice = chooseComputerMove(s.brikkePos, cm, playerTurn, thrown(), AIDifficulty);
     if (!choice.hasMove()) {
         gameStatus = kStateWaitingForThrow;
-        nextPlayer();
+        finishTurn();
         return;
     }
     brikkeSelected = choice.brikkeSelected;
@@ -316,13 +315,13 @@ void LudoGameLogic::canMoveChips() {
     if (any) return;
     if (playMode == kModeRoom && noMoveEndsOnlineTurn(s, thrown())) multiplayerTurnOver();
     gameStatus = kStateWaitingForThrow;
-    nextPlayer();
+    finishTurn();
 }
 
 void LudoGameLogic::selectMove() {
     gameStatus = kStateMoveDecided;
     for (int& c : canMove) c = kCannotMove;
-    if ((playMode == kModeMatchmaker || playMode == kModeRoom) && online && !doMultiplayerMove)
+    if (playMode == kModeRoom && online && !doMultiplayerMove)
         online->handOverMove(*this, moveTextOf(thrown(), brikkeSelected, takeChip));
 }
 
@@ -343,14 +342,14 @@ void LudoGameLogic::applyDecidedMove() {
         doMultiplayerMove = false;
         thrown() = 0;
     }
-    nextPlayer();
+    finishTurn();
 }
 
 void LudoGameLogic::multiplayerTurnOver() {
     if (online) online->turnOver(*this);
 }
 
-void LudoGameLogic::nextPlayer() {
+void LudoGameLogic::finishTurn() {
     if (gameOver) return;
     int c = playerTurn;
     int value = thrown();
@@ -359,10 +358,10 @@ void LudoGameLogic::nextPlayer() {
     MatchState s = rulesState();
     TurnPass pass = ludo::nextPlayer(s, value, playMode != kModeRoom, S::gameIsPlaying);
     takeRulesState(s);
-    if (pass.outcome == TurnOutcome::Passed && playMode == kModeRoom) {
-        if (online) online->passTurn(*this);
-        if (value != 0) multiplayerTurnOver();
-    }
+    // Room play: the command channel hands a passing turn on (TURNOVER,
+    // PLAYERTURN); a move received from another device (value 0) is not ours
+    // to hand over.
+    if (pass.outcome == TurnOutcome::Passed && playMode == kModeRoom && value != 0) multiplayerTurnOver();
     bool computerAgain = playMode == kModeComputer && c != myColorId && pass.throwsAgain();
     if (diceCam && !computerAgain) diceCam->setActive(false);
     startMoveTimer();
@@ -383,7 +382,7 @@ void LudoGameLogic::checkWinner() {
     takeRulesState(s);
     if (!f.finished()) return;
     int c = f.colour;
-    bool isOnline = playMode == kModeMatchmaker || playMode == kModeRoom;
+    bool isOnline = playMode == kModeRoom;
     std::string name = isOnline ? S::GCPlayerAlias[c] : S::playerName[c + 1];
     std::string message;
     if (f.place == 1) {
@@ -434,7 +433,7 @@ void LudoGameLogic::startMoveTimer() {
         }
     }
     if (playMode == kModeComputer && playerTurn == myColorId) startWaitTimer = now() + waitPlayerMove;
-    else if ((playMode == kModeMatchmaker || playMode == kModeRoom) && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
+    else if (playMode == kModeRoom && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
     else if (playMode == kModeLocal) startWaitTimer = now() + 1.5 * waitPlayerMove;
 }
 
@@ -461,7 +460,6 @@ void LudoGameLogic::endGame() {
     for (int& c : canMove) c = kCannotMove;
     gameStatus = kStateIdle;
     S::gameIsPlaying = false;
-    if (online) online->matchEnded(*this, playMode);
     if (playMode == kModeRoom) S::chatEnable = false;
     playMode = kModeNone;
     S::players = 0;
@@ -485,7 +483,7 @@ void LudoGameLogic::disconnectAndExit() {
 void LudoGameLogic::onGUI() {
     const eng::GuiEvent& ev = eng::GuiEvent::current();
     if (ev.pass == eng::GuiPass::PointerDown && S::gameIsPlaying &&
-        ((gameStatus == kStateColourVsComputer || gameStatus == kStateColoursLocal) ? !S::masterGUITrigger : gameStatus == kStateColoursMatchmaker)) {
+        (gameStatus == kStateColourVsComputer || gameStatus == kStateColoursLocal) && !S::masterGUITrigger) {
         const auto& events = eng::Input::frameEvents();
         if (ev.eventIndex >= 0 && ev.eventIndex < static_cast<int>(events.size()))
             touchColour(events[ev.eventIndex].position);

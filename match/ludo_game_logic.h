@@ -69,7 +69,6 @@ public:
     static inline int gameStatus = kStateIdle;
     static inline eng::GameObject* colorCam = nullptr;  // "ChooseColorCam"
     static inline bool noswitchBlink = false;
-    static inline int i = 0;
     static inline std::string chatMessageOut;
 
     // The installed online coupling (not owned); null: none.
@@ -125,7 +124,9 @@ public:
     void startRollDice();
     void canMoveChips();
     void selectMove();
-    void nextPlayer();
+    // The throw is over (moved or not): the finisher check, then the rules'
+    // nextPlayer decides who throws next; timers and the turn marker follow.
+    void finishTurn();
     void startMoveTimer();
     void setFlashCircle();
     void checkWinner();  // the finisher check and its messages (runs at once)

@@ -1,5 +1,5 @@
 #pragma once
-// The seam between the match engine and online play (play modes 3 and 4).
+// The seam between the match engine and online play (room play, mode 4).
 //
 // The turn cycle runs the same on every device; where an online match needs
 // more, it calls the installed MatchOnline (LudoGameLogic::online). Without
@@ -7,7 +7,7 @@
 // answers are "no". The online module derives from this class and installs
 // its instance; it reads and writes the match's class-wide fields directly
 // and may call the LudoGameLogic operations named in ludo_game_logic.h
-// (applyReceivedMove, nextPlayer, checkWinner, disconnectAndExit, ...).
+// (applyReceivedMove, finishTurn, checkWinner, disconnectAndExit, ...).
 #include <string>
 
 namespace ludo {
@@ -26,9 +26,9 @@ public:
     // Per-frame update, right after the banner step: the outgoing chat and a
     // room that has emptied.
     virtual void afterBanner(LudoGameLogic&) {}
-    // Per-frame update, right after the reminder step: the start of a mode 3
-    // match, received moves, turn passes and turn orders, the lone player,
-    // incoming chat.
+    // Per-frame update, right after the reminder step: the matchmaker start
+    // (state 9), received moves, turn passes and turn orders, the lone
+    // player, incoming chat.
     virtual void afterReminder(LudoGameLogic&) {}
     // Whether the local device may throw now (and gets the reminder).
     virtual bool localMayAct(const LudoGameLogic&) const { return false; }
@@ -37,17 +37,9 @@ public:
     virtual void handOverMove(LudoGameLogic&, const std::string& /*moveText*/) {}
     // Room play: the local turn is over (`multiplayerTurnOver`).
     virtual void turnOver(LudoGameLogic&) {}
-    // Room play: the turn passes, to be handed over by the command channel
-    // instead of locally.
-    virtual void passTurn(LudoGameLogic&) {}
-    // The first colour to finish in modes 3 and 4: set winTxt and start
+    // The first colour to finish in room play: set winTxt and start
     // showWinner, or play sound 6 (the popup itself follows from the engine).
     virtual void firstFinisher(LudoGameLogic&, int /*colour*/) {}
-    // Two-player online matches move to blue and green (startGame): the
-    // matchmaker's local seat follows.
-    virtual void seatsMovedToBlueAndGreen(LudoGameLogic&) {}
-    // The match ends (endGame): mode 3 starts its disconnect routine.
-    virtual void matchEnded(LudoGameLogic&, int /*playMode*/) {}
     // Leaving or quitting a room match: the relay connection closes.
     virtual void closeConnection() {}
 

@@ -189,11 +189,6 @@ void MatchScreen::draw(LudoGameLogic& game) {
         gui::Label(Rect(W / 2 - 160 * u, colourLabelTop(W, H, u), 320 * u, kLabelHeight * u),
                    name + ludoText("CHOOSECOLOR2"));
         if (backPressed(W, H, u)) game.back();
-    } else if (state == kStateColoursMatchmaker && S::gameIsPlaying) {
-        std::string key = game.selectColorPlayerNum == 0 ? "CHOOSECOLOR2" : "CHOOSECOLOR3";
-        gui::Label(Rect(W / 2 - 160 * u, colourLabelTop(W, H, u), 320 * u, kLabelHeight * u),
-                   S::GCMyAlias + ludoText(key));
-        if (!overlay && backPressed(W, H, u)) game.back();
     } else if ((state == kStateRoomConnecting || state == kStateRoomWaiting) && S::gameIsPlaying && mode == kModeRoom && !overlay) {
         if (LudoGameLogic::online) LudoGameLogic::online->drawRoomScreen(game, ScreenArea{W, H, u});
         if (backPressed(W, H, u)) leaveRoom(game);
@@ -210,12 +205,12 @@ void MatchScreen::draw(LudoGameLogic& game) {
             Rect plate(10 * u, top + 2 * u, 200 * u, 35 * u);
             if (pic.plates[turn]) gui::DrawTexture(plate, pic.plates[turn], gui::ScaleMode::ScaleToFit);
             gui::contentColor = namePlateTextColour(turn);
-            gui::Label(plate, isOnlineMode(mode) ? S::GCPlayerAlias[turn] : S::playerName[turn + 1]);
+            gui::Label(plate, mode == kModeRoom ? S::GCPlayerAlias[turn] : S::playerName[turn + 1]);
             gui::contentColor = eng::Color::white();
         }
         const Rect buttonRow(10 * u, top + 35 * u, 140 * u, 40 * u);
         bool mayThrow = game.localMayThrow() && !(mode == kModeComputer && game.computersTurn());
-        if (state == kStateWaitingForThrow && mayThrow && !game.gameOver && (mode == kModeComputer || isOnlineMode(mode)) &&
+        if (state == kStateWaitingForThrow && mayThrow && !game.gameOver && (mode == kModeComputer || mode == kModeRoom) &&
             gui::Button(buttonRow, ludoText("ROLLDICE")))
             game.rollDicePressed();
         // The match is over and its last message closed (the bar is drawn
@@ -223,7 +218,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
         if (game.gameOver && gui::Button(Rect(buttonRow.x, buttonRow.y, 200 * u, buttonRow.height),
                                          eng::Localization::text("MAIN_MENU", "INIT")))
             if (_init* shell = _init::instance()) shell->leaveToMainMenu();
-        if (state == kStateWaitingForThrow && isOnlineMode(mode) && S::showChatMessage == 0 &&
+        if (state == kStateWaitingForThrow && mode == kModeRoom && S::showChatMessage == 0 &&
             gui::Button(Rect(W - 160 * u, top + 35 * u, 100 * u, 40 * u), ludoText("CHAT")))
             S::showInputChat = true;
         if (state != kStateDieRolling) {

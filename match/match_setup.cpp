@@ -61,10 +61,6 @@ void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
             setColorRig(false);
             gameStatus = kStateStarting;
         }
-    } else if (gameStatus == kStateColoursMatchmaker) {
-        chooseColor(c);
-        hit->object->setActive(false);
-        if (++selectColorPlayerNum == 2) setColorRig(false);
     }
 }
 
@@ -89,7 +85,7 @@ void LudoGameLogic::startGame() {
     }
 
     int first;
-    if (playMode == kModeMatchmaker || playMode == kModeRoom) {
+    if (playMode == kModeRoom) {
         first = S::GCcurPlayer;
         if (S::players == 2) {
             // The room's two seats move to the colours they play.
@@ -101,7 +97,6 @@ void LudoGameLogic::startGame() {
                 S::GCPlayerAlias[c] = S::GCPlayerAlias[seat];
                 S::GCPlayerIds[c] = S::GCPlayerIds[seat];
             }
-            if (online) online->seatsMovedToBlueAndGreen(*this);
         }
         S::GCcurPlayer = 0;
     } else {
@@ -173,7 +168,6 @@ void LudoGameLogic::back() {
             playSound(kSoundButton);
             break;
         case kStateColoursLocal:
-        case kStateColoursMatchmaker:
             setColorRig(false);
             gameStatus = kStateModeChoice;
             playSound(kSoundButton);

@@ -1,5 +1,7 @@
 #include "online/multiplayer.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "match/ludo_game_logic.h"
@@ -16,7 +18,6 @@ bool isSeat(int s) { return s >= 0 && s < online::kSeats; }
 void Multiplayer::resetClassState() {
     GCMyOrder = 0;
     gameActions.clear();
-    temp.clear();
 }
 
 void Multiplayer::awake() {
@@ -35,10 +36,6 @@ void Multiplayer::awake() {
     bind("playerConnectionFailed", [this](const eng::Value& v) { playerConnectionFailed(v.asText()); });
     bind("friendRequestControllerFinished", [this] { friendRequestControllerFinished(); });
     bind("endMultiplayerGame", [this] { endMultiplayerGame(); });
-}
-
-void Multiplayer::onApplicationPause(bool) {
-    if (LudoGameLogic::playMode == kModeMatchmaker && isSeat(GCMyOrder)) S::GCPlayerStatus[GCMyOrder] = kNotInMatch;
 }
 
 void Multiplayer::getMessage(const std::string& gcmsg) {
@@ -109,20 +106,16 @@ void Multiplayer::sortIds() {
     int n = std::min(S::players, online::kSeats);
     for (int j = 0; j + 1 < n; ++j)
         for (int i = j + 1; i < n; ++i)
-            if (online::peerIdLess(S::GCPlayerIds[i], S::GCPlayerIds[j])) {
-                temp = S::GCPlayerIds[j];
-                S::GCPlayerIds[j] = S::GCPlayerIds[i];
-                S::GCPlayerIds[i] = temp;
-            }
+            if (online::peerIdLess(S::GCPlayerIds[i], S::GCPlayerIds[j])) std::swap(S::GCPlayerIds[j], S::GCPlayerIds[i]);
 }
 
 eng::Routine Multiplayer::makeTurnOrder() {
     gameActions.clear();
     S::GCcurPlayer = eng::Random::range(0, 4) + 4;
-    ptmp = S::GCcurPlayer;
+    int turn = S::GCcurPlayer;
     eng::Log::info("GCcurPlayer=" + std::to_string(S::GCcurPlayer));
     co_await eng::WaitForSeconds{1.0f};
-    eng::Log::info("Turn sent: TURN" + std::to_string(ptmp));
+    eng::Log::info("Turn sent: TURN" + std::to_string(turn));
 }
 
 void Multiplayer::playerDisconnected(const std::string& playerId) {
@@ -130,12 +123,12 @@ void Multiplayer::playerDisconnected(const std::string& playerId) {
     for (int i = 0; i < online::kSeats; ++i)
         if (S::GCPlayerIds[i] == id) {
             S::GCPlayerStatus[i] = kNotInMatch;
-            tdis = i;
+            lastLeftSeat = i;
         }
     if (!S::gameIsPlaying) return;
     int inPlay = 0;
     for (int s : S::GCPlayerStatus) inPlay += s == kPlaying;
-    std::string name = S::GCPlayerAlias[tdis];
+    std::string name = S::GCPlayerAlias[lastLeftSeat];
     if (inPlay > 1) {
         S::showPopup("Player " + name + " disconnected", 0, "");
         return;

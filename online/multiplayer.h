@@ -33,15 +33,12 @@ public:
     // Class-wide.
     static inline int GCMyOrder = 0;  // the local seat; seat 0 is the match's master
     static inline std::string gameActions;  // last "MOVE" / "NEXT" for the match
-    static inline std::string temp;         // swap space of sortIds
 
     // Instance.
     int connPlayers = 0;
-    int ptmp = 0;
-    int tdis = 0;
+    int lastLeftSeat = 0;  // the seat of the latest disconnection (its name is shown)
 
     void awake() override;
-    void onApplicationPause(bool paused) override;
 
     void getMessage(const std::string& gcmsg);
     static void sendMessage(const std::string& msgOut);

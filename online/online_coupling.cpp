@@ -10,7 +10,6 @@
 #include "match/match_calls.h"
 #include "match/match_screen.h"
 #include "match/rules/rules.h"
-#include "online/multiplayer.h"
 #include "online/online_state.h"
 #include "online/payloads.h"
 #include "online/room_client.h"
@@ -39,12 +38,6 @@ bool moveAllowed(const LudoGameLogic& g, const online::MovePayload& m, const std
     eng::Log::error("Refused a move from " + from + ": " + online::formatMove(m) +
                     " is not allowed on this board (colour in turn " + std::to_string(G::playerTurn) + ")");
     return false;
-}
-
-eng::Routine disconnectMatchMode3() {
-    co_await eng::WaitForSeconds{2.0f};
-    int seat = Multiplayer::GCMyOrder;
-    if (seat >= 0 && seat < online::kSeats) S::GCPlayerStatus[seat] = kNotInMatch;
 }
 
 }  // namespace
@@ -169,13 +162,6 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     if (G::gameStatus == kStateMatchmakerStart && S::GCcurPlayer > 0) {
         S::GCcurPlayer -= 4;
         G::gameStatus = kStateStarting;
-    }
-
-    // Matchmaker moves and passes.
-    if (G::playMode == kModeMatchmaker && G::gameStatus == kStateWaitingForThrow && !Multiplayer::gameActions.empty()) {
-        std::string action = Multiplayer::gameActions;
-        Multiplayer::gameActions.clear();
-        applyPeerAction(g, action);
     }
 
     if (G::playMode != kModeRoom) return;
@@ -311,7 +297,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
         int seat = seatOfPlayerId(p->id);
         if (seat >= 0) G::playerTurn = seat;
         else eng::Log::warning("PLAYERTURN names " + std::to_string(p->id) + ", who has no seat");
-        if (!applied) g.nextPlayer();
+        if (!applied) g.finishTurn();
         boardCheck.handOverApplied();
         return;
     }
@@ -346,31 +332,15 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             seatPlayer(onlineColourOfSeat(seated, j), t->ids[j]);
         int seat = seatOfPlayerId(t->first);
         if (seat >= 0) G::playerTurn = seat;
-        g.nextPlayer();
+        g.finishTurn();
         return;
     }
     eng::Log::warning("Ignored command \"" + command + "\" in the inbox");
 }
 
-void OnlineCoupling::applyPeerAction(LudoGameLogic& g, const std::string& action) {
-    auto m = online::parsePeerMessage(action);
-    if (m && m->header == online::PeerHeader::Move) {
-        if (moveAllowed(g, m->move, "seat " + std::to_string(m->seat)))
-            g.applyReceivedMove(m->move.value, m->move.chip, m->move.capture, false);
-        return;
-    }
-    if (m && m->header == online::PeerHeader::Next) {
-        thrown() = 0;
-        g.nextPlayer();
-        return;
-    }
-    eng::Log::warning("Ignored matchmaker action \"" + action + "\"");
-}
-
 // ---------------------------------------------------------------- match calls
 
 bool OnlineCoupling::localMayAct(const LudoGameLogic&) const {
-    if (G::playMode == kModeMatchmaker) return G::playerTurn == Multiplayer::GCMyOrder;
     if (G::playMode == kModeRoom) return channel().myTurn && !boardCheck.waitingForState();
     return false;
 }
@@ -379,8 +349,6 @@ void OnlineCoupling::handOverMove(LudoGameLogic&, const std::string& moveText) {
     if (G::playMode == kModeRoom) {
         channel().gameCommandOut = std::string(online::kMove);
         channel().gameMessageOut = moveText;
-    } else if (G::playMode == kModeMatchmaker) {
-        Multiplayer::sendMessage("MOVE" + std::to_string(Multiplayer::GCMyOrder) + moveText);
     }
 }
 
@@ -392,18 +360,8 @@ void OnlineCoupling::turnOver(LudoGameLogic&) {
     ch.gameCommandOut = std::string(online::kTurnOver);
 }
 
-// In room play the command channel hands the turn on (TURNOVER, PLAYERTURN).
-void OnlineCoupling::passTurn(LudoGameLogic&) {}
-
-void OnlineCoupling::firstFinisher(LudoGameLogic& g, int colour) {
-    if (G::playMode == kModeMatchmaker) {
-        if (colour == Multiplayer::GCMyOrder) {
-            g.winTxt = text("CONGRAT");
-            g.startRoutine(g.showWinner());
-        } else {
-            playSound(kSoundOtherWon);
-        }
-    } else if (G::playMode == kModeRoom) {
+void OnlineCoupling::firstFinisher(LudoGameLogic& g, int) {
+    if (G::playMode == kModeRoom) {
         if (channel().myTurn) {
             g.winTxt = lonePlayerWin_ ? "Player disconnected, " + text("CONGRAT") : text("CONGRAT");
             g.startRoutine(g.showWinner());
@@ -411,16 +369,6 @@ void OnlineCoupling::firstFinisher(LudoGameLogic& g, int colour) {
             playSound(kSoundOtherWon);
         }
     }
-}
-
-void OnlineCoupling::seatsMovedToBlueAndGreen(LudoGameLogic&) {
-    if (G::playMode != kModeMatchmaker) return;
-    if (Multiplayer::GCMyOrder == 0) Multiplayer::GCMyOrder = 1;
-    else if (Multiplayer::GCMyOrder == 1) Multiplayer::GCMyOrder = 3;
-}
-
-void OnlineCoupling::matchEnded(LudoGameLogic& g, int playMode) {
-    if (playMode == kModeMatchmaker) g.startRoutine(disconnectMatchMode3());
 }
 
 void OnlineCoupling::closeConnection() {

@@ -341,10 +341,10 @@ void _init::userDialogue() {
         Preferences::setFloat("lastAppVersion", appVersion);
         Preferences::save();
     }
-    itmp = countOneMore(count);
-    Preferences::setInt("userDialogueCount", itmp);
+    int shown = countOneMore(count);
+    Preferences::setInt("userDialogueCount", shown);
     Preferences::save();
-    switch (dialogueStepFor(itmp)) {
+    switch (dialogueStepFor(shown)) {
         case DialogueStep::RateInStore:
             AndroidRating();
             // The player can also rate right here, on the game's own screen.

@@ -117,13 +117,11 @@ public:
     bool showShare = false;
     SlideEffect slide;
     float pauseButX = 0, pauseButY = 0;
-    eng::Rect tempRect;
 
     // ---- texts and languages
-    std::string instructionText, iText;
+    std::string instructionText;
     int numLangs = 0;
     int curLanguage = 0;
-    int itmp = 0;
 
     // ---- orientation
     OrientationMatrix matrix, overlayMatrix;

@@ -187,8 +187,7 @@ void _init::drawInstructions() {
     showBG();
     Frame f = layout(true);
     float s = f.s;
-    iText = instructionText;
-    gui::Label(Rect(f.left() + 10 * s, f.top() + 10 * s, f.W - 20 * s, f.H - 20 * s), iText, "ButtonTiny");
+    gui::Label(Rect(f.left() + 10 * s, f.top() + 10 * s, f.W - 20 * s, f.H - 20 * s), instructionText, "ButtonTiny");
     if (gui::Button(Rect(f.right() - 30 * s, f.top() + 10 * s, 30 * s, 30 * s), gui::Content(), "xButton") ||
         keyWentUpInPass(eng::Key::Escape)) {
         showInstructions = false;

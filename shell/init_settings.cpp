@@ -48,23 +48,23 @@ void _init::DoPopup() {
     if (pass == eng::GuiPass::PointerDown && eng::Time::frameCount > popupOpenedFrame) popupArmed_ = true;
     gui::enabled = popupArmed_ || pass == eng::GuiPass::Repaint || pass == eng::GuiPass::Layout;
     if (popupYesRoutine.empty() || popupYesRoutine == "waitOkPressed") {
-        tempRect = isPortrait ? Rect(90 * s, 116 * s, 120 * s, 42 * s) : Rect(140 * s, 96 * s, 120 * s, 42 * s);
-        if (gui::Button(tempRect, "Ok")) {
+        Rect okRect = isPortrait ? Rect(90 * s, 116 * s, 120 * s, 42 * s) : Rect(140 * s, 96 * s, 120 * s, 42 * s);
+        if (gui::Button(okRect, "Ok")) {
             tsEffect = 4;
             playSound(kClick);
             if (popupYesRoutine == "waitOkPressed") popupOkPressed = true;
         }
         return;
     }
-    tempRect = isPortrait ? Rect(10 * s, 118 * s, 120 * s, 40 * s) : Rect(70 * s, 98 * s, 120 * s, 40 * s);
-    if (gui::Button(tempRect, "Yes")) {
+    Rect yesRect = isPortrait ? Rect(10 * s, 118 * s, 120 * s, 40 * s) : Rect(70 * s, 98 * s, 120 * s, 40 * s);
+    if (gui::Button(yesRect, "Yes")) {
         tsEffect = 4;
         playSound(kClick);
         std::string routine = popupYesRoutine;
         eng::Messaging::sendTo(gameObject(), routine);
     }
-    tempRect = isPortrait ? Rect(170 * s, 118 * s, 120 * s, 40 * s) : Rect(210 * s, 98 * s, 120 * s, 40 * s);
-    if (gui::Button(tempRect, "No")) {
+    Rect noRect = isPortrait ? Rect(170 * s, 118 * s, 120 * s, 40 * s) : Rect(210 * s, 98 * s, 120 * s, 40 * s);
+    if (gui::Button(noRect, "No")) {
         tsEffect = 4;
         playSound(kClick);
     }
