@@ -2,8 +2,6 @@
 // turn passing, finishers and the end of a match.
 #include "match/ludo_game_logic.h"
 
-#include <cstdio>
-
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -35,12 +33,6 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 }  // namespace
-
-std::string moveTextOf(int value, int chip, int capture) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d%02d%02d", value % 10, chip % 100, capture % 100);
-    return buf;
-}
 
 LudoGameLogic* LudoGameLogic::instance() { return g_instance; }
 

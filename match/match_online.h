@@ -5,10 +5,15 @@
 // more, it calls the installed MatchOnline (LudoGameLogic::online). Without
 // one (no online module, or a local match) every call does nothing and the
 // answers are "no". The online module derives from this class and installs
-// its instance; it reads and writes the match's class-wide fields directly
-// and may call the LudoGameLogic operations named in ludo_game_logic.h
-// (applyReceivedMove, finishTurn, checkWinner, disconnectAndExit, ...).
+// its instance (installMatchOnline).
+//
+// The other way round, online play reads the match's class-wide fields
+// (gameStatus, playMode, playerTurn, brikkePos, ...) but changes the match
+// only through the operations at the end of this header and the
+// LudoGameLogic operations named in ludo_game_logic.h (applyReceivedMove,
+// finishTurn, checkWinner, winByWalkover, disconnectAndExit, ...).
 #include <string>
+#include <vector>
 
 namespace ludo {
 
@@ -52,6 +57,37 @@ public:
     virtual void drawRoomScreen(LudoGameLogic&, const ScreenArea&) {}
     virtual void drawMatchOverlay(LudoGameLogic&, const ScreenArea&) {}
 };
+
+// ---- What online play may change in the match (match_online.cpp)
+
+// Installs the online side (not owned); null: none.
+void installMatchOnline(MatchOnline* online);
+
+// Matchmaker: a match was found; the first seat is awaited (state 9).
+void matchmakerMatchFound();
+// The online match's seats are known: it starts (state 10, then startGame
+// once the players menu is closed).
+void onlineMatchStarts();
+// Room play: the room was asked for; the board is emptied (the waiting
+// screen shows no old match) and the match waits for the room (state 8).
+void roomRequested();
+// The colour in turn, as the command channel hands the turn over.
+void giveTurnTo(int colour);
+// A turn handed over from another device carries no throw of this one.
+void clearThrow();
+// The reminder step runs again that many seconds from now.
+void remindIn(LudoGameLogic& g, double seconds);
+// The chat line the shell has handed over for sending ("" for none); it is
+// taken, so it is sent once.
+std::string takeChatOut();
+// This device's player won: the winner's text and the stars.
+void celebrateWin(LudoGameLogic& g, const std::string& winText);
+// The master's board replaces the local one: chip positions and seat
+// statuses (as many as given), the colour in turn and the ranking; no chip
+// may move and no try is counted until the next throw; the turn marker
+// follows.
+void takeBoard(LudoGameLogic& g, const std::vector<int>& positions, const std::vector<int>& status,
+               int playerTurn, int playersCompleted);
 
 // Move text of the wire: the value (one digit), the moved chip (two digits)
 // and the captured chip (two digits, 99 for none): "60599" is a six moving

@@ -113,12 +113,7 @@ void BoardCheck::answer(LudoGameLogic&) {
 }
 
 void BoardCheck::applyState(LudoGameLogic& g, const online::StatePayload& st) {
-    for (int i = 0; i < kChips && i < static_cast<int>(st.positions.size()); ++i) G::brikkePos[i] = st.positions[i];
-    for (int c = 0; c < kColours && c < static_cast<int>(st.status.size()); ++c) S::GCPlayerStatus[c] = st.status[c];
-    G::playerTurn = st.playerTurn;
-    G::playersCompleted = st.playersCompleted;
-    for (int& c : G::canMove) c = kCannotMove;
-    g.playerThrows = 0;
+    takeBoard(g, st.positions, st.status, st.playerTurn, st.playersCompleted);
     // Whose turn it is follows the master's board as well.
     ChannelState& ch = channel();
     auto id = online::parseRelayId(S::GCPlayerIds[st.playerTurn]);
@@ -136,7 +131,6 @@ void BoardCheck::applyState(LudoGameLogic& g, const online::StatePayload& st) {
     differsAt_ = 0;
     requested_ = false;
     ++repairs;
-    g.setFlashCircle();
     eng::Log::warning("The board was repaired from the master's state at checkpoint " + std::to_string(checkpoint_));
 }
 

@@ -4,7 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "match/ludo_game_logic.h"
+#include "match/match_online.h"
+#include "match/rules/match_state.h"
 #include "online/payloads.h"
 #include "shell/init_state.h"
 
@@ -75,7 +76,7 @@ void Multiplayer::matchmakerFoundMatch(int count) {
     S::GCPlayerIds[0] = S::GCMyId;
     connPlayers = 1;
     S::chatEnable = true;
-    LudoGameLogic::gameStatus = kStateMatchmakerStart;
+    matchmakerMatchFound();
 }
 
 void Multiplayer::playerConnected(const std::string& playerId) {

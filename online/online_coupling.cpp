@@ -5,7 +5,6 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/locale/localization.h"
-#include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
 #include "match/match_screen.h"
@@ -20,7 +19,6 @@ namespace {
 using G = LudoGameLogic;
 using S = InitState;
 
-int& thrown() { return diceControl::diceNum[0]; }
 constexpr double kLastWordSeconds = 30.0;
 RoomPicture& room() { return OnlineState::game().room; }
 ChannelState& channel() { return OnlineState::game().channel; }
@@ -56,7 +54,7 @@ OnlineCoupling& OnlineCoupling::instance() {
 }
 
 void OnlineCoupling::install() {
-    G::online = &instance();
+    installMatchOnline(&instance());
     // The waiting screen's line: how full the room is.
     MatchScreen::roomStatus = []() -> std::optional<RoomStatusView> {
         RoomClient* rc = RoomClient::main();
@@ -113,10 +111,8 @@ void OnlineCoupling::joinFriend(const std::string& typed) {
 
 void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     // Chat out: handed over by the shell's chat box.
-    if (!G::chatMessageOut.empty()) {
-        if (G::playMode == kModeRoom) channel().chatOut.push_back(G::chatMessageOut);
-        G::chatMessageOut.clear();
-    }
+    std::string chatLine = takeChatOut();
+    if (!chatLine.empty() && G::playMode == kModeRoom) channel().chatOut.push_back(chatLine);
     // The room has emptied. When the opponent left an unfinished match, the
     // remaining player wins before the match ends: checked here, ahead of the
     // exit, because the exit ends the match in this very frame and the room
@@ -148,7 +144,7 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
         // kLastWordSeconds later).
         if (!ch.allAnswered() && leaveWaited_ < kLastWordSeconds) {
             leaveWaited_ += 1.0;
-            g.startWaitTimer = eng::Time::realtimeSinceStartup + 1.0;
+            remindIn(g, 1.0);
             return;
         }
         leaveWaited_ = 0;
@@ -161,7 +157,7 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     // Matchmaker start: the first seat arrives with 4 added.
     if (G::gameStatus == kStateMatchmakerStart && S::GCcurPlayer > 0) {
         S::GCcurPlayer -= 4;
-        G::gameStatus = kStateStarting;
+        onlineMatchStarts();
     }
 
     if (G::playMode != kModeRoom) return;
@@ -190,8 +186,6 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
     RoomPicture& r = room();
     if (G::gameStatus == kStateRoomConnecting && !S::selectPlayers) {
         r.myName = roomDisplayName();
-        // The waiting screen shows an empty board, not the last match's chips.
-        for (int& p : G::brikkePos) p = kYard;
         r.joinRefused = r.createRefused = false;
         codeTries_ = 0;
         if (RoomClient* rc = RoomClient::main()) {
@@ -199,7 +193,7 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
             rc->joinRoomName.clear();
         }
         eng::Messaging::send(roomObjectName, "ConnectAndMakeRoom", friendMode ? friendCode : std::string());
-        G::gameStatus = kStateRoomWaiting;
+        roomRequested();
     }
     if (G::gameStatus == kStateRoomWaiting && friendMode && !r.gameStarted) {
         RoomClient* rc = RoomClient::main();
@@ -230,7 +224,7 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
         S::chatEnable = true;
         boardCheck.reset();
         leaveWaited_ = 0;
-        G::gameStatus = kStateStarting;
+        onlineMatchStarts();
     }
 }
 
@@ -284,7 +278,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             eng::Log::warning("Ignored PLAYERTURN \"" + message + "\": not a player turn");
             return;
         }
-        thrown() = 0;
+        clearThrow();
         bool applied = false;
         if (p->move) {
             int owner = colourOf(p->move->chip);
@@ -295,7 +289,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             }
         }
         int seat = seatOfPlayerId(p->id);
-        if (seat >= 0) G::playerTurn = seat;
+        if (seat >= 0) giveTurnTo(seat);
         else eng::Log::warning("PLAYERTURN names " + std::to_string(p->id) + ", who has no seat");
         if (!applied) g.finishTurn();
         boardCheck.handOverApplied();
@@ -320,7 +314,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             eng::Log::warning("Ignored TURNORDER \"" + message + "\": not a turn order");
             return;
         }
-        thrown() = 0;
+        clearThrow();
         auto seatPlayer = [](int seat, int id) {
             S::GCPlayerIds[seat] = std::to_string(id);
             S::GCPlayerAlias[seat] = nameOfRoomPlayer(id);
@@ -331,7 +325,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
         for (int j = 0; j < r.players && j < static_cast<int>(t->ids.size()); ++j)
             seatPlayer(onlineColourOfSeat(seated, j), t->ids[j]);
         int seat = seatOfPlayerId(t->first);
-        if (seat >= 0) G::playerTurn = seat;
+        if (seat >= 0) giveTurnTo(seat);
         g.finishTurn();
         return;
     }
@@ -363,8 +357,7 @@ void OnlineCoupling::turnOver(LudoGameLogic&) {
 void OnlineCoupling::firstFinisher(LudoGameLogic& g, int) {
     if (G::playMode == kModeRoom) {
         if (channel().myTurn) {
-            g.winTxt = lonePlayerWin_ ? "Player disconnected, " + text("CONGRAT") : text("CONGRAT");
-            g.startRoutine(g.showWinner());
+            celebrateWin(g, lonePlayerWin_ ? "Player disconnected, " + text("CONGRAT") : text("CONGRAT"));
         } else {
             playSound(kSoundOtherWon);
         }
