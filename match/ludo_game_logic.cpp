@@ -18,12 +18,14 @@
 #include "match/match_calls.h"
 #include "match/rules/computer.h"
 #include "match/rules/rules.h"
-#include "shell/init_state.h"
+#include "match/seat_table.h"
+#include "shell/match_settings.h"
 
 namespace ludo {
 namespace {
 LudoGameLogic* g_instance = nullptr;
-using S = InitState;
+using S = MatchSettings;
+using Seats = SeatTable;
 
 double now() { return eng::Time::realtimeSinceStartup; }
 int& thrown() { return diceControl::diceNum[0]; }
@@ -60,7 +62,7 @@ MatchState LudoGameLogic::rulesState() const {
     for (int k = 0; k < kChips; ++k) s.brikkePos[k] = brikkePos[k];
     for (int k = 0; k < kChipsPerColour; ++k) s.canMove[k] = canMove[k];
     for (int c = 0; c < kColours; ++c) {
-        s.GCPlayerStatus[c] = S::GCPlayerStatus[c];
+        s.GCPlayerStatus[c] = Seats::GCPlayerStatus[c];
         s.chipsHome[c] = chipsHome[c];
     }
     s.playerTurn = playerTurn;
@@ -77,7 +79,7 @@ void LudoGameLogic::takeRulesState(const MatchState& s) {
     for (int k = 0; k < kChips; ++k) brikkePos[k] = s.brikkePos[k];
     for (int k = 0; k < kChipsPerColour; ++k) canMove[k] = s.canMove[k];
     for (int c = 0; c < kColours; ++c) {
-        S::GCPlayerStatus[c] = s.GCPlayerStatus[c];
+        Seats::GCPlayerStatus[c] = s.GCPlayerStatus[c];
         chipsHome[c] = s.chipsHome[c];
     }
     playerTurn = s.playerTurn;
@@ -375,7 +377,7 @@ void LudoGameLogic::checkWinner() {
     if (!f.finished()) return;
     int c = f.colour;
     bool isOnline = playMode == kModeRoom;
-    std::string name = isOnline ? S::GCPlayerAlias[c] : S::playerName[c + 1];
+    std::string name = isOnline ? Seats::GCPlayerAlias[c] : S::playerName[c + 1];
     std::string message;
     if (f.place == 1) {
         winTxt.clear();
@@ -461,7 +463,7 @@ void LudoGameLogic::endGame() {
     brikkeSelected = kNoChip;
     myColorId = 0;
     setColorRig(false);
-    S::GCcurPlayer = 0;
+    Seats::GCcurPlayer = 0;
 }
 
 void LudoGameLogic::disconnectAndExit() {

@@ -35,9 +35,11 @@
 //   - the match screen (drawn later by its own module) draws through
 //     `screenGUI` in every GUI pass and calls the button operations below
 //     (playComputer, playLocal, chooseLevel, back, rollDicePressed);
-//   - the shell's yes-routines LudoSaveGame / LudoLoadGame call the
-//     class-wide saveGame() / loadGame() (also bound by name on "GameLudo":
-//     "saveGame", "loadGame");
+//   - the shell reaches the match only through match_entry.h (its
+//     yes-routines LudoSaveGame / LudoLoadGame end in the class-wide
+//     saveGame() / loadGame(), also bound by name on "GameLudo": "saveGame",
+//     "loadGame"); the match reads the shell through shell/match_settings.h
+//     and keeps the seat table (seat_table.h);
 //   - online play installs a MatchOnline (match_online.h) in `online`.
 #include <functional>
 #include <string>

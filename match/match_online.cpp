@@ -6,7 +6,7 @@
 #include "engine/core/time.h"
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
-#include "shell/init_state.h"
+#include "match/seat_table.h"
 
 namespace ludo {
 namespace {
@@ -50,7 +50,7 @@ void celebrateWin(LudoGameLogic& g, const std::string& winText) {
 void takeBoard(LudoGameLogic& g, const std::vector<int>& positions, const std::vector<int>& status,
                int playerTurn, int playersCompleted) {
     for (int i = 0; i < kChips && i < static_cast<int>(positions.size()); ++i) G::brikkePos[i] = positions[i];
-    for (int c = 0; c < kColours && c < static_cast<int>(status.size()); ++c) InitState::GCPlayerStatus[c] = status[c];
+    for (int c = 0; c < kColours && c < static_cast<int>(status.size()); ++c) SeatTable::GCPlayerStatus[c] = status[c];
     G::playerTurn = playerTurn;
     G::playersCompleted = playersCompleted;
     for (int& c : G::canMove) c = kCannotMove;

@@ -12,12 +12,13 @@
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
 #include "shell/gui_keys.h"
-#include "shell/init.h"
+#include "match/seat_table.h"
+#include "shell/match_settings.h"
 
 namespace ludo {
 namespace gui = eng::gui;
 using eng::Rect;
-using S = _init;
+using S = MatchSettings;
 
 namespace {
 std::string ludoText(const std::string& key) { return eng::Localization::text(key, "LUDO"); }
@@ -52,9 +53,8 @@ float guiToPixels() { return S::scaleFactor > 1 ? S::scaleFactor : 1.0f; }
 // A shell screen that covers the whole screen (everything but the popup):
 // the logo, a fixed picture, stays off it so that it hides none of its text.
 bool shellScreenUp() {
-    const _init* shell = _init::instance();
     return S::showSettings || S::showLanguageSelector || S::selectPlayers || S::showInputChat ||
-           S::showExternalGUI || S::showPanelUI || (shell && (shell->showInstructions || shell->showShare));
+           S::showExternalGUI || S::showPanelUI || (S::ownScreensUp && S::ownScreensUp());
 }
 
 // The colour choice's label: right above the colours where the screen has
@@ -205,7 +205,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
             Rect plate(10 * u, top + 2 * u, 200 * u, 35 * u);
             if (pic.plates[turn]) gui::DrawTexture(plate, pic.plates[turn], gui::ScaleMode::ScaleToFit);
             gui::contentColor = namePlateTextColour(turn);
-            gui::Label(plate, mode == kModeRoom ? S::GCPlayerAlias[turn] : S::playerName[turn + 1]);
+            gui::Label(plate, mode == kModeRoom ? SeatTable::GCPlayerAlias[turn] : S::playerName[turn + 1]);
             gui::contentColor = eng::Color::white();
         }
         const Rect buttonRow(10 * u, top + 35 * u, 140 * u, 40 * u);
@@ -217,7 +217,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
         // only without an overlay): the way back, as the pause screen's.
         if (game.gameOver && gui::Button(Rect(buttonRow.x, buttonRow.y, 200 * u, buttonRow.height),
                                          eng::Localization::text("MAIN_MENU", "INIT")))
-            if (_init* shell = _init::instance()) shell->leaveToMainMenu();
+            if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();
         if (state == kStateWaitingForThrow && mode == kModeRoom && S::showChatMessage == 0 &&
             gui::Button(Rect(W - 160 * u, top + 35 * u, 100 * u, 40 * u), ludoText("CHAT")))
             S::showInputChat = true;

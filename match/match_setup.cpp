@@ -10,11 +10,13 @@
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
 #include "match/rules/rules.h"
-#include "shell/init_state.h"
+#include "match/seat_table.h"
+#include "shell/match_settings.h"
 
 namespace ludo {
 namespace {
-using S = InitState;
+using S = MatchSettings;
+using Seats = SeatTable;
 
 int colourFromWord(const std::string& name) {
     for (int c = 0; c < kColours; ++c)
@@ -27,7 +29,7 @@ void LudoGameLogic::chooseColor(int colour) {
     if (!isColour(colour)) return;
     int seat = selectColorPlayerNum + 1;
     tempName[colour] = (seat >= 1 && seat <= 4) ? S::playerName[seat] : std::string();
-    S::GCPlayerStatus[colour] = kPlaying;
+    Seats::GCPlayerStatus[colour] = kPlaying;
 }
 
 void LudoGameLogic::setColorRig(bool on) {
@@ -57,7 +59,7 @@ void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
         hit->object->setActive(false);  // a colour is chosen once
         if (++selectColorPlayerNum == S::players) {
             for (int k = 0; k < kColours; ++k)
-                if (S::GCPlayerStatus[k] == kPlaying) S::playerName[k + 1] = tempName[k];
+                if (Seats::GCPlayerStatus[k] == kPlaying) S::playerName[k + 1] = tempName[k];
             setColorRig(false);
             gameStatus = kStateStarting;
         }
@@ -77,7 +79,7 @@ void LudoGameLogic::startGame() {
     if (playMode == kModeComputer) {
         auto seats = seatsAgainstComputer(S::players, myColorId);
         for (int c = 0; c < kColours; ++c) {
-            S::GCPlayerStatus[c] = seats[c];
+            Seats::GCPlayerStatus[c] = seats[c];
             if (seats[c] != kPlaying) continue;
             if (c == myColorId) S::playerName[c + 1] = S::GCMyAlias.empty() ? text("YOU") : S::GCMyAlias;
             else S::playerName[c + 1] = text(std::string(defaultNameKey(c)));
@@ -86,24 +88,24 @@ void LudoGameLogic::startGame() {
 
     int first;
     if (playMode == kModeRoom) {
-        first = S::GCcurPlayer;
+        first = Seats::GCcurPlayer;
         if (S::players == 2) {
             // The room's two seats move to the colours they play.
-            first = onlineColourOfSeat(2, S::GCcurPlayer);
+            first = onlineColourOfSeat(2, Seats::GCcurPlayer);
             auto seats = onlineSeats(2);
-            for (int c = 0; c < kColours; ++c) S::GCPlayerStatus[c] = seats[c];
+            for (int c = 0; c < kColours; ++c) Seats::GCPlayerStatus[c] = seats[c];
             for (int seat = 1; seat >= 0; --seat) {
                 int c = onlineColourOfSeat(2, seat);
-                S::GCPlayerAlias[c] = S::GCPlayerAlias[seat];
-                S::GCPlayerIds[c] = S::GCPlayerIds[seat];
+                Seats::GCPlayerAlias[c] = Seats::GCPlayerAlias[seat];
+                Seats::GCPlayerIds[c] = Seats::GCPlayerIds[seat];
             }
         }
-        S::GCcurPlayer = 0;
+        Seats::GCcurPlayer = 0;
     } else {
         first = eng::Random::range(0, kColours);
     }
     std::array<int, kColours> status{};
-    for (int c = 0; c < kColours; ++c) status[c] = S::GCPlayerStatus[c];
+    for (int c = 0; c < kColours; ++c) status[c] = Seats::GCPlayerStatus[c];
     playerTurn = firstPlayingColour(status, isColour(first) ? first : kRed);
     if (playMode == kModeRoom) playerTurn = kBlue;
 
@@ -138,7 +140,7 @@ void LudoGameLogic::playLocal() {
     S::masterGUITrigger = true;
     setColorRig(true);
     selectColorPlayerNum = 0;
-    for (int& s : S::GCPlayerStatus) s = kNotInMatch;
+    for (int& s : Seats::GCPlayerStatus) s = kNotInMatch;
     for (auto& n : tempName) n.clear();
     S::selectPlayers = true;
     S::playerMenuStepCount = 2;

@@ -5,12 +5,14 @@
 #include "engine/prefs/preferences.h"
 #include "match/ludo_game_logic.h"
 #include "match/rules/rules.h"
-#include "shell/init_state.h"
+#include "match/seat_table.h"
+#include "shell/match_settings.h"
 
 namespace ludo {
 namespace {
 using eng::Preferences;
-using S = InitState;
+using S = MatchSettings;
+using Seats = SeatTable;
 
 bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 }  // namespace
@@ -101,7 +103,7 @@ void LudoGameLogic::preSaveGame() {
 void LudoGameLogic::saveGame() {
     if (!isDeviceMode(playMode)) return;
     for (int k = 0; k < kChips; ++k) Preferences::setInt(chipKey(k), brikkePos[k]);
-    for (int c = 0; c < kColours; ++c) Preferences::setInt(statusKey(c), S::GCPlayerStatus[c]);
+    for (int c = 0; c < kColours; ++c) Preferences::setInt(statusKey(c), Seats::GCPlayerStatus[c]);
     Preferences::setInt(kSaveGameKey, 1);
     Preferences::save();
 }
@@ -116,7 +118,7 @@ bool LudoGameLogic::loadGame() {
         return false;
     }
     for (int k = 0; k < kChips; ++k) brikkePos[k] = m.brikkePos[k];
-    for (int c = 0; c < kColours; ++c) S::GCPlayerStatus[c] = m.GCPlayerStatus[c];
+    for (int c = 0; c < kColours; ++c) Seats::GCPlayerStatus[c] = m.GCPlayerStatus[c];
     playerTurn = m.playerTurn;
     playMode = m.playMode;
     S::players = m.players;

@@ -19,7 +19,7 @@
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
-#include "match/ludo_game_logic.h"
+#include "match/match_entry.h"
 #include "shell/screen_metrics.h"
 #include "shell/service_addresses.h"
 
@@ -96,6 +96,14 @@ void _init::configure(const eng::Params& v) {
 
 void _init::awake() {
     g_instance = this;
+    // The match asks for these through match_settings.h.
+    ownScreensUp = [] {
+        const _init* shell = instance();
+        return shell && (shell->showInstructions || shell->showShare);
+    };
+    leaveMatchToMainMenu = [] {
+        if (_init* shell = instance()) shell->leaveToMainMenu();
+    };
     if (!configured_) configure(eng::Params());
     for (int k = 0; k < 4; ++k) {
         GCPlayerStatus[k] = 0;
@@ -293,8 +301,8 @@ std::string _init::langISOtoText(const std::string& iso) {
 
 void _init::showExitGameScreen() { eng::Application::get().requestQuit(); }
 
-void _init::LudoSaveGame() { LudoGameLogic::saveGame(); }
-void _init::LudoLoadGame() { LudoGameLogic::loadGame(); }
+void _init::LudoSaveGame() { saveMatch(); }
+void _init::LudoLoadGame() { loadMatch(); }
 
 void _init::hideItem() {
     slide.tsEffectOut = false;

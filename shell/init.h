@@ -76,7 +76,6 @@ DialogueStep dialogueStepFor(int count);
 class _init : public eng::Component, public InitState {
 public:
     // ---- class-wide (beyond InitState)
-    static inline std::shared_ptr<eng::gui::Skin> mySkin;
     static _init* instance();
 
     // ---- editor-set values

@@ -1,5 +1,6 @@
 // `_init`'s popup window, settings screen and language selector.
 #include "audio/music_controller.h"
+#include "audio/sound_effects.h"
 #include "engine/core/application.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
@@ -8,8 +9,7 @@
 #include "engine/gui/gui_layout.h"
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
-#include "match/board_control.h"
-#include "match/match_calls.h"
+#include "match/match_entry.h"
 #include "shell/gui_keys.h"
 #include "shell/init.h"
 #include "shell/nocta_gui.h"
@@ -111,7 +111,7 @@ void _init::drawSettings() {
     }
 
     // The preview only shows the board; the chooser opens from its own button.
-    gui::Button(Rect(cx - 64 * s, top + 230 * s, 128 * s, 128 * s), gui::Content(at(ludoBoards, BoardControl::activeBoard)),
+    gui::Button(Rect(cx - 64 * s, top + 230 * s, 128 * s, 128 * s), gui::Content(at(ludoBoards, activeBoard())),
                 "AlertRed");
     if (gui::Button(Rect(cx - 100 * s, top + 358 * s, 200 * s, 36 * s), initText("CHANGE_BOARD")))
         eng::Messaging::send("Panel-BoardChooser", "OpenBoardChooser");
