@@ -41,7 +41,7 @@ void LudoGameLogic::touchChip(eng::Vec2 screenPoint) {
 
     int value = diceControl::diceNum[0];
     takeChip = kNoChip;
-    ChipCheck check = checkTouchedChip(rulesState().brikkePos, playerTurn, chip, value);
+    ChipCheck check = checkTouchedChip(brikkePos, playerTurn, chip, value);
     if (check.verdict == ChipCheck::Verdict::Refused) {
         MatchSettings::showPopup(text(std::string(check.messageKey())), 2, "");
         return;

@@ -57,37 +57,13 @@ void LudoGameLogic::resetClassState() {
     g_instance = nullptr;
 }
 
-MatchState LudoGameLogic::rulesState() const {
-    MatchState s;
-    for (int k = 0; k < kChips; ++k) s.brikkePos[k] = brikkePos[k];
-    for (int k = 0; k < kChipsPerColour; ++k) s.canMove[k] = canMove[k];
-    for (int c = 0; c < kColours; ++c) {
-        s.GCPlayerStatus[c] = Seats::GCPlayerStatus[c];
-        s.chipsHome[c] = chipsHome[c];
-    }
-    s.playerTurn = playerTurn;
-    s.brikkeSelected = brikkeSelected;
-    s.takeChip = takeChip;
-    s.playerThrows = playerThrows;
-    s.playersCompleted = playersCompleted;
-    s.players = S::players;
-    s.gameOver = gameOver;
-    return s;
-}
-
-void LudoGameLogic::takeRulesState(const MatchState& s) {
-    for (int k = 0; k < kChips; ++k) brikkePos[k] = s.brikkePos[k];
-    for (int k = 0; k < kChipsPerColour; ++k) canMove[k] = s.canMove[k];
-    for (int c = 0; c < kColours; ++c) {
-        Seats::GCPlayerStatus[c] = s.GCPlayerStatus[c];
-        chipsHome[c] = s.chipsHome[c];
-    }
-    playerTurn = s.playerTurn;
-    brikkeSelected = s.brikkeSelected;
-    takeChip = s.takeChip;
-    playerThrows = s.playerThrows;
-    playersCompleted = s.playersCompleted;
-    gameOver = s.gameOver;
+// A new component starts its part of the match state afresh; the
+// class-wide part stays until resetClassState or the next match.
+LudoGameLogic::LudoGameLogic() {
+    chipsHome.fill(0);
+    takeChip = kNoChip;
+    playerThrows = 0;
+    gameOver = false;
 }
 
 // ------------------------------------------------------------ lifecycle
@@ -245,9 +221,7 @@ void LudoGameLogic::update() {
     }
 
     // 11. goal counts
-    MatchState counted = rulesState();
-    countChipsHome(counted);
-    for (int c = 0; c < kColours; ++c) chipsHome[c] = counted.chipsHome[c];
+    countChipsHome(state());
 }
 
 void LudoGameLogic::reminder() {
@@ -274,9 +248,7 @@ void LudoGameLogic::computerMove() {
         }
         return;
     }
-    MatchState s = rulesState();
-    CanMove cm = s.canMove;
-    ComputerChoice choice = chooseComputerMove(s.brikkePos, cm, playerTurn, thrown(), AIDifficulty);
+    ComputerChoice choice = chooseComputerMove(brikkePos, canMove, playerTurn, thrown(), AIDifficulty);
     if (!choice.hasMove()) {
         gameStatus = kStateWaitingForThrow;
         finishTurn();
@@ -303,11 +275,8 @@ void LudoGameLogic::rollDicePressed() {
 }
 
 void LudoGameLogic::canMoveChips() {
-    MatchState s = rulesState();
-    bool any = ludo::canMoveChips(s, thrown());
-    takeRulesState(s);
-    if (any) return;
-    if (playMode == kModeRoom && noMoveEndsOnlineTurn(s, thrown())) multiplayerTurnOver();
+    if (ludo::canMoveChips(state(), thrown())) return;
+    if (playMode == kModeRoom && noMoveEndsOnlineTurn(state(), thrown())) multiplayerTurnOver();
     gameStatus = kStateWaitingForThrow;
     finishTurn();
 }
@@ -328,9 +297,7 @@ void LudoGameLogic::applyReceivedMove(int value, int chip, int capture, bool pas
 }
 
 void LudoGameLogic::applyDecidedMove() {
-    MatchState s = rulesState();
-    applyMove(s, thrown());
-    takeRulesState(s);
+    applyMove(state(), thrown());
     gameStatus = kStateWaitingForThrow;
     if (doMultiplayerMove) {
         doMultiplayerMove = false;
@@ -349,9 +316,7 @@ void LudoGameLogic::finishTurn() {
     int value = thrown();
     checkWinner();
     if (gameOver) return;
-    MatchState s = rulesState();
-    TurnPass pass = ludo::nextPlayer(s, value, playMode != kModeRoom, S::gameIsPlaying);
-    takeRulesState(s);
+    TurnPass pass = ludo::nextPlayer(state(), value, playMode != kModeRoom, S::gameIsPlaying);
     // Room play: the command channel hands a passing turn on (TURNOVER,
     // PLAYERTURN); a move received from another device (value 0) is not ours
     // to hand over.
@@ -363,17 +328,13 @@ void LudoGameLogic::finishTurn() {
 }
 
 void LudoGameLogic::winByWalkover(int colour) {
-    MatchState s = rulesState();
-    ludo::winByWalkover(s, colour);
-    takeRulesState(s);
+    ludo::winByWalkover(state(), colour);
     checkWinner();
 }
 
 void LudoGameLogic::checkWinner() {
     keepDiceCam_ = false;
-    MatchState s = rulesState();
-    Finisher f = ludo::checkWinner(s, S::gameIsPlaying);
-    takeRulesState(s);
+    Finisher f = ludo::checkWinner(state(), S::gameIsPlaying);
     if (!f.finished()) return;
     int c = f.colour;
     bool isOnline = playMode == kModeRoom;
@@ -456,7 +417,7 @@ void LudoGameLogic::endGame() {
     S::gameIsPlaying = false;
     if (playMode == kModeRoom) S::chatEnable = false;
     playMode = kModeNone;
-    S::players = 0;
+    Seats::players = 0;
     playersCompleted = 0;
     startWaitTimer = 0;
     startWaitTimerAI = 0;

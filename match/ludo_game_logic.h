@@ -1,10 +1,13 @@
 #pragma once
 // The match engine `LudoGameLogic`, on the board's root object "GameLudo".
 //
-// Class-wide state (one copy shared by the chips, the dice roller, the shell
-// and online play) and the per-match state of the instance. The rules
-// themselves are plain functions in match/rules/; this component copies its
-// fields into a ludo::MatchState, calls them and copies the result back.
+// The match's state is one MatchState (current_match.h) plus the seat table
+// (seat_table.h). The fields below that the chips, the dice roller, the
+// shell, online play and the driver name (brikkePos, playerTurn, takeChip,
+// gameOver, ...) are references into it, not copies; the rules (plain
+// functions in match/rules/) get CurrentMatch::state itself. The other
+// fields here are the component's own: timers, the set-up's choices and
+// scene references.
 //
 // Per-frame update, in this order:
 //    1  banner wanted (playing and state above 9) -> "showBanner" on change
@@ -41,11 +44,13 @@
 //     "loadGame"); the match reads the shell through shell/match_settings.h
 //     and keeps the seat table (seat_table.h);
 //   - online play installs a MatchOnline (match_online.h) in `online`.
+#include <array>
 #include <functional>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "match/current_match.h"
 #include "match/match_online.h"
 #include "match/match_states.h"
 #include "match/rules/match_state.h"
@@ -60,14 +65,18 @@ namespace ludo {
 
 class LudoGameLogic : public eng::Component {
 public:
-    // ---- class-wide state
-    static inline int brikkePos[kChips] = {};
-    static inline int canMove[kChipsPerColour] = {kCannotMove, kCannotMove, kCannotMove, kCannotMove};
-    static inline int brikkeSelected = kNoChip;
-    static inline int playerTurn = 0;
+    // ---- the match state's members, class-wide (current_match.h)
+    static inline Positions& brikkePos = CurrentMatch::state.brikkePos;
+    static inline CanMove& canMove = CurrentMatch::state.canMove;
+    static inline int& brikkeSelected = CurrentMatch::state.brikkeSelected;
+    static inline int& playerTurn = CurrentMatch::state.playerTurn;
+    static inline int& playersCompleted = CurrentMatch::state.playersCompleted;
+    // The rules' view: the same state, not a copy.
+    static MatchState& state() { return CurrentMatch::state; }
+
+    // ---- class-wide state of the component
     static inline int myColorId = 0;
     static inline int playMode = kModeNone;
-    static inline int playersCompleted = 0;
     static inline int gameStatus = kStateIdle;
     static inline eng::GameObject* colorCam = nullptr;  // "ChooseColorCam"
     static inline bool noswitchBlink = false;
@@ -81,16 +90,21 @@ public:
     // The component in the scene, or null.
     static LudoGameLogic* instance();
 
-    // ---- per-match state
-    int chipsHome[kColours] = {0, 0, 0, 0};
-    int takeChip = kNoChip;
-    int playerThrows = 0;
+    // ---- the match state's members that a new component starts afresh
+    // (current_match.h; the constructor resets them)
+    std::array<int, kColours>& chipsHome = CurrentMatch::state.chipsHome;
+    int& takeChip = CurrentMatch::state.takeChip;
+    int& playerThrows = CurrentMatch::state.playerThrows;
+    bool& gameOver = CurrentMatch::state.gameOver;
+
+    LudoGameLogic();
+
+    // ---- per-match state of the component
     double startWaitTimer = 0;    // real-time deadline of the reminder, 0 = off
     double startWaitTimerAI = 0;  // real-time deadline of the computer's move, 0 = off
     float waitPlayerMove = 14;
     int AIDifficulty = kEasy;
     int lastDice = 0;
-    bool gameOver = false;
     int playerTurnCounter = 0;
     int selectColorPlayerNum = 0;
     std::string tempName[kColours];
@@ -183,10 +197,6 @@ public:
     // A match of mode 1 or 2 that is set up, not over and not left (also
     // while paused): what quitting the application stores.
     bool localMatchUnderWay() const;
-
-    // The rules' view of the current state, and back.
-    MatchState rulesState() const;
-    void takeRulesState(const MatchState& s);
 
     static void resetClassState();
 

@@ -57,7 +57,7 @@ void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
     } else if (gameStatus == kStateColoursLocal) {
         chooseColor(c);
         hit->object->setActive(false);  // a colour is chosen once
-        if (++selectColorPlayerNum == S::players) {
+        if (++selectColorPlayerNum == Seats::players) {
             for (int k = 0; k < kColours; ++k)
                 if (Seats::GCPlayerStatus[k] == kPlaying) S::playerName[k + 1] = tempName[k];
             setColorRig(false);
@@ -77,7 +77,7 @@ void LudoGameLogic::startGame() {
     for (int& p : brikkePos) p = kYard;
 
     if (playMode == kModeComputer) {
-        auto seats = seatsAgainstComputer(S::players, myColorId);
+        auto seats = seatsAgainstComputer(Seats::players, myColorId);
         for (int c = 0; c < kColours; ++c) {
             Seats::GCPlayerStatus[c] = seats[c];
             if (seats[c] != kPlaying) continue;
@@ -89,7 +89,7 @@ void LudoGameLogic::startGame() {
     int first;
     if (playMode == kModeRoom) {
         first = Seats::GCcurPlayer;
-        if (S::players == 2) {
+        if (Seats::players == 2) {
             // The room's two seats move to the colours they play.
             first = onlineColourOfSeat(2, Seats::GCcurPlayer);
             auto seats = onlineSeats(2);
@@ -104,9 +104,7 @@ void LudoGameLogic::startGame() {
     } else {
         first = eng::Random::range(0, kColours);
     }
-    std::array<int, kColours> status{};
-    for (int c = 0; c < kColours; ++c) status[c] = Seats::GCPlayerStatus[c];
-    playerTurn = firstPlayingColour(status, isColour(first) ? first : kRed);
+    playerTurn = firstPlayingColour(Seats::GCPlayerStatus, isColour(first) ? first : kRed);
     if (playMode == kModeRoom) playerTurn = kBlue;
 
     showColourObjects();

@@ -94,7 +94,7 @@ void LudoGameLogic::preSaveGame() {
     if (!isDeviceMode(playMode)) return;
     Preferences::setInt("LudoPlayerTurn", playerTurn);
     Preferences::setInt("PlayMode", playMode);
-    Preferences::setInt("LudoPlayers", S::players);
+    Preferences::setInt("LudoPlayers", Seats::players);
     Preferences::setInt("PlayersCompleted", playersCompleted);
     Preferences::setInt("MyColorID", myColorId);
     Preferences::save();
@@ -121,7 +121,7 @@ bool LudoGameLogic::loadGame() {
     for (int c = 0; c < kColours; ++c) Seats::GCPlayerStatus[c] = m.GCPlayerStatus[c];
     playerTurn = m.playerTurn;
     playMode = m.playMode;
-    S::players = m.players;
+    Seats::players = m.players;
     playersCompleted = m.playersCompleted;
     myColorId = m.myColorId;
     // A finished match earlier in this run must not freeze the loaded one.

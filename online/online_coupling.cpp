@@ -31,7 +31,7 @@ std::string nameOfRoomPlayer(int id) {
 
 // The rules' verdict on a move received from another device.
 bool moveAllowed(const LudoGameLogic& g, const online::MovePayload& m, const std::string& from) {
-    MoveValidation v = validateMove(g.rulesState().brikkePos, G::playerTurn, m.chip, m.value, m.capture);
+    MoveValidation v = validateMove(G::brikkePos, G::playerTurn, m.chip, m.value, m.capture);
     if (v.ok()) return true;
     eng::Log::error("Refused a move from " + from + ": " + online::formatMove(m) +
                     " is not allowed on this board (colour in turn " + std::to_string(G::playerTurn) + ")");

@@ -34,9 +34,9 @@ struct MatchSettings {
     static inline bool onOffSwitch = false;  // dice close-up camera while a throw rolls
     static inline bool onOffSwitch2 = true;  // quick roll
 
-    // --- players menu and the names it gives
+    // --- players menu and the names it gives (the count it sets is the
+    // seat table's `players`, match/seat_table.h)
     static inline int playerMenuStepCount = 2;
-    static inline int players = 1;
     static inline std::string playerName[5];  // 1..4: the local players' names
     static inline bool selectPlayers = false;
     static inline std::string GCMyAlias;      // the platform's name of this player
@@ -84,7 +84,7 @@ struct MatchSettings {
     static void resetMatchSettings() {
         myScale = 1; scaleFactor = 1; screenW = 0; screenH = 0; DebugMode = false;
         onOffSwitch = false; onOffSwitch2 = true;
-        playerMenuStepCount = 2; players = 1;
+        playerMenuStepCount = 2;
         for (auto& n : playerName) n.clear();
         selectPlayers = false;
         GCMyAlias.clear();
