@@ -423,7 +423,7 @@ void LudoGameLogic::endGame() {
     startWaitTimerAI = 0;
     brikkeSelected = kNoChip;
     myColorId = 0;
-    setColorRig(false);
+    setColourRig(false);
     Seats::GCcurPlayer = 0;
 }
 

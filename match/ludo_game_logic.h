@@ -177,7 +177,7 @@ public:
     void startGame();
     // A touch that began at a screen point during the colour choice.
     void touchColour(eng::Vec2 screenPoint);
-    void setColorRig(bool on);
+    void setColourRig(bool on);
     void showColourObjects();
 
     // ---- match screen buttons (the screen itself is drawn through screenGUI)

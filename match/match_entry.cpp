@@ -10,7 +10,7 @@ void saveMatch() { LudoGameLogic::saveGame(); }
 void loadMatch() { LudoGameLogic::loadGame(); }
 
 void backFromPlayersMenu() {
-    if (LudoGameLogic* g = LudoGameLogic::instance()) g->setColorRig(false);
+    if (LudoGameLogic* g = LudoGameLogic::instance()) g->setColourRig(false);
     else if (LudoGameLogic::colorCam) LudoGameLogic::colorCam->setActive(false);
     LudoGameLogic::gameStatus = kStateModeChoice;
 }

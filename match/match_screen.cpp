@@ -95,7 +95,7 @@ void enterRoomPlay(LudoGameLogic& game, bool withFriend) {
 
 void leaveRoom(LudoGameLogic& game) {
     if (LudoGameLogic::online) LudoGameLogic::online->closeConnection();
-    game.setColorRig(false);
+    game.setColourRig(false);
     LudoGameLogic::playMode = kModeNone;
     LudoGameLogic::gameStatus = kStateModeChoice;
     playSound(kSoundButton);

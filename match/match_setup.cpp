@@ -32,7 +32,7 @@ void LudoGameLogic::chooseColor(int colour) {
     Seats::GCPlayerStatus[colour] = kPlaying;
 }
 
-void LudoGameLogic::setColorRig(bool on) {
+void LudoGameLogic::setColourRig(bool on) {
     if (colorCam) colorCam->setActive(on);
 }
 
@@ -52,7 +52,7 @@ void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
     playSound(kSoundChipTouched);
     if (gameStatus == kStateColourVsComputer) {
         myColorId = c;
-        setColorRig(false);
+        setColourRig(false);
         gameStatus = kStateStarting;
     } else if (gameStatus == kStateColoursLocal) {
         chooseColor(c);
@@ -60,7 +60,7 @@ void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
         if (++selectColorPlayerNum == Seats::players) {
             for (int k = 0; k < kColours; ++k)
                 if (Seats::GCPlayerStatus[k] == kPlaying) S::playerName[k + 1] = tempName[k];
-            setColorRig(false);
+            setColourRig(false);
             gameStatus = kStateStarting;
         }
     }
@@ -136,7 +136,7 @@ void LudoGameLogic::playLocal() {
     playMode = kModeLocal;
     gameStatus = kStateColoursLocal;
     S::masterGUITrigger = true;
-    setColorRig(true);
+    setColourRig(true);
     selectColorPlayerNum = 0;
     for (int& s : Seats::GCPlayerStatus) s = kNotInMatch;
     for (auto& n : tempName) n.clear();
@@ -149,7 +149,7 @@ void LudoGameLogic::chooseLevel(int level) {
     if (level < kEasy || level > kHard) return;
     AIDifficulty = level;
     S::masterGUITrigger = true;
-    setColorRig(true);
+    setColourRig(true);
     gameStatus = kStateColourVsComputer;
     playSound(kSoundButton);
 }
@@ -163,12 +163,12 @@ void LudoGameLogic::back() {
             if (KavrenBanner) eng::Messaging::sendTo(KavrenBanner, "show", true);
             break;
         case kStateColourVsComputer:
-            setColorRig(false);
+            setColourRig(false);
             gameStatus = kStateLevelChoice;
             playSound(kSoundButton);
             break;
         case kStateColoursLocal:
-            setColorRig(false);
+            setColourRig(false);
             gameStatus = kStateModeChoice;
             playSound(kSoundButton);
             break;

@@ -30,7 +30,7 @@ std::string nameOfRoomPlayer(int id) {
 }
 
 // The rules' verdict on a move received from another device.
-bool moveAllowed(const LudoGameLogic& g, const online::MovePayload& m, const std::string& from) {
+bool moveAllowed(const online::MovePayload& m, const std::string& from) {
     MoveValidation v = validateMove(G::brikkePos, G::playerTurn, m.chip, m.value, m.capture);
     if (v.ok()) return true;
     eng::Log::error("Refused a move from " + from + ": " + online::formatMove(m) +
@@ -269,7 +269,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             eng::Log::warning("Ignored MOVE \"" + message + "\": not a move");
             return;
         }
-        if (moveAllowed(g, *m, "the room")) g.applyReceivedMove(m->value, m->chip, m->capture, false);
+        if (moveAllowed(*m, "the room")) g.applyReceivedMove(m->value, m->chip, m->capture, false);
         return;
     }
     if (command == online::kPlayerTurn) {
@@ -283,7 +283,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
         if (p->move) {
             int owner = colourOf(p->move->chip);
             bool ownMove = S::GCPlayerIds[owner] == std::to_string(r.myID);
-            if ((r.isMaster || !ownMove) && moveAllowed(g, *p->move, "the room")) {
+            if ((r.isMaster || !ownMove) && moveAllowed(*p->move, "the room")) {
                 g.applyReceivedMove(p->move->value, p->move->chip, p->move->capture, true);
                 applied = true;
             }

@@ -106,7 +106,7 @@ void _init::awake() {
     };
     if (!configured_) configure(eng::Params());
     for (int k = 0; k < 4; ++k) {
-        GCPlayerStatus[k] = 0;
+        GCPlayerStatus[k] = kNotInMatch;
         GCPlayerTurnOrder[k] = 0;
     }
     startUp();

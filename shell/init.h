@@ -2,7 +2,9 @@
 // The shell component `_init` on the scene object "_init": start-up, GUI
 // scale and skin, the stored settings, the menus, the popup window, the user
 // dialogue and the settings screen. Its class-wide fields are in
-// init_state.h and are shared by every component that includes this header.
+// init_state.h (with what the match reads in match_settings.h and the
+// match's seat table) and are shared by every component that includes this
+// header.
 //
 // Start-up (awake), in order: seat tables; the debug warning; screen
 // metrics and the GUI scale;
