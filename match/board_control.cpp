@@ -106,12 +106,12 @@ void BoardChooser::OpenBoardChooser() {
         activeMark_->transform().setLocalPosition({185.0f * static_cast<float>(id - 1), -15, 0});
     }
     if (boardChooser) boardChooser->setActive(true);
-    MatchSettings::showPanelUI = true;
+    MatchSettings::setPanelUp(true);
 }
 
 void BoardChooser::CloseBoardChooser() {
     if (boardChooser) boardChooser->setActive(false);
-    MatchSettings::showPanelUI = false;
+    MatchSettings::setPanelUp(false);
 }
 
 void BoardChooser::ChangeBoard(int id) {

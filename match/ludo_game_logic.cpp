@@ -410,12 +410,11 @@ void LudoGameLogic::endGame() {
     }
     if (started && coloursOnBoard > 1 && isDeviceMode(playMode)) {
         S::showPopup(text("SAVEGAME"), 2, "LudoSaveGame");
-        S::masterGUITrigger = true;
+        S::holdTouches();
     }
     for (int& c : canMove) c = kCannotMove;
     gameStatus = kStateIdle;
-    S::gameIsPlaying = false;
-    if (playMode == kModeRoom) S::chatEnable = false;
+    S::matchEnded(playMode == kModeRoom);
     playMode = kModeNone;
     Seats::players = 0;
     playersCompleted = 0;
@@ -431,8 +430,7 @@ void LudoGameLogic::disconnectAndExit() {
     if (online) online->closeConnection();
     checkWinner();
     endGame();
-    S::showMainMenu = true;
-    S::showUserDialogue = true;
+    S::mainMenuWithDialogue();
 }
 
 void LudoGameLogic::onGUI() {

@@ -25,6 +25,19 @@ void matchmakerMatchFound() { G::gameStatus = kStateMatchmakerStart; }
 
 void onlineMatchStarts() { G::gameStatus = kStateStarting; }
 
+void matchmakerFirstSeatArrived() {
+    SeatTable::GCcurPlayer -= 4;
+    onlineMatchStarts();
+}
+
+void seatOnlinePlayer(int colour, const std::string& id, const std::string& alias) {
+    if (colour < 0 || colour >= kColours) return;
+    SeatTable::GCPlayerIds[colour] = id;
+    SeatTable::GCPlayerAlias[colour] = alias;
+}
+
+void setOnlinePlayers(int players) { SeatTable::players = players; }
+
 void roomRequested() {
     for (int& p : G::brikkePos) p = kYard;
     G::gameStatus = kStateRoomWaiting;

@@ -65,12 +65,19 @@ void installMatchOnline(MatchOnline* online);
 
 // Matchmaker: a match was found; the first seat is awaited (state 9).
 void matchmakerMatchFound();
+// Matchmaker: the first seat arrived (GCcurPlayer, 4 added): it is taken
+// and the match starts (state 10).
+void matchmakerFirstSeatArrived();
 // The online match's seats are known: it starts (state 10, then startGame
 // once the players menu is closed).
 void onlineMatchStarts();
 // Room play: the room was asked for; the board is emptied (the waiting
 // screen shows no old match) and the match waits for the room (state 8).
 void roomRequested();
+// Seating (seat_table.h): the player with this relay id and name sits at
+// the colour; the match has that many players.
+void seatOnlinePlayer(int colour, const std::string& id, const std::string& alias);
+void setOnlinePlayers(int players);
 // The colour in turn, as the command channel hands the turn over.
 void giveTurnTo(int colour);
 // A turn handed over from another device carries no throw of this one.

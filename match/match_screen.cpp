@@ -220,7 +220,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
             if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();
         if (state == kStateWaitingForThrow && mode == kModeRoom && S::showChatMessage == 0 &&
             gui::Button(Rect(W - 160 * u, top + 35 * u, 100 * u, 40 * u), ludoText("CHAT")))
-            S::showInputChat = true;
+            S::openChatInput();
         if (state != kStateDieRolling) {
             std::string value = valueLabel();
             if (!value.empty()) gui::Label(Rect(W - 90 * u, top + 2 * u, 80 * u, 35 * u), value);

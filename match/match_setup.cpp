@@ -59,7 +59,7 @@ void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
         hit->object->setActive(false);  // a colour is chosen once
         if (++selectColorPlayerNum == Seats::players) {
             for (int k = 0; k < kColours; ++k)
-                if (Seats::GCPlayerStatus[k] == kPlaying) S::playerName[k + 1] = tempName[k];
+                if (Seats::GCPlayerStatus[k] == kPlaying) S::setPlayerName(k, tempName[k]);
             setColourRig(false);
             gameStatus = kStateStarting;
         }
@@ -81,8 +81,8 @@ void LudoGameLogic::startGame() {
         for (int c = 0; c < kColours; ++c) {
             Seats::GCPlayerStatus[c] = seats[c];
             if (seats[c] != kPlaying) continue;
-            if (c == myColorId) S::playerName[c + 1] = S::GCMyAlias.empty() ? text("YOU") : S::GCMyAlias;
-            else S::playerName[c + 1] = text(std::string(defaultNameKey(c)));
+            if (c == myColorId) S::setPlayerName(c, S::GCMyAlias.empty() ? text("YOU") : S::GCMyAlias);
+            else S::setPlayerName(c, text(std::string(defaultNameKey(c))));
         }
     }
 
@@ -126,8 +126,7 @@ void LudoGameLogic::playComputer() {
     playMode = kModeComputer;
     myColorId = 0;
     gameStatus = kStateLevelChoice;
-    S::selectPlayers = true;
-    S::playerMenuStepCount = 1;
+    S::openPlayersMenu(1);
     playSound(kSoundButton);
 }
 
@@ -135,20 +134,19 @@ void LudoGameLogic::playLocal() {
     showColourObjects();
     playMode = kModeLocal;
     gameStatus = kStateColoursLocal;
-    S::masterGUITrigger = true;
+    S::holdTouches();
     setColourRig(true);
     selectColorPlayerNum = 0;
     for (int& s : Seats::GCPlayerStatus) s = kNotInMatch;
     for (auto& n : tempName) n.clear();
-    S::selectPlayers = true;
-    S::playerMenuStepCount = 2;
+    S::openPlayersMenu(2);
     playSound(kSoundButton);
 }
 
 void LudoGameLogic::chooseLevel(int level) {
     if (level < kEasy || level > kHard) return;
     AIDifficulty = level;
-    S::masterGUITrigger = true;
+    S::holdTouches();
     setColourRig(true);
     gameStatus = kStateColourVsComputer;
     playSound(kSoundButton);
@@ -157,8 +155,7 @@ void LudoGameLogic::chooseLevel(int level) {
 void LudoGameLogic::back() {
     switch (gameStatus) {
         case kStateModeChoice:
-            S::gameIsPlaying = false;
-            S::showMainMenu = true;
+            S::backToMainMenu();
             playSound(kSoundButton);
             if (KavrenBanner) eng::Messaging::sendTo(KavrenBanner, "show", true);
             break;

@@ -6,8 +6,24 @@
 // stores the play mode. The fields stay plain ints; code compares and sets
 // them only through these names.
 //
-// Where each match state is entered is listed in ludo_game_logic.h (the
-// per-frame update) and, for room play, in online/online_coupling.h.
+// Where each match state is entered (LudoGameLogic unless named):
+//    1 idle ............ endGame
+//    2 mode choice ..... update step 5 (from 1 while the shell plays); back()
+//                        from 4 and 6; leaving a room (match screen); the
+//                        players menu's BACK (match_entry.h)
+//    3, 4, 6 ........... chooseLevel, playLocal, playComputer (6 also back()
+//                        from 3)
+//    7 ................. the match screen's PLAYONLINE / PLAYFRIEND
+//    8, 9, 10 .......... online play through match_online.h: roomRequested,
+//                        matchmakerMatchFound, onlineMatchStarts; 10 also
+//                        touchColour once the colours are chosen
+//    95 ................ update step 8 (the throw is read)
+//    96 ................ touchChip (the first touch on a chip)
+//    98 ................ selectMove, applyReceivedMove
+//    99 ................ startRollDice
+//    101 ............... update step 6 (after startGame); canMoveChips and
+//                        computerMove when nothing can move; the applied
+//                        move; loadGame
 
 namespace ludo {
 

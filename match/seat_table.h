@@ -2,8 +2,11 @@
 // The seat table of a match: how many colours take part, who sits at each
 // colour and whether the colour is still playing. The match owns it; the
 // players menu sets `players`, the colour choice and startGame fill the
-// table for local play, online play through its seating (online_coupling.cpp,
-// multiplayer.cpp), the saved match restores the statuses. The shell reads
+// table for local play, room play through the seam's seatOnlinePlayer and
+// setOnlinePlayers (match_online.h), the matchmaker's receiver
+// (online/multiplayer.cpp) as its events arrive, and the saved match
+// restores the statuses. The rules change the statuses as colours finish.
+// The shell reads
 // it as part of its class-wide state (InitState derives from it), so the
 // fields keep their names there and in the driver.
 //

@@ -155,10 +155,7 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     roomSetup(g);
 
     // Matchmaker start: the first seat arrives with 4 added.
-    if (G::gameStatus == kStateMatchmakerStart && S::GCcurPlayer > 0) {
-        S::GCcurPlayer -= 4;
-        onlineMatchStarts();
-    }
+    if (G::gameStatus == kStateMatchmakerStart && S::GCcurPlayer > 0) matchmakerFirstSeatArrived();
 
     if (G::playMode != kModeRoom) return;
 
@@ -216,11 +213,9 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
     }
     if (G::gameStatus == kStateRoomWaiting && r.gameStarted) {
         int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
-        for (int i = 0; i < n && i < online::kSeats; ++i) {
-            S::GCPlayerAlias[i] = r.gamePlayers[i].name;
-            S::GCPlayerIds[i] = std::to_string(r.gamePlayers[i].id);
-        }
-        S::players = r.players;
+        for (int i = 0; i < n && i < online::kSeats; ++i)
+            seatOnlinePlayer(i, std::to_string(r.gamePlayers[i].id), r.gamePlayers[i].name);
+        setOnlinePlayers(r.players);
         S::chatEnable = true;
         boardCheck.reset();
         leaveWaited_ = 0;
@@ -315,10 +310,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             return;
         }
         clearThrow();
-        auto seatPlayer = [](int seat, int id) {
-            S::GCPlayerIds[seat] = std::to_string(id);
-            S::GCPlayerAlias[seat] = nameOfRoomPlayer(id);
-        };
+        auto seatPlayer = [](int colour, int id) { seatOnlinePlayer(colour, std::to_string(id), nameOfRoomPlayer(id)); };
         // Two-player matches use blue and green; a turn order whose count
         // differs from the room's seats its ids in order.
         int seated = static_cast<int>(t->ids.size()) == r.players ? r.players : 0;

@@ -6,9 +6,8 @@
 // this header and nothing else of the shell.
 //
 // Who writes what: the shell's screens set the settings, the players menu
-// and the screen flags; the match sets gameIsPlaying/showMainMenu when a
-// match is left, masterGUITrigger while its colour choice is up, and opens
-// the popup.
+// and the screen flags. The match changes them only through the requests at
+// the end of the struct (and showPopup).
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +72,37 @@ struct MatchSettings {
         popupYesRoutine = yes;
         tsEffect = effect;
         popupOpenedFrame = eng::Time::frameCount;
+    }
+
+    // --- the match's requests to the shell
+    // The players menu opens with that many steps (1: the count, 2: and names).
+    static void openPlayersMenu(int steps) {
+        selectPlayers = true;
+        playerMenuStepCount = steps;
+    }
+    // An overlay of the match (its colour choice, the save question) takes
+    // the touches until the shell clears it.
+    static void holdTouches() { masterGUITrigger = true; }
+    // The board chooser's panel is up or closed.
+    static void setPanelUp(bool up) { showPanelUI = up; }
+    // The chat box opens.
+    static void openChatInput() { showInputChat = true; }
+    // The name the match gives the player of a colour (0..3).
+    static void setPlayerName(int colour, const std::string& name) { playerName[colour + 1] = name; }
+    // The match has ended: no match is played; room play also closes its chat.
+    static void matchEnded(bool closeChat) {
+        gameIsPlaying = false;
+        if (closeChat) chatEnable = false;
+    }
+    // Back from the match screen to the main menu.
+    static void backToMainMenu() {
+        gameIsPlaying = false;
+        showMainMenu = true;
+    }
+    // An online match was left: the main menu with the user dialogue.
+    static void mainMenuWithDialogue() {
+        showMainMenu = true;
+        showUserDialogue = true;
     }
 
     // --- what the shell component answers (installed by it; empty: no shell)
