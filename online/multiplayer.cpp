@@ -56,8 +56,7 @@ void Multiplayer::getMessage(const std::string& gcmsg) {
             eng::Log::info("Turn Order=" + m->text);
             break;
         case online::PeerHeader::Chat:
-            S::chatMessage = S::GCPlayerAlias[m->seat] + ": " + m->text;
-            S::showChatMessage = 1;
+            S::showChatLine(S::GCPlayerAlias[m->seat] + ": " + m->text, 1);
             break;
         case online::PeerHeader::Move:
         case online::PeerHeader::Next:
@@ -75,7 +74,7 @@ void Multiplayer::matchmakerFoundMatch(int count) {
     S::players = count + 1;
     S::GCPlayerIds[0] = S::GCMyId;
     connPlayers = 1;
-    S::chatEnable = true;
+    S::enableChat(true);
     matchmakerMatchFound();
 }
 
@@ -136,12 +135,11 @@ void Multiplayer::playerDisconnected(const std::string& playerId) {
     }
     bool localInPlay = isSeat(GCMyOrder) && S::GCPlayerStatus[GCMyOrder] == kPlaying;
     S::showPopup(localInPlay ? "Player " + name + " disconnected\n YOU WIN" : "You disconnected\nGame Ended.", 0, "");
-    S::showMainMenu = true;
-    S::gameIsPlaying = false;
+    S::backToMainMenu();
 }
 
 void Multiplayer::matchmakerCancelled() {
-    S::chatEnable = false;
+    S::enableChat(false);
     eng::Log::info("function matchmakerCancelled");
 }
 

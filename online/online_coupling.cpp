@@ -216,7 +216,7 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
         for (int i = 0; i < n && i < online::kSeats; ++i)
             seatOnlinePlayer(i, std::to_string(r.gamePlayers[i].id), r.gamePlayers[i].name);
         setOnlinePlayers(r.players);
-        S::chatEnable = true;
+        S::enableChat(true);
         boardCheck.reset();
         leaveWaited_ = 0;
         onlineMatchStarts();
@@ -240,7 +240,6 @@ void OnlineCoupling::lonePlayerWins(LudoGameLogic& g) {
 }
 
 void OnlineCoupling::showChat(const std::string& line, int senderID) {
-    S::chatMessage = line;
     // The sender by relay id; by display name only for a line that came
     // without one (names need not differ: two devices may both be "Player 1").
     int id = senderID;
@@ -253,7 +252,7 @@ void OnlineCoupling::showChat(const std::string& line, int senderID) {
             }
     }
     int seat = id > 0 ? seatOfPlayerId(id) : -1;
-    S::showChatMessage = seat >= 0 ? seat : 1;
+    S::showChatLine(line, seat >= 0 ? seat : 1);
 }
 
 void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message) {

@@ -1,8 +1,9 @@
 #pragma once
 // Class-wide state of the shell component `_init`: the platform identity,
 // the screen flags, the players and their names, the settings and the popup.
-// Online play, dialogs and ads read and write these fields directly; `_init`
-// itself (init.h) draws the screens.
+// Online play, dialogs and ads read these fields; they change the chat and
+// the screens through the requests below (and those of match_settings.h);
+// `_init` itself (init.h) draws the screens.
 //
 // Two parts live in their own headers, and InitState derives from both so
 // that every field keeps its name here: what the match reads of the shell
@@ -45,6 +46,17 @@ struct InitState : MatchSettings, SeatTable {
     // --- launches
     static inline int launchCount = 0;
     static inline int lastlaunchCount = 0;
+
+    // --- requests of online play and the ads
+    // A chat line arrived: it shows in the bubble picture 1..4.
+    static void showChatLine(const std::string& line, int bubble) {
+        chatMessage = line;
+        showChatMessage = bubble;
+    }
+    // The chat of an online match opens or closes.
+    static void enableChat(bool on) { chatEnable = on; }
+    // An outside screen (a full-screen ad) is up or gone.
+    static void setExternalGuiUp(bool up) { showExternalGUI = up; }
 
     // Back to the values of a fresh application run.
     static void reset() {
