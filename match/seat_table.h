@@ -33,7 +33,7 @@ struct SeatTable {
         for (int i = 0; i < 4; ++i) {
             GCPlayerIds[i].clear();
             GCPlayerAlias[i].clear();
-            GCPlayerStatus[i] = 0;
+            GCPlayerStatus[i] = kNotInMatch;
             GCPlayerTurnOrder[i] = 0;
         }
         GCcurPlayer = 0;
