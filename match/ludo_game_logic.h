@@ -43,7 +43,8 @@
 //     saveGame() / loadGame(), also bound by name on "GameLudo": "saveGame",
 //     "loadGame"); the match reads the shell through shell/match_settings.h
 //     and keeps the seat table (seat_table.h);
-//   - online play installs a MatchOnline (match_online.h) in `online`.
+//   - online play installs a MatchOnline (match_online.h) in `online` and
+//     changes the match only through the operations listed there.
 #include <array>
 #include <functional>
 #include <string>
