@@ -9,7 +9,7 @@ void GN_Handler::awake() {
     bind("afterAd", [this] { afterAd(); });
 }
 
-void GN_Handler::beforeAd() { InitState::showExternalGUI = true; }
-void GN_Handler::afterAd() { InitState::showExternalGUI = false; }
+void GN_Handler::beforeAd() { InitState::setExternalGuiUp(true); }
+void GN_Handler::afterAd() { InitState::setExternalGuiUp(false); }
 
 }  // namespace ludo

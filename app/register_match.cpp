@@ -30,20 +30,20 @@ using eng::StateFields::bindStringArray;
 using G = LudoGameLogic;
 using S = InitState;
 
-// An instance field of the match engine: reads 0 (and ignores writes)
+// A field of the match engine's component: reads 0 (and ignores writes)
 // while no match engine is in the scene.
-void instanceInt(const std::string& path, int G::*field) {
+void instanceInt(const std::string& path, int& (*field)(G&)) {
     addInt(
-        path, [field] { return G::instance() ? G::instance()->*field : 0; },
+        path, [field] { return G::instance() ? field(*G::instance()) : 0; },
         [field](int v) {
-            if (G::instance()) G::instance()->*field = v;
+            if (G::instance()) field(*G::instance()) = v;
         });
 }
-void instanceBool(const std::string& path, bool G::*field) {
+void instanceBool(const std::string& path, bool& (*field)(G&)) {
     addBool(
-        path, [field] { return G::instance() && G::instance()->*field; },
+        path, [field] { return G::instance() && field(*G::instance()); },
         [field](bool v) {
-            if (G::instance()) G::instance()->*field = v;
+            if (G::instance()) field(*G::instance()) = v;
         });
 }
 
@@ -52,24 +52,24 @@ void registerMatchFields() {
     bindInt("playMode", &G::playMode);
     bindInt("playerTurn", &G::playerTurn);
     bindInt("myColorId", &G::myColorId);
-    bindIntArray("brikkePos", G::brikkePos, kChips);
-    bindIntArray("canMove", G::canMove, kChipsPerColour);
+    bindIntArray("brikkePos", G::brikkePos.data(), kChips);
+    bindIntArray("canMove", G::canMove.data(), kChipsPerColour);
     bindInt("brikkeSelected", &G::brikkeSelected);
     bindInt("playersCompleted", &G::playersCompleted);
     bindBool("noswitchBlink", &G::noswitchBlink);
-    instanceInt("takeChip", &G::takeChip);
-    instanceInt("playerThrows", &G::playerThrows);
-    instanceBool("gameOver", &G::gameOver);
+    instanceInt("takeChip", [](G& g) -> int& { return g.takeChip; });
+    instanceInt("playerThrows", [](G& g) -> int& { return g.playerThrows; });
+    instanceBool("gameOver", [](G& g) -> bool& { return g.gameOver; });
     addIntArray(
         "chipsHome", kColours, [](int c) { return G::instance() ? G::instance()->chipsHome[c] : 0; },
         [](int c, int v) {
             if (G::instance()) G::instance()->chipsHome[c] = v;
         });
-    instanceInt("AIDifficulty", &G::AIDifficulty);
-    instanceInt("lastDice", &G::lastDice);
-    instanceInt("selectColorPlayerNum", &G::selectColorPlayerNum);
-    instanceInt("playerTurnCounter", &G::playerTurnCounter);
-    instanceBool("doMultiplayerMove", &G::doMultiplayerMove);
+    instanceInt("AIDifficulty", [](G& g) -> int& { return g.AIDifficulty; });
+    instanceInt("lastDice", [](G& g) -> int& { return g.lastDice; });
+    instanceInt("selectColorPlayerNum", [](G& g) -> int& { return g.selectColorPlayerNum; });
+    instanceInt("playerTurnCounter", [](G& g) -> int& { return g.playerTurnCounter; });
+    instanceBool("doMultiplayerMove", [](G& g) -> bool& { return g.doMultiplayerMove; });
 
     addIntArray(
         "diceNum", 1, [](int k) { return diceControl::diceNum[k]; },

@@ -6,7 +6,7 @@
 #include "engine/core/params.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preferences.h"
-#include "match/match_calls.h"
+#include "audio/sound_effects.h"
 
 namespace ludo {
 namespace {

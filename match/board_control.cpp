@@ -9,7 +9,7 @@
 #include "engine/res/resources.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_panel.h"
-#include "shell/init_state.h"
+#include "shell/match_settings.h"
 
 namespace ludo {
 
@@ -106,12 +106,12 @@ void BoardChooser::OpenBoardChooser() {
         activeMark_->transform().setLocalPosition({185.0f * static_cast<float>(id - 1), -15, 0});
     }
     if (boardChooser) boardChooser->setActive(true);
-    InitState::showPanelUI = true;
+    MatchSettings::setPanelUp(true);
 }
 
 void BoardChooser::CloseBoardChooser() {
     if (boardChooser) boardChooser->setActive(false);
-    InitState::showPanelUI = false;
+    MatchSettings::setPanelUp(false);
 }
 
 void BoardChooser::ChangeBoard(int id) {

@@ -32,7 +32,7 @@ void BrikkeLogic::update() {
     eng::Vec3 p = t.localPosition();
     if (LudoGameLogic::brikkeSelected == myId) {
         t.setLocalPosition({p.x, startPos.y + 0.01f, p.z});
-        tempPos = curPos == kYard ? kStartSquare : curPos + diceControl::diceNum[0];
+        tempPos = moveTarget(curPos, diceControl::diceNum[0]);
         double now = eng::Time::realtimeSinceStartup;
         if (!LudoGameLogic::noswitchBlink && now - blinkTime > 0.5) {
             blinkTime = now;

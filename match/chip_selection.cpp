@@ -12,7 +12,7 @@
 #include "match/marker_color.h"
 #include "match/match_calls.h"
 #include "match/rules/rules.h"
-#include "shell/init_state.h"
+#include "shell/match_settings.h"
 
 namespace ludo {
 namespace {
@@ -41,9 +41,9 @@ void LudoGameLogic::touchChip(eng::Vec2 screenPoint) {
 
     int value = diceControl::diceNum[0];
     takeChip = kNoChip;
-    ChipCheck check = checkTouchedChip(rulesState().brikkePos, playerTurn, chip, value);
+    ChipCheck check = checkTouchedChip(brikkePos, playerTurn, chip, value);
     if (check.verdict == ChipCheck::Verdict::Refused) {
-        InitState::showPopup(text(std::string(check.messageKey())), 2, "");
+        MatchSettings::showPopup(text(std::string(check.messageKey())), 2, "");
         return;
     }
     if (!check.allowed()) return;
@@ -63,7 +63,7 @@ void LudoGameLogic::touchChip(eng::Vec2 screenPoint) {
         return;
     }
     brikkeSelected = chip;
-    gameStatus = 96;
+    gameStatus = kStateChipChosen;
     playSound(kSoundChipTouched);
     int from = brikkePos[chip];
     if (from == kYard) {

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody_component.h"
 #include "match/dice_faces.h"
+#include "match/match_states.h"
 
 namespace ludo {
 namespace {
@@ -41,20 +42,20 @@ int diceControl::getRot(float angle) { return ludo::getRot(angle); }
 
 void diceControl::update() {
     double now = eng::Time::realtimeSinceStartup;
-    if (startRollDice == 1) {
-        startRollDice = 2;
+    if (startRollDice == kDieThrowRequested) {
+        startRollDice = kDieThrowing;
         startRoutine(RollAll());
     }
-    if (startRollDice == 3) {
-        startRollDice = 4;
+    if (startRollDice == kDieQuickRollRequested) {
+        startRollDice = kDieQuickRolling;
         rollTimerCount = 0;
         rollTimer = now;
         speedRoll();
     }
-    if (startRollDice == 4) {
+    if (startRollDice == kDieQuickRolling) {
         if (rollTimerCount >= 10) {
             diceBusy = true;
-            startRollDice = 0;
+            startRollDice = kDieIdle;
         } else if (now - rollTimer > 0.05) {
             ++rollTimerCount;
             rollTimer = now;
@@ -75,12 +76,11 @@ void diceControl::update() {
 }
 
 bool diceControl::allResting() {
-    count = 0;
     for (auto* d : dice) {
         auto* rb = d->getComponent<eng::Rigidbody>();
-        if (!rb || (rb->velocity() == eng::Vec3{} && rb->angularVelocity() == eng::Vec3{})) ++count;
+        if (rb && (rb->velocity() != eng::Vec3{} || rb->angularVelocity() != eng::Vec3{})) return false;
     }
-    return count == static_cast<int>(dice.size());
+    return true;
 }
 
 void diceControl::readFaces() {
@@ -92,9 +92,7 @@ void diceControl::readFaces() {
             t.setLocalRotation(turnedToShow(t.localRotation(), face));
         }
         eng::Vec3 e = t.localEulerAngles();
-        xrot = ludo::getRot(e.x);
-        zrot = ludo::getRot(e.z);
-        diceNum[i] = faceFromSnapped(xrot, zrot, diceNum[i]);
+        diceNum[i] = faceFromSnapped(ludo::getRot(e.x), ludo::getRot(e.z), diceNum[i]);
     }
 }
 
@@ -109,7 +107,7 @@ eng::Routine diceControl::RollAll() {
         co_await eng::WaitForSeconds{0.2f};
     }
     diceBusy = true;
-    startRollDice = 0;
+    startRollDice = kDieIdle;
 }
 
 void diceControl::Roll(int i) {
@@ -130,11 +128,11 @@ void diceControl::Roll(int i) {
 
 void diceControl::speedRoll() {
     for (auto* d : dice) {
-        trot1 = 90.0f * eng::Random::range(0, 3);
-        trot2 = 90.0f * eng::Random::range(0, 3);
-        trot3 = 90.0f * eng::Random::range(0, 3);
+        float turnX = 90.0f * eng::Random::range(0, 3);
+        float turnY = 90.0f * eng::Random::range(0, 3);
+        float turnZ = 90.0f * eng::Random::range(0, 3);
         eng::Transform& t = d->transform();
-        t.setLocalRotation(t.localRotation() * eng::Quat::euler(trot1, trot2, trot3));
+        t.setLocalRotation(t.localRotation() * eng::Quat::euler(turnX, turnY, turnZ));
     }
 }
 
@@ -151,7 +149,7 @@ void diceControl::resetClassState() {
     dices = 1;
     for (int& n : diceNum) n = 0;
     diceBusy = false;
-    startRollDice = 0;
+    startRollDice = kDieIdle;
     reRollOnDbl6 = false;
     rigged().clear();
 }

@@ -5,8 +5,8 @@
 // (1 throw, 3 quick roll) and waits until `diceBusy` is false and
 // `startRollDice` is back to 0; `diceNum`[0] is then the value thrown.
 //
-// Phases of `startRollDice`: 0 idle, 1 throw requested, 2 throwing,
-// 3 quick roll requested, 4 quick rolling.
+// Phases of `startRollDice` (names in match_states.h): 0 idle, 1 throw
+// requested, 2 throwing, 3 quick roll requested, 4 quick rolling.
 //   throw:      every die is moved out of sight (x = 100), then each in turn
 //               is put at the spawn point, turned three times at random and
 //               pushed down and towards -z; 0.2 s later the next; after the
@@ -31,6 +31,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "match/match_states.h"
 
 namespace ludo {
 
@@ -45,13 +46,10 @@ public:
     static inline int diceNum[kMaxDice] = {0, 0, 0, 0};
     static inline bool diceBusy = false;
     eng::Vec3 rollTarget;
-    int xrot = 0, zrot = 0;
-    int count = 0;
-    static inline int startRollDice = 0;
+    static inline int startRollDice = kDieIdle;
     double rollTimer = 0;
     int rollTimerCount = 0;
     static inline bool reRollOnDbl6 = false;
-    float trot1 = 0, trot2 = 0, trot3 = 0;
 
     void configure(const eng::Params& values) override;
     void start() override;

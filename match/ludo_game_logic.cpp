@@ -2,8 +2,6 @@
 // turn passing, finishers and the end of a match.
 #include "match/ludo_game_logic.h"
 
-#include <cstdio>
-
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -20,12 +18,14 @@
 #include "match/match_calls.h"
 #include "match/rules/computer.h"
 #include "match/rules/rules.h"
-#include "shell/init_state.h"
+#include "match/seat_table.h"
+#include "shell/match_settings.h"
 
 namespace ludo {
 namespace {
 LudoGameLogic* g_instance = nullptr;
-using S = InitState;
+using S = MatchSettings;
+using Seats = SeatTable;
 
 double now() { return eng::Time::realtimeSinceStartup; }
 int& thrown() { return diceControl::diceNum[0]; }
@@ -35,12 +35,6 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 }  // namespace
-
-std::string moveTextOf(int value, int chip, int capture) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d%02d%02d", value % 10, chip % 100, capture % 100);
-    return buf;
-}
 
 LudoGameLogic* LudoGameLogic::instance() { return g_instance; }
 
@@ -54,47 +48,22 @@ void LudoGameLogic::resetClassState() {
     brikkeSelected = kNoChip;
     playerTurn = 0;
     myColorId = 0;
-    playMode = 0;
+    playMode = kModeNone;
     playersCompleted = 0;
-    gameStatus = 1;
+    gameStatus = kStateIdle;
     colorCam = nullptr;
     noswitchBlink = false;
-    i = 0;
     chatMessageOut.clear();
     g_instance = nullptr;
 }
 
-MatchState LudoGameLogic::rulesState() const {
-    MatchState s;
-    for (int k = 0; k < kChips; ++k) s.brikkePos[k] = brikkePos[k];
-    for (int k = 0; k < kChipsPerColour; ++k) s.canMove[k] = canMove[k];
-    for (int c = 0; c < kColours; ++c) {
-        s.GCPlayerStatus[c] = S::GCPlayerStatus[c];
-        s.chipsHome[c] = chipsHome[c];
-    }
-    s.playerTurn = playerTurn;
-    s.brikkeSelected = brikkeSelected;
-    s.takeChip = takeChip;
-    s.playerThrows = playerThrows;
-    s.playersCompleted = playersCompleted;
-    s.players = S::players;
-    s.gameOver = gameOver;
-    return s;
-}
-
-void LudoGameLogic::takeRulesState(const MatchState& s) {
-    for (int k = 0; k < kChips; ++k) brikkePos[k] = s.brikkePos[k];
-    for (int k = 0; k < kChipsPerColour; ++k) canMove[k] = s.canMove[k];
-    for (int c = 0; c < kColours; ++c) {
-        S::GCPlayerStatus[c] = s.GCPlayerStatus[c];
-        chipsHome[c] = s.chipsHome[c];
-    }
-    playerTurn = s.playerTurn;
-    brikkeSelected = s.brikkeSelected;
-    takeChip = s.takeChip;
-    playerThrows = s.playerThrows;
-    playersCompleted = s.playersCompleted;
-    gameOver = s.gameOver;
+// A new component starts its part of the match state afresh; the
+// class-wide part stays until resetClassState or the next match.
+LudoGameLogic::LudoGameLogic() {
+    chipsHome.fill(0);
+    takeChip = kNoChip;
+    playerThrows = 0;
+    gameOver = false;
 }
 
 // ------------------------------------------------------------ lifecycle
@@ -110,7 +79,7 @@ void LudoGameLogic::awake() {
     for (int& c : canMove) c = kCannotMove;
     for (int& c : chipsHome) c = 0;
     for (auto& n : tempName) n.clear();
-    gameStatus = 1;
+    gameStatus = kStateIdle;
     bind("saveGame", [] { saveGame(); });
     bind("loadGame", [] { loadGame(); });
     bind("startRollDice", [this] { startRollDice(); });
@@ -169,16 +138,16 @@ void LudoGameLogic::clearLastMatch() {
     gameOver = false;
 }
 
-bool LudoGameLogic::computersTurn() const { return playMode == 1 && playerTurn != myColorId; }
+bool LudoGameLogic::computersTurn() const { return playMode == kModeComputer && playerTurn != myColorId; }
 
 bool LudoGameLogic::localMayThrow() const {
-    if (playMode == 3 || playMode == 4) return online && online->localMayAct(*this);
+    if (playMode == kModeRoom) return online && online->localMayAct(*this);
     return true;
 }
 
 void LudoGameLogic::update() {
     // 1. banner
-    bannerActive = S::gameIsPlaying && gameStatus > 9;
+    bannerActive = S::gameIsPlaying && matchStartingOrRunning(gameStatus);
     if (bannerActive != lastChangeBannerActive) {
         lastChangeBannerActive = bannerActive;
         requestBanner(bannerActive);
@@ -192,34 +161,34 @@ void LudoGameLogic::update() {
     if (online) online->afterReminder(*this);
 
     // 3. computer's throw
-    if (gameStatus == 101 && computersTurn() && !gameOver) startRollDice();
+    if (gameStatus == kStateWaitingForThrow && computersTurn() && !gameOver) startRollDice();
 
     // 4. computer's move
-    if (gameStatus == 95 && computersTurn()) computerMove();
+    if (gameStatus == kStateThrowKnown && computersTurn()) computerMove();
 
     // 5. match entry
-    if (S::gameIsPlaying && gameStatus == 1) {
-        gameStatus = 2;
+    if (S::gameIsPlaying && gameStatus == kStateIdle) {
+        gameStatus = kStateModeChoice;
         clearLastMatch();
         offerSavedMatch();
     }
 
     // 6. start
-    if (!S::selectPlayers && gameStatus == 10) {
+    if (!S::selectPlayers && gameStatus == kStateStarting) {
         startGame();
-        gameStatus = 101;
+        gameStatus = kStateWaitingForThrow;
     }
 
     // 7. leaving
-    if (S::showMainMenu && playMode > 0) {
-        if (playMode == 4 && online) online->closeConnection();
+    if (S::showMainMenu && playMode != kModeNone) {
+        if (playMode == kModeRoom && online) online->closeConnection();
         endGame();
     }
 
     // 8. throw finished
-    if (gameStatus == 99 && !diceControl::diceBusy && diceControl::startRollDice == 0) {
+    if (gameStatus == kStateDieRolling && !diceControl::diceBusy && diceControl::startRollDice == kDieIdle) {
         lastDice = thrown();
-        gameStatus = 95;
+        gameStatus = kStateThrowKnown;
         if (S::onOffSwitch && diceCam && !computersTurn()) diceCam->setActive(false);
         canMoveChips();
     }
@@ -232,7 +201,7 @@ void LudoGameLogic::update() {
     if (shellHasTouch()) touchBegan = false;
 
     // 9. throw by touching the die
-    if (touchBegan && gameStatus > 99 && !gameOver) {
+    if (touchBegan && throwAwaited(gameStatus) && !gameOver) {
         eng::Camera* cam = camera(mainCamera);
         if (cam && dice) {
             eng::Ray ray = cam->screenPointToRay(touchAt);
@@ -247,31 +216,27 @@ void LudoGameLogic::update() {
 
     // 10. chip choice and the decided move, while no shell overlay is up
     if (S::gameIsPlaying && !S::masterGUITrigger) {
-        if ((gameStatus == 95 || gameStatus == 96) && !computersTurn() && touchBegan) touchChip(touchAt);
-        if (gameStatus == 98 && brikkeSelected != kNoChip) applyDecidedMove();
+        if ((gameStatus == kStateThrowKnown || gameStatus == kStateChipChosen) && !computersTurn() && touchBegan) touchChip(touchAt);
+        if (gameStatus == kStateMoveDecided && brikkeSelected != kNoChip) applyDecidedMove();
     }
 
     // 11. goal counts
-    for (int c = 0; c < kColours; ++c) {
-        int n = 0;
-        for (int k = 0; k < kChipsPerColour; ++k) n += brikkePos[chipIndex(c, k)] == kGoal;
-        chipsHome[c] = n;
-    }
+    countChipsHome(state());
 }
 
 void LudoGameLogic::reminder() {
     if (startWaitTimer <= 0 || now() < startWaitTimer) return;
     startWaitTimer = 0;
-    if (gameStatus <= 99 || gameOver) return;
-    if (playMode == 2) {
+    if (!throwAwaited(gameStatus) || gameOver) return;
+    if (playMode == kModeLocal) {
         std::string name = isColour(playerTurn) ? S::playerName[playerTurn + 1] : "";
         // The text carries both markers: "{N}" breaks after the name, "{n}"
         // inside the sentence. Leaving either in would show it literally.
         S::showPopup(name + replaceAll(replaceAll(text("YOURTURN"), "{N}", "\n"), "{n}", "\n"), 0, "");
         return;
     }
-    bool local = playMode == 1 ? playerTurn == myColorId : localMayThrow();
-    if (playMode >= 1 && local)
+    bool local = playMode == kModeComputer ? playerTurn == myColorId : localMayThrow();
+    if (playMode != kModeNone && local)
         S::showPopup(replaceAll(replaceAll(text("YOURTURN"), "{N}", ""), "{n}", "\n"), 0, "");
 }
 
@@ -283,12 +248,10 @@ void LudoGameLogic::computerMove() {
         }
         return;
     }
-    MatchState s = rulesState();
-    CanMove cm = s.canMove;
-    ComputerChoice choice = chooseComputerMove(s.brikkePos, cm, playerTurn, thrown(), AIDifficulty);
+    ComputerChoice choice = chooseComputerMove(brikkePos, canMove, playerTurn, thrown(), AIDifficulty);
     if (!choice.hasMove()) {
-        gameStatus = 101;
-        nextPlayer();
+        gameStatus = kStateWaitingForThrow;
+        finishTurn();
         return;
     }
     brikkeSelected = choice.brikkeSelected;
@@ -300,31 +263,28 @@ void LudoGameLogic::computerMove() {
 // ------------------------------------------------------------ operations
 
 void LudoGameLogic::startRollDice() {
-    diceControl::startRollDice = S::onOffSwitch2 ? 3 : 1;
-    gameStatus = 99;
+    diceControl::startRollDice = S::onOffSwitch2 ? kDieQuickRollRequested : kDieThrowRequested;
+    gameStatus = kStateDieRolling;
     if (S::onOffSwitch && diceCam) diceCam->setActive(true);
-    if (playMode == 1 && computersTurn() && S::onOffSwitch2 && lastDice == 6) diceControl::reRollOnDbl6 = true;
+    if (playMode == kModeComputer && computersTurn() && S::onOffSwitch2 && lastDice == 6) diceControl::reRollOnDbl6 = true;
 }
 
 void LudoGameLogic::rollDicePressed() {
     playSound(kSoundButton);
-    if (gameStatus == 101 && !gameOver && localMayThrow() && !computersTurn()) startRollDice();
+    if (gameStatus == kStateWaitingForThrow && !gameOver && localMayThrow() && !computersTurn()) startRollDice();
 }
 
 void LudoGameLogic::canMoveChips() {
-    MatchState s = rulesState();
-    bool any = ludo::canMoveChips(s, thrown());
-    takeRulesState(s);
-    if (any) return;
-    if (playMode == 4 && noMoveEndsOnlineTurn(s, thrown())) multiplayerTurnOver();
-    gameStatus = 101;
-    nextPlayer();
+    if (ludo::canMoveChips(state(), thrown())) return;
+    if (playMode == kModeRoom && noMoveEndsOnlineTurn(state(), thrown())) multiplayerTurnOver();
+    gameStatus = kStateWaitingForThrow;
+    finishTurn();
 }
 
 void LudoGameLogic::selectMove() {
-    gameStatus = 98;
+    gameStatus = kStateMoveDecided;
     for (int& c : canMove) c = kCannotMove;
-    if ((playMode == 3 || playMode == 4) && online && !doMultiplayerMove)
+    if (playMode == kModeRoom && online && !doMultiplayerMove)
         online->handOverMove(*this, moveTextOf(thrown(), brikkeSelected, takeChip));
 }
 
@@ -333,70 +293,69 @@ void LudoGameLogic::applyReceivedMove(int value, int chip, int capture, bool pas
     brikkeSelected = chip;
     takeChip = capture;
     doMultiplayerMove = passWithZero;
-    gameStatus = 98;
+    gameStatus = kStateMoveDecided;
 }
 
 void LudoGameLogic::applyDecidedMove() {
-    MatchState s = rulesState();
-    applyMove(s, thrown());
-    takeRulesState(s);
-    gameStatus = 101;
+    applyMove(state(), thrown());
+    gameStatus = kStateWaitingForThrow;
     if (doMultiplayerMove) {
         doMultiplayerMove = false;
         thrown() = 0;
     }
-    nextPlayer();
+    finishTurn();
 }
 
 void LudoGameLogic::multiplayerTurnOver() {
     if (online) online->turnOver(*this);
 }
 
-void LudoGameLogic::nextPlayer() {
+void LudoGameLogic::finishTurn() {
     if (gameOver) return;
     int c = playerTurn;
     int value = thrown();
     checkWinner();
     if (gameOver) return;
-    MatchState s = rulesState();
-    TurnPass pass = ludo::nextPlayer(s, value, playMode != 4, S::gameIsPlaying);
-    takeRulesState(s);
-    if (pass.outcome == TurnOutcome::Passed && playMode == 4) {
-        if (online) online->passTurn(*this);
-        if (value != 0) multiplayerTurnOver();
-    }
-    bool computerAgain = playMode == 1 && c != myColorId && pass.throwsAgain();
+    TurnPass pass = ludo::nextPlayer(state(), value, playMode != kModeRoom, S::gameIsPlaying);
+    // Room play: the command channel hands a passing turn on (TURNOVER,
+    // PLAYERTURN); a move received from another device (value 0) is not ours
+    // to hand over.
+    if (pass.outcome == TurnOutcome::Passed && playMode == kModeRoom && value != 0) multiplayerTurnOver();
+    bool computerAgain = playMode == kModeComputer && c != myColorId && pass.throwsAgain();
     if (diceCam && !computerAgain) diceCam->setActive(false);
     startMoveTimer();
     setFlashCircle();
 }
 
+void LudoGameLogic::winByWalkover(int colour) {
+    ludo::winByWalkover(state(), colour);
+    checkWinner();
+}
+
 void LudoGameLogic::checkWinner() {
     keepDiceCam_ = false;
-    MatchState s = rulesState();
-    Finisher f = ludo::checkWinner(s, S::gameIsPlaying);
-    takeRulesState(s);
+    Finisher f = ludo::checkWinner(state(), S::gameIsPlaying);
     if (!f.finished()) return;
     int c = f.colour;
-    bool isOnline = playMode == 3 || playMode == 4;
-    std::string name = isOnline ? S::GCPlayerAlias[c] : S::playerName[c + 1];
+    bool isOnline = playMode == kModeRoom;
+    std::string name = isOnline ? Seats::GCPlayerAlias[c] : S::playerName[c + 1];
     std::string message;
     if (f.place == 1) {
         winTxt.clear();
-        if (playMode == 1) {
+        if (playMode == kModeComputer) {
             if (c == myColorId) {
                 winTxt = text("CONGRAT");
                 startRoutine(showWinner());
             } else {
                 playSound(kSoundOtherWon);
             }
-        } else if (playMode == 2) {
+        } else if (playMode == kModeLocal) {
             winTxt = text("CONGRAT");
             startRoutine(showWinner());
         } else if (isOnline && online) {
             online->firstFinisher(*this, c);
         }
-        if (playMode == 1 && c == myColorId) message = text("CONGRAT") + text("YOUWON");
+        if (playMode == kModeComputer && c == myColorId) message = text("CONGRAT") + text("YOUWON");
         else message = winTxt + name + " " + text("WINS");
     } else if (isOnline) {
         message = name + " " + text("POSITION") + std::to_string(f.place);
@@ -422,15 +381,15 @@ eng::Routine LudoGameLogic::showWinner() {
 }
 
 void LudoGameLogic::startMoveTimer() {
-    if (playMode == 1 || playMode == 2) {
+    if (playMode == kModeComputer || playMode == kModeLocal) {
         if (++playerTurnCounter > 20) {
             playerTurnCounter = 0;
             requestInterstitial();
         }
     }
-    if (playMode == 1 && playerTurn == myColorId) startWaitTimer = now() + waitPlayerMove;
-    else if ((playMode == 3 || playMode == 4) && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
-    else if (playMode == 2) startWaitTimer = now() + 1.5 * waitPlayerMove;
+    if (playMode == kModeComputer && playerTurn == myColorId) startWaitTimer = now() + waitPlayerMove;
+    else if (playMode == kModeRoom && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
+    else if (playMode == kModeLocal) startWaitTimer = now() + 1.5 * waitPlayerMove;
 }
 
 void LudoGameLogic::endGame() {
@@ -438,8 +397,8 @@ void LudoGameLogic::endGame() {
     // Before the first throw (the mode, level or colour choice) the board
     // still shows the last match, which was already left: nothing to store
     // or to ask about.
-    bool started = gameStatus > 10;
-    if (started && playMode <= 2) preSaveGame();
+    bool started = matchRunning(gameStatus);
+    if (started && isDeviceMode(playMode)) preSaveGame();
     int coloursOnBoard = 0;
     for (int c = 0; c < kColours; ++c) {
         bool on = false;
@@ -449,38 +408,35 @@ void LudoGameLogic::endGame() {
         }
         if (on) ++coloursOnBoard;
     }
-    if (started && coloursOnBoard > 1 && playMode <= 2) {
+    if (started && coloursOnBoard > 1 && isDeviceMode(playMode)) {
         S::showPopup(text("SAVEGAME"), 2, "LudoSaveGame");
-        S::masterGUITrigger = true;
+        S::holdTouches();
     }
     for (int& c : canMove) c = kCannotMove;
-    gameStatus = 1;
-    S::gameIsPlaying = false;
-    if (online) online->matchEnded(*this, playMode);
-    if (playMode == 4) S::chatEnable = false;
-    playMode = 0;
-    S::players = 0;
+    gameStatus = kStateIdle;
+    S::matchEnded(playMode == kModeRoom);
+    playMode = kModeNone;
+    Seats::players = 0;
     playersCompleted = 0;
     startWaitTimer = 0;
     startWaitTimerAI = 0;
     brikkeSelected = kNoChip;
     myColorId = 0;
-    setColorRig(false);
-    S::GCcurPlayer = 0;
+    setColourRig(false);
+    Seats::GCcurPlayer = 0;
 }
 
 void LudoGameLogic::disconnectAndExit() {
     if (online) online->closeConnection();
     checkWinner();
     endGame();
-    S::showMainMenu = true;
-    S::showUserDialogue = true;
+    S::mainMenuWithDialogue();
 }
 
 void LudoGameLogic::onGUI() {
     const eng::GuiEvent& ev = eng::GuiEvent::current();
     if (ev.pass == eng::GuiPass::PointerDown && S::gameIsPlaying &&
-        ((gameStatus == 3 || gameStatus == 4) ? !S::masterGUITrigger : gameStatus == 5)) {
+        (gameStatus == kStateColourVsComputer || gameStatus == kStateColoursLocal) && !S::masterGUITrigger) {
         const auto& events = eng::Input::frameEvents();
         if (ev.eventIndex >= 0 && ev.eventIndex < static_cast<int>(events.size()))
             touchColour(events[ev.eventIndex].position);

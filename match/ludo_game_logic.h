@@ -1,10 +1,13 @@
 #pragma once
 // The match engine `LudoGameLogic`, on the board's root object "GameLudo".
 //
-// Class-wide state (one copy shared by the chips, the dice roller, the shell
-// and online play) and the per-match state of the instance. The rules
-// themselves are plain functions in match/rules/; this component copies its
-// fields into a ludo::MatchState, calls them and copies the result back.
+// The match's state is one MatchState (current_match.h) plus the seat table
+// (seat_table.h). The fields below that the chips, the dice roller, the
+// shell, online play and the driver name (brikkePos, playerTurn, takeChip,
+// gameOver, ...) are references into it, not copies; the rules (plain
+// functions in match/rules/) get CurrentMatch::state itself. The other
+// fields here are the component's own: timers, the set-up's choices and
+// scene references.
 //
 // Per-frame update, in this order:
 //    1  banner wanted (playing and state above 9) -> "showBanner" on change
@@ -25,25 +28,32 @@
 //       state 98 applies the decided move
 //   11  goal counts recounted
 //
-// Match states (`gameStatus`): 1 idle, 2 mode choice, 3 colour (against the
-// computer), 4 colours (local), 5 colours (matchmaker), 6 level, 7 and 8 room
-// set-up, 9 matchmaker start, 10 starting, 95 throw known, 96 chip chosen
-// once, 98 move decided, 99 die rolling, 101 waiting for the throw.
+// Match states (`gameStatus`) and play modes (`playMode`) have their names
+// and fixed values in match_states.h: 1 idle, 2 mode choice, 3 colour
+// (against the computer), 4 colours (local), 6 level, 7 and 8 room set-up,
+// 9 matchmaker start, 10 starting, 95 throw known, 96 chip chosen once,
+// 98 move decided, 99 die rolling, 101 waiting for the throw.
 //
 // Calls from outside:
 //   - the match screen (drawn later by its own module) draws through
 //     `screenGUI` in every GUI pass and calls the button operations below
 //     (playComputer, playLocal, chooseLevel, back, rollDicePressed);
-//   - the shell's yes-routines LudoSaveGame / LudoLoadGame call the
-//     class-wide saveGame() / loadGame() (also bound by name on "GameLudo":
-//     "saveGame", "loadGame");
-//   - online play installs a MatchOnline (match_online.h) in `online`.
+//   - the shell reaches the match only through match_entry.h (its
+//     yes-routines LudoSaveGame / LudoLoadGame end in the class-wide
+//     saveGame() / loadGame(), also bound by name on "GameLudo": "saveGame",
+//     "loadGame"); the match reads the shell through shell/match_settings.h
+//     and keeps the seat table (seat_table.h);
+//   - online play installs a MatchOnline (match_online.h) in `online` and
+//     changes the match only through the operations listed there.
+#include <array>
 #include <functional>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "match/current_match.h"
 #include "match/match_online.h"
+#include "match/match_states.h"
 #include "match/rules/match_state.h"
 
 namespace eng {
@@ -56,18 +66,21 @@ namespace ludo {
 
 class LudoGameLogic : public eng::Component {
 public:
-    // ---- class-wide state
-    static inline int brikkePos[kChips] = {};
-    static inline int canMove[kChipsPerColour] = {kCannotMove, kCannotMove, kCannotMove, kCannotMove};
-    static inline int brikkeSelected = kNoChip;
-    static inline int playerTurn = 0;
+    // ---- the match state's members, class-wide (current_match.h)
+    static inline Positions& brikkePos = CurrentMatch::state.brikkePos;
+    static inline CanMove& canMove = CurrentMatch::state.canMove;
+    static inline int& brikkeSelected = CurrentMatch::state.brikkeSelected;
+    static inline int& playerTurn = CurrentMatch::state.playerTurn;
+    static inline int& playersCompleted = CurrentMatch::state.playersCompleted;
+    // The rules' view: the same state, not a copy.
+    static MatchState& state() { return CurrentMatch::state; }
+
+    // ---- class-wide state of the component
     static inline int myColorId = 0;
-    static inline int playMode = 0;
-    static inline int playersCompleted = 0;
-    static inline int gameStatus = 1;
+    static inline int playMode = kModeNone;
+    static inline int gameStatus = kStateIdle;
     static inline eng::GameObject* colorCam = nullptr;  // "ChooseColorCam"
     static inline bool noswitchBlink = false;
-    static inline int i = 0;
     static inline std::string chatMessageOut;
 
     // The installed online coupling (not owned); null: none.
@@ -78,16 +91,21 @@ public:
     // The component in the scene, or null.
     static LudoGameLogic* instance();
 
-    // ---- per-match state
-    int chipsHome[kColours] = {0, 0, 0, 0};
-    int takeChip = kNoChip;
-    int playerThrows = 0;
+    // ---- the match state's members that a new component starts afresh
+    // (current_match.h; the constructor resets them)
+    std::array<int, kColours>& chipsHome = CurrentMatch::state.chipsHome;
+    int& takeChip = CurrentMatch::state.takeChip;
+    int& playerThrows = CurrentMatch::state.playerThrows;
+    bool& gameOver = CurrentMatch::state.gameOver;
+
+    LudoGameLogic();
+
+    // ---- per-match state of the component
     double startWaitTimer = 0;    // real-time deadline of the reminder, 0 = off
     double startWaitTimerAI = 0;  // real-time deadline of the computer's move, 0 = off
     float waitPlayerMove = 14;
     int AIDifficulty = kEasy;
     int lastDice = 0;
-    bool gameOver = false;
     int playerTurnCounter = 0;
     int selectColorPlayerNum = 0;
     std::string tempName[kColours];
@@ -123,10 +141,15 @@ public:
     void startRollDice();
     void canMoveChips();
     void selectMove();
-    void nextPlayer();
+    // The throw is over (moved or not): the finisher check, then the rules'
+    // nextPlayer decides who throws next; timers and the turn marker follow.
+    void finishTurn();
     void startMoveTimer();
     void setFlashCircle();
     void checkWinner();  // the finisher check and its messages (runs at once)
+    // The colour wins an online match that its opponents left: its chips go
+    // home (the rules' winByWalkover) and checkWinner runs.
+    void winByWalkover(int colour);
     eng::Routine showWinner();
     // Ends the match: a started local match (state above 10) stores its
     // header and, with more than one colour on the board, asks to be saved.
@@ -155,7 +178,7 @@ public:
     void startGame();
     // A touch that began at a screen point during the colour choice.
     void touchColour(eng::Vec2 screenPoint);
-    void setColorRig(bool on);
+    void setColourRig(bool on);
     void showColourObjects();
 
     // ---- match screen buttons (the screen itself is drawn through screenGUI)
@@ -175,10 +198,6 @@ public:
     // A match of mode 1 or 2 that is set up, not over and not left (also
     // while paused): what quitting the application stores.
     bool localMatchUnderWay() const;
-
-    // The rules' view of the current state, and back.
-    MatchState rulesState() const;
-    void takeRulesState(const MatchState& s);
 
     static void resetClassState();
 

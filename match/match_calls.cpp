@@ -3,19 +3,6 @@
 #include "engine/core/messaging.h"
 
 namespace ludo {
-namespace {
-SoundHook& hook() {
-    static SoundHook h;
-    return h;
-}
-}  // namespace
-
-void setSoundHook(SoundHook h) { hook() = std::move(h); }
-
-void playSound(int sound) {
-    if (hook()) hook()(sound);
-    else eng::Messaging::send("AudioController", "PlaySound", sound);
-}
 
 void requestInterstitial() { eng::Messaging::send("AdsController", "showInterstitial"); }
 void requestBanner(bool show) { eng::Messaging::send("AdsController", "showBanner", show); }

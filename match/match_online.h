@@ -1,14 +1,19 @@
 #pragma once
-// The seam between the match engine and online play (play modes 3 and 4).
+// The seam between the match engine and online play (room play, mode 4).
 //
 // The turn cycle runs the same on every device; where an online match needs
 // more, it calls the installed MatchOnline (LudoGameLogic::online). Without
 // one (no online module, or a local match) every call does nothing and the
 // answers are "no". The online module derives from this class and installs
-// its instance; it reads and writes the match's class-wide fields directly
-// and may call the LudoGameLogic operations named in ludo_game_logic.h
-// (applyReceivedMove, nextPlayer, checkWinner, disconnectAndExit, ...).
+// its instance (installMatchOnline).
+//
+// The other way round, online play reads the match's class-wide fields
+// (gameStatus, playMode, playerTurn, brikkePos, ...) but changes the match
+// only through the operations at the end of this header and the
+// LudoGameLogic operations named in ludo_game_logic.h (applyReceivedMove,
+// finishTurn, checkWinner, winByWalkover, disconnectAndExit, ...).
 #include <string>
+#include <vector>
 
 namespace ludo {
 
@@ -26,9 +31,9 @@ public:
     // Per-frame update, right after the banner step: the outgoing chat and a
     // room that has emptied.
     virtual void afterBanner(LudoGameLogic&) {}
-    // Per-frame update, right after the reminder step: the start of a mode 3
-    // match, received moves, turn passes and turn orders, the lone player,
-    // incoming chat.
+    // Per-frame update, right after the reminder step: the matchmaker start
+    // (state 9), received moves, turn passes and turn orders, the lone
+    // player, incoming chat.
     virtual void afterReminder(LudoGameLogic&) {}
     // Whether the local device may throw now (and gets the reminder).
     virtual bool localMayAct(const LudoGameLogic&) const { return false; }
@@ -37,17 +42,9 @@ public:
     virtual void handOverMove(LudoGameLogic&, const std::string& /*moveText*/) {}
     // Room play: the local turn is over (`multiplayerTurnOver`).
     virtual void turnOver(LudoGameLogic&) {}
-    // Room play: the turn passes, to be handed over by the command channel
-    // instead of locally.
-    virtual void passTurn(LudoGameLogic&) {}
-    // The first colour to finish in modes 3 and 4: set winTxt and start
+    // The first colour to finish in room play: set winTxt and start
     // showWinner, or play sound 6 (the popup itself follows from the engine).
     virtual void firstFinisher(LudoGameLogic&, int /*colour*/) {}
-    // Two-player online matches move to blue and green (startGame): the
-    // matchmaker's local seat follows.
-    virtual void seatsMovedToBlueAndGreen(LudoGameLogic&) {}
-    // The match ends (endGame): mode 3 starts its disconnect routine.
-    virtual void matchEnded(LudoGameLogic&, int /*playMode*/) {}
     // Leaving or quitting a room match: the relay connection closes.
     virtual void closeConnection() {}
 
@@ -60,6 +57,44 @@ public:
     virtual void drawRoomScreen(LudoGameLogic&, const ScreenArea&) {}
     virtual void drawMatchOverlay(LudoGameLogic&, const ScreenArea&) {}
 };
+
+// ---- What online play may change in the match (match_online.cpp)
+
+// Installs the online side (not owned); null: none.
+void installMatchOnline(MatchOnline* online);
+
+// Matchmaker: a match was found; the first seat is awaited (state 9).
+void matchmakerMatchFound();
+// Matchmaker: the first seat arrived (GCcurPlayer, 4 added): it is taken
+// and the match starts (state 10).
+void matchmakerFirstSeatArrived();
+// The online match's seats are known: it starts (state 10, then startGame
+// once the players menu is closed).
+void onlineMatchStarts();
+// Room play: the room was asked for; the board is emptied (the waiting
+// screen shows no old match) and the match waits for the room (state 8).
+void roomRequested();
+// Seating (seat_table.h): the player with this relay id and name sits at
+// the colour; the match has that many players.
+void seatOnlinePlayer(int colour, const std::string& id, const std::string& alias);
+void setOnlinePlayers(int players);
+// The colour in turn, as the command channel hands the turn over.
+void giveTurnTo(int colour);
+// A turn handed over from another device carries no throw of this one.
+void clearThrow();
+// The reminder step runs again that many seconds from now.
+void remindIn(LudoGameLogic& g, double seconds);
+// The chat line the shell has handed over for sending ("" for none); it is
+// taken, so it is sent once.
+std::string takeChatOut();
+// This device's player won: the winner's text and the stars.
+void celebrateWin(LudoGameLogic& g, const std::string& winText);
+// The master's board replaces the local one: chip positions and seat
+// statuses (as many as given), the colour in turn and the ranking; no chip
+// may move and no try is counted until the next throw; the turn marker
+// follows.
+void takeBoard(LudoGameLogic& g, const std::vector<int>& positions, const std::vector<int>& status,
+               int playerTurn, int playersCompleted);
 
 // Move text of the wire: the value (one digit), the moved chip (two digits)
 // and the captured chip (two digits, 99 for none): "60599" is a six moving

@@ -12,12 +12,13 @@
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
 #include "shell/gui_keys.h"
-#include "shell/init.h"
+#include "match/seat_table.h"
+#include "shell/match_settings.h"
 
 namespace ludo {
 namespace gui = eng::gui;
 using eng::Rect;
-using S = _init;
+using S = MatchSettings;
 
 namespace {
 std::string ludoText(const std::string& key) { return eng::Localization::text(key, "LUDO"); }
@@ -52,9 +53,8 @@ float guiToPixels() { return S::scaleFactor > 1 ? S::scaleFactor : 1.0f; }
 // A shell screen that covers the whole screen (everything but the popup):
 // the logo, a fixed picture, stays off it so that it hides none of its text.
 bool shellScreenUp() {
-    const _init* shell = _init::instance();
     return S::showSettings || S::showLanguageSelector || S::selectPlayers || S::showInputChat ||
-           S::showExternalGUI || S::showPanelUI || (shell && (shell->showInstructions || shell->showShare));
+           S::showExternalGUI || S::showPanelUI || (S::ownScreensUp && S::ownScreensUp());
 }
 
 // The colour choice's label: right above the colours where the screen has
@@ -87,17 +87,17 @@ float bannerRoomBelow() {
 
 // PLAYONLINE and PLAYFRIEND: room play, set up by the online module.
 void enterRoomPlay(LudoGameLogic& game, bool withFriend) {
-    LudoGameLogic::playMode = 4;
-    LudoGameLogic::gameStatus = 7;
+    LudoGameLogic::playMode = kModeRoom;
+    LudoGameLogic::gameStatus = kStateRoomConnecting;
     if (LudoGameLogic::online) LudoGameLogic::online->roomWanted(game, withFriend);
     playSound(kSoundButton);
 }
 
 void leaveRoom(LudoGameLogic& game) {
     if (LudoGameLogic::online) LudoGameLogic::online->closeConnection();
-    game.setColorRig(false);
-    LudoGameLogic::playMode = 0;
-    LudoGameLogic::gameStatus = 2;
+    game.setColourRig(false);
+    LudoGameLogic::playMode = kModeNone;
+    LudoGameLogic::gameStatus = kStateModeChoice;
     playSound(kSoundButton);
 }
 }  // namespace
@@ -152,10 +152,10 @@ void MatchScreen::draw(LudoGameLogic& game) {
     // Under the shell's popup only the popup acts.
     gui::enabled = !S::showPopupWindow;
 
-    if ((state < 10 || !game.displayAds) && !shellScreenUp() && pic.logo)
+    if ((inSetUp(state) || !game.displayAds) && !shellScreenUp() && pic.logo)
         gui::DrawTexture(Rect(0, 0, W, kLogoHeight * u), pic.logo, gui::ScaleMode::ScaleToFit);
 
-    if (state == 2 && S::gameIsPlaying) {
+    if (state == kStateModeChoice && S::gameIsPlaying) {
         if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 70 * u, 300 * u, 40 * u), ludoText("PLAYCOMPUTER")))
             game.playComputer();
         else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 20 * u, 300 * u, 40 * u), ludoText("PLAYLOCAL")))
@@ -172,10 +172,10 @@ void MatchScreen::draw(LudoGameLogic& game) {
     }
     gui::enabled = true;
 
-    if (state == 3 && S::gameIsPlaying && !overlay) {
+    if (state == kStateColourVsComputer && S::gameIsPlaying && !overlay) {
         gui::Label(Rect(W / 2 - 128 * u, colourLabelTop(W, H, u), 256 * u, kLabelHeight * u), ludoText("CHOOSECOLOR"));
         if (backPressed(W, H, u)) game.back();
-    } else if (state == 6 && S::gameIsPlaying && !overlay) {
+    } else if (state == kStateLevelChoice && S::gameIsPlaying && !overlay) {
         const char* levels[] = {"EASY", "MEDIUM", "HARD"};
         for (int k = 0; k < 3; ++k)
             if (gui::Button(Rect(W / 2 - 128 * u, H / 2 - 90 * u + 50 * u * k, 256 * u, 40 * u), ludoText(levels[k]))) {
@@ -183,23 +183,18 @@ void MatchScreen::draw(LudoGameLogic& game) {
                 return;
             }
         if (backPressed(W, H, u)) game.back();
-    } else if (state == 4 && S::gameIsPlaying && !overlay) {
+    } else if (state == kStateColoursLocal && S::gameIsPlaying && !overlay) {
         int who = game.selectColorPlayerNum + 1;
         std::string name = who >= 1 && who <= 4 ? S::playerName[who] : std::string();
         gui::Label(Rect(W / 2 - 160 * u, colourLabelTop(W, H, u), 320 * u, kLabelHeight * u),
                    name + ludoText("CHOOSECOLOR2"));
         if (backPressed(W, H, u)) game.back();
-    } else if (state == 5 && S::gameIsPlaying) {
-        std::string key = game.selectColorPlayerNum == 0 ? "CHOOSECOLOR2" : "CHOOSECOLOR3";
-        gui::Label(Rect(W / 2 - 160 * u, colourLabelTop(W, H, u), 320 * u, kLabelHeight * u),
-                   S::GCMyAlias + ludoText(key));
-        if (!overlay && backPressed(W, H, u)) game.back();
-    } else if ((state == 7 || state == 8) && S::gameIsPlaying && mode == 4 && !overlay) {
+    } else if ((state == kStateRoomConnecting || state == kStateRoomWaiting) && S::gameIsPlaying && mode == kModeRoom && !overlay) {
         if (LudoGameLogic::online) LudoGameLogic::online->drawRoomScreen(game, ScreenArea{W, H, u});
         if (backPressed(W, H, u)) leaveRoom(game);
     }
 
-    if (!overlay && mode > 0 && state > 10) {
+    if (!overlay && mode != kModeNone && matchRunning(state)) {
         gui::BeginGroup(Rect(0, -bannerRoomBelow(), W, H));
         const float top = H - kBarHeight * u;
         gui::color.a = 0.7f;
@@ -210,28 +205,28 @@ void MatchScreen::draw(LudoGameLogic& game) {
             Rect plate(10 * u, top + 2 * u, 200 * u, 35 * u);
             if (pic.plates[turn]) gui::DrawTexture(plate, pic.plates[turn], gui::ScaleMode::ScaleToFit);
             gui::contentColor = namePlateTextColour(turn);
-            gui::Label(plate, (mode == 3 || mode == 4) ? S::GCPlayerAlias[turn] : S::playerName[turn + 1]);
+            gui::Label(plate, mode == kModeRoom ? SeatTable::GCPlayerAlias[turn] : S::playerName[turn + 1]);
             gui::contentColor = eng::Color::white();
         }
         const Rect buttonRow(10 * u, top + 35 * u, 140 * u, 40 * u);
-        bool mayThrow = game.localMayThrow() && !(mode == 1 && game.computersTurn());
-        if (state == 101 && mayThrow && !game.gameOver && (mode == 1 || mode == 3 || mode == 4) &&
+        bool mayThrow = game.localMayThrow() && !(mode == kModeComputer && game.computersTurn());
+        if (state == kStateWaitingForThrow && mayThrow && !game.gameOver && (mode == kModeComputer || mode == kModeRoom) &&
             gui::Button(buttonRow, ludoText("ROLLDICE")))
             game.rollDicePressed();
         // The match is over and its last message closed (the bar is drawn
         // only without an overlay): the way back, as the pause screen's.
         if (game.gameOver && gui::Button(Rect(buttonRow.x, buttonRow.y, 200 * u, buttonRow.height),
                                          eng::Localization::text("MAIN_MENU", "INIT")))
-            if (_init* shell = _init::instance()) shell->leaveToMainMenu();
-        if (state == 101 && (mode == 3 || mode == 4) && S::showChatMessage == 0 &&
+            if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();
+        if (state == kStateWaitingForThrow && mode == kModeRoom && S::showChatMessage == 0 &&
             gui::Button(Rect(W - 160 * u, top + 35 * u, 100 * u, 40 * u), ludoText("CHAT")))
-            S::showInputChat = true;
-        if (state != 99) {
+            S::openChatInput();
+        if (state != kStateDieRolling) {
             std::string value = valueLabel();
             if (!value.empty()) gui::Label(Rect(W - 90 * u, top + 2 * u, 80 * u, 35 * u), value);
         }
         gui::EndGroup();
-        if (mode == 4 && LudoGameLogic::online) LudoGameLogic::online->drawMatchOverlay(game, ScreenArea{W, H, u});
+        if (mode == kModeRoom && LudoGameLogic::online) LudoGameLogic::online->drawMatchOverlay(game, ScreenArea{W, H, u});
     }
 }
 

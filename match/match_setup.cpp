@@ -10,11 +10,13 @@
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
 #include "match/rules/rules.h"
-#include "shell/init_state.h"
+#include "match/seat_table.h"
+#include "shell/match_settings.h"
 
 namespace ludo {
 namespace {
-using S = InitState;
+using S = MatchSettings;
+using Seats = SeatTable;
 
 int colourFromWord(const std::string& name) {
     for (int c = 0; c < kColours; ++c)
@@ -27,10 +29,10 @@ void LudoGameLogic::chooseColor(int colour) {
     if (!isColour(colour)) return;
     int seat = selectColorPlayerNum + 1;
     tempName[colour] = (seat >= 1 && seat <= 4) ? S::playerName[seat] : std::string();
-    S::GCPlayerStatus[colour] = kPlaying;
+    Seats::GCPlayerStatus[colour] = kPlaying;
 }
 
-void LudoGameLogic::setColorRig(bool on) {
+void LudoGameLogic::setColourRig(bool on) {
     if (colorCam) colorCam->setActive(on);
 }
 
@@ -48,23 +50,19 @@ void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
     int c = colourFromWord(hit->object->name());
     if (c < 0) return;
     playSound(kSoundChipTouched);
-    if (gameStatus == 3) {
+    if (gameStatus == kStateColourVsComputer) {
         myColorId = c;
-        setColorRig(false);
-        gameStatus = 10;
-    } else if (gameStatus == 4) {
+        setColourRig(false);
+        gameStatus = kStateStarting;
+    } else if (gameStatus == kStateColoursLocal) {
         chooseColor(c);
         hit->object->setActive(false);  // a colour is chosen once
-        if (++selectColorPlayerNum == S::players) {
+        if (++selectColorPlayerNum == Seats::players) {
             for (int k = 0; k < kColours; ++k)
-                if (S::GCPlayerStatus[k] == kPlaying) S::playerName[k + 1] = tempName[k];
-            setColorRig(false);
-            gameStatus = 10;
+                if (Seats::GCPlayerStatus[k] == kPlaying) S::setPlayerName(k, tempName[k]);
+            setColourRig(false);
+            gameStatus = kStateStarting;
         }
-    } else if (gameStatus == 5) {
-        chooseColor(c);
-        hit->object->setActive(false);
-        if (++selectColorPlayerNum == 2) setColorRig(false);
     }
 }
 
@@ -78,37 +76,36 @@ void LudoGameLogic::startGame() {
         if (eng::TextMesh* t = goalCounter(c)) t->text.clear();
     for (int& p : brikkePos) p = kYard;
 
-    if (playMode == 1) {
-        auto seats = seatsAgainstComputer(S::players, myColorId);
+    if (playMode == kModeComputer) {
+        auto seats = seatsAgainstComputer(Seats::players, myColorId);
         for (int c = 0; c < kColours; ++c) {
-            S::GCPlayerStatus[c] = seats[c];
+            Seats::GCPlayerStatus[c] = seats[c];
             if (seats[c] != kPlaying) continue;
-            if (c == myColorId) S::playerName[c + 1] = S::GCMyAlias.empty() ? text("YOU") : S::GCMyAlias;
-            else S::playerName[c + 1] = text(std::string(defaultNameKey(c)));
+            if (c == myColorId) S::setPlayerName(c, S::GCMyAlias.empty() ? text("YOU") : S::GCMyAlias);
+            else S::setPlayerName(c, text(std::string(defaultNameKey(c))));
         }
     }
 
     int first;
-    if (playMode == 3 || playMode == 4) {
-        first = S::GCcurPlayer;
-        if (S::players == 2) {
-            if (S::GCcurPlayer == 1) first = 3;
-            int status[kColours] = {0, 1, 0, 1};
-            for (int c = 0; c < kColours; ++c) S::GCPlayerStatus[c] = status[c];
-            S::GCPlayerAlias[3] = S::GCPlayerAlias[1];
-            S::GCPlayerIds[3] = S::GCPlayerIds[1];
-            S::GCPlayerAlias[1] = S::GCPlayerAlias[0];
-            S::GCPlayerIds[1] = S::GCPlayerIds[0];
-            if (online) online->seatsMovedToBlueAndGreen(*this);
+    if (playMode == kModeRoom) {
+        first = Seats::GCcurPlayer;
+        if (Seats::players == 2) {
+            // The room's two seats move to the colours they play.
+            first = onlineColourOfSeat(2, Seats::GCcurPlayer);
+            auto seats = onlineSeats(2);
+            for (int c = 0; c < kColours; ++c) Seats::GCPlayerStatus[c] = seats[c];
+            for (int seat = 1; seat >= 0; --seat) {
+                int c = onlineColourOfSeat(2, seat);
+                Seats::GCPlayerAlias[c] = Seats::GCPlayerAlias[seat];
+                Seats::GCPlayerIds[c] = Seats::GCPlayerIds[seat];
+            }
         }
-        S::GCcurPlayer = 0;
+        Seats::GCcurPlayer = 0;
     } else {
         first = eng::Random::range(0, kColours);
     }
-    std::array<int, kColours> status{};
-    for (int c = 0; c < kColours; ++c) status[c] = S::GCPlayerStatus[c];
-    playerTurn = firstPlayingColour(status, isColour(first) ? first : kRed);
-    if (playMode == 4) playerTurn = kBlue;
+    playerTurn = firstPlayingColour(Seats::GCPlayerStatus, isColour(first) ? first : kRed);
+    if (playMode == kModeRoom) playerTurn = kBlue;
 
     showColourObjects();
     startMoveTimer();
@@ -126,58 +123,54 @@ void LudoGameLogic::startGame() {
 // ---------------------------------------------------------------- screen buttons
 
 void LudoGameLogic::playComputer() {
-    playMode = 1;
+    playMode = kModeComputer;
     myColorId = 0;
-    gameStatus = 6;
-    S::selectPlayers = true;
-    S::playerMenuStepCount = 1;
+    gameStatus = kStateLevelChoice;
+    S::openPlayersMenu(1);
     playSound(kSoundButton);
 }
 
 void LudoGameLogic::playLocal() {
     showColourObjects();
-    playMode = 2;
-    gameStatus = 4;
-    S::masterGUITrigger = true;
-    setColorRig(true);
+    playMode = kModeLocal;
+    gameStatus = kStateColoursLocal;
+    S::holdTouches();
+    setColourRig(true);
     selectColorPlayerNum = 0;
-    for (int& s : S::GCPlayerStatus) s = kNotInMatch;
+    for (int& s : Seats::GCPlayerStatus) s = kNotInMatch;
     for (auto& n : tempName) n.clear();
-    S::selectPlayers = true;
-    S::playerMenuStepCount = 2;
+    S::openPlayersMenu(2);
     playSound(kSoundButton);
 }
 
 void LudoGameLogic::chooseLevel(int level) {
     if (level < kEasy || level > kHard) return;
     AIDifficulty = level;
-    S::masterGUITrigger = true;
-    setColorRig(true);
-    gameStatus = 3;
+    S::holdTouches();
+    setColourRig(true);
+    gameStatus = kStateColourVsComputer;
     playSound(kSoundButton);
 }
 
 void LudoGameLogic::back() {
     switch (gameStatus) {
-        case 2:
-            S::gameIsPlaying = false;
-            S::showMainMenu = true;
+        case kStateModeChoice:
+            S::backToMainMenu();
             playSound(kSoundButton);
             if (KavrenBanner) eng::Messaging::sendTo(KavrenBanner, "show", true);
             break;
-        case 3:
-            setColorRig(false);
-            gameStatus = 6;
+        case kStateColourVsComputer:
+            setColourRig(false);
+            gameStatus = kStateLevelChoice;
             playSound(kSoundButton);
             break;
-        case 4:
-        case 5:
-            setColorRig(false);
-            gameStatus = 2;
+        case kStateColoursLocal:
+            setColourRig(false);
+            gameStatus = kStateModeChoice;
             playSound(kSoundButton);
             break;
-        case 6:
-            gameStatus = 2;
+        case kStateLevelChoice:
+            gameStatus = kStateModeChoice;
             playSound(kSoundButton);
             break;
         default:

@@ -5,12 +5,14 @@
 #include "engine/prefs/preferences.h"
 #include "match/ludo_game_logic.h"
 #include "match/rules/rules.h"
-#include "shell/init_state.h"
+#include "match/seat_table.h"
+#include "shell/match_settings.h"
 
 namespace ludo {
 namespace {
 using eng::Preferences;
-using S = InitState;
+using S = MatchSettings;
+using Seats = SeatTable;
 
 bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 }  // namespace
@@ -47,23 +49,21 @@ std::string savedMatchFault(const SavedMatch& m) {
 // a match of mode 0 cannot be left again, nobody or only a lone colour left
 // playing, or a count that disagrees with the seats, would never end.
 std::string savedMatchInconsistency(const SavedMatch& m) {
-    int seated = 0, playing = 0, finished = 0;
+    int seated = 0, finished = 0;
     for (int status : m.GCPlayerStatus) {
-        seated += status != 0;
-        playing += status == 1;
-        finished += status == 2;
+        seated += status != kNotInMatch;
+        finished += status == kFinished;
     }
-    if (m.playMode == 0) return "PlayMode = 0: no match to continue";
+    if (m.playMode == kModeNone) return "PlayMode = 0: no match to continue";
     if (seated != m.players)
         return "LudoPlayers = " + std::to_string(m.players) + " but " + std::to_string(seated) + " colours seated";
     if (finished != m.playersCompleted)
         return "PlayersCompleted = " + std::to_string(m.playersCompleted) + " but " + std::to_string(finished) +
                " colours finished";
-    bool over = m.players == 1 ? playing == 0 : playing < 2;
-    if (over) return "the match is already over";
-    if (m.GCPlayerStatus[m.playerTurn] != 1)
+    if (matchDecided(m.players, finished)) return "the match is already over";
+    if (m.GCPlayerStatus[m.playerTurn] != kPlaying)
         return "LudoPlayerTurn = " + std::to_string(m.playerTurn) + " is not a playing colour";
-    if (m.playMode == 1 && m.GCPlayerStatus[m.myColorId] == 0)
+    if (m.playMode == kModeComputer && m.GCPlayerStatus[m.myColorId] == kNotInMatch)
         return "MyColorID = " + std::to_string(m.myColorId) + " is not in the match";
     return sharedSquareFault(m.brikkePos);
 }
@@ -91,19 +91,19 @@ std::string sharedSquareFault(const Positions& brikkePos) {
 }
 
 void LudoGameLogic::preSaveGame() {
-    if (playMode > 2) return;
+    if (!isDeviceMode(playMode)) return;
     Preferences::setInt("LudoPlayerTurn", playerTurn);
     Preferences::setInt("PlayMode", playMode);
-    Preferences::setInt("LudoPlayers", S::players);
+    Preferences::setInt("LudoPlayers", Seats::players);
     Preferences::setInt("PlayersCompleted", playersCompleted);
     Preferences::setInt("MyColorID", myColorId);
     Preferences::save();
 }
 
 void LudoGameLogic::saveGame() {
-    if (playMode > 2) return;
+    if (!isDeviceMode(playMode)) return;
     for (int k = 0; k < kChips; ++k) Preferences::setInt(chipKey(k), brikkePos[k]);
-    for (int c = 0; c < kColours; ++c) Preferences::setInt(statusKey(c), S::GCPlayerStatus[c]);
+    for (int c = 0; c < kColours; ++c) Preferences::setInt(statusKey(c), Seats::GCPlayerStatus[c]);
     Preferences::setInt(kSaveGameKey, 1);
     Preferences::save();
 }
@@ -118,15 +118,15 @@ bool LudoGameLogic::loadGame() {
         return false;
     }
     for (int k = 0; k < kChips; ++k) brikkePos[k] = m.brikkePos[k];
-    for (int c = 0; c < kColours; ++c) S::GCPlayerStatus[c] = m.GCPlayerStatus[c];
+    for (int c = 0; c < kColours; ++c) Seats::GCPlayerStatus[c] = m.GCPlayerStatus[c];
     playerTurn = m.playerTurn;
     playMode = m.playMode;
-    S::players = m.players;
+    Seats::players = m.players;
     playersCompleted = m.playersCompleted;
     myColorId = m.myColorId;
     // A finished match earlier in this run must not freeze the loaded one.
     if (LudoGameLogic* g = instance()) g->gameOver = false;
-    gameStatus = 101;
+    gameStatus = kStateWaitingForThrow;
     return true;
 }
 
@@ -147,14 +147,14 @@ void LudoGameLogic::offerSavedMatch() {
 // it would be offered with only one colour left to play.
 bool LudoGameLogic::localMatchUnderWay() const {
     bool paused = S::showSettings && !S::showMainMenu;
-    return (S::gameIsPlaying || paused) && gameStatus > 10 && playMode >= 1 && playMode <= 2 && !gameOver;
+    return (S::gameIsPlaying || paused) && matchRunning(gameStatus) && (playMode == kModeComputer || playMode == kModeLocal) && !gameOver;
 }
 
 void LudoGameLogic::onApplicationQuit() {
     if (localMatchUnderWay()) {
         preSaveGame();
         saveGame();
-    } else if (playMode == 4 && online) {
+    } else if (playMode == kModeRoom && online) {
         online->closeConnection();
     }
 }

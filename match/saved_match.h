@@ -12,6 +12,7 @@
 // saveGame and loadGame (ludo_game_logic.h).
 #include <string>
 
+#include "match/match_states.h"
 #include "match/rules/board.h"
 
 namespace ludo {
@@ -25,7 +26,7 @@ struct SavedMatch {
     Positions brikkePos{};
     int GCPlayerStatus[4] = {0, 0, 0, 0};
     int playerTurn = 0;
-    int playMode = 0;
+    int playMode = kModeNone;
     int players = 0;
     int playersCompleted = 0;
     int myColorId = 0;

@@ -14,8 +14,6 @@ using G = LudoGameLogic;
 using S = InitState;
 
 constexpr std::size_t kKeptCheckpoints = 32;
-constexpr int kDecided = 98;   // a decided move waits to be applied
-constexpr int kWaiting = 101;  // waiting for the throw
 
 ChannelState& channel() { return OnlineState::game().channel; }
 RoomPicture& room() { return OnlineState::game().room; }
@@ -59,12 +57,12 @@ online::StatePayload BoardCheck::stateOfMatch() const {
 }
 
 void BoardCheck::update(LudoGameLogic&) {
-    if (G::playMode != 4) return;
-    if (pending_ && G::gameStatus != kDecided) record();
+    if (G::playMode != kModeRoom) return;
+    if (pending_ && G::gameStatus != kStateMoveDecided) record();
     if (room().isMaster) return;
     compare();
     ChannelState& ch = channel();
-    if (differsAt_ > 0 && !requested_ && G::gameStatus == kWaiting && ch.gameCommandOut.empty()) {
+    if (differsAt_ > 0 && !requested_ && G::gameStatus == kStateWaitingForThrow && ch.gameCommandOut.empty()) {
         ch.gameCommandOut = std::string(online::kStateRequest);
         ch.gameMessageOut = std::to_string(differsAt_);
         requested_ = true;
@@ -105,7 +103,7 @@ void BoardCheck::answer(LudoGameLogic&) {
     ChannelState& ch = channel();
     // Everything the master has announced before is on its board: its inbox
     // is empty (every hand-over it queued is applied) and nothing waits to go.
-    if (!answerDue_ || !room().isMaster || G::gameStatus != kWaiting || pending_ || !ch.gameCommandIn.empty() ||
+    if (!answerDue_ || !room().isMaster || G::gameStatus != kStateWaitingForThrow || pending_ || !ch.gameCommandIn.empty() ||
         !ch.gameCommandOut.empty())
         return;
     answerDue_ = false;
@@ -115,12 +113,7 @@ void BoardCheck::answer(LudoGameLogic&) {
 }
 
 void BoardCheck::applyState(LudoGameLogic& g, const online::StatePayload& st) {
-    for (int i = 0; i < kChips && i < static_cast<int>(st.positions.size()); ++i) G::brikkePos[i] = st.positions[i];
-    for (int c = 0; c < kColours && c < static_cast<int>(st.status.size()); ++c) S::GCPlayerStatus[c] = st.status[c];
-    G::playerTurn = st.playerTurn;
-    G::playersCompleted = st.playersCompleted;
-    for (int& c : G::canMove) c = kCannotMove;
-    g.playerThrows = 0;
+    takeBoard(g, st.positions, st.status, st.playerTurn, st.playersCompleted);
     // Whose turn it is follows the master's board as well.
     ChannelState& ch = channel();
     auto id = online::parseRelayId(S::GCPlayerIds[st.playerTurn]);
@@ -138,7 +131,6 @@ void BoardCheck::applyState(LudoGameLogic& g, const online::StatePayload& st) {
     differsAt_ = 0;
     requested_ = false;
     ++repairs;
-    g.setFlashCircle();
     eng::Log::warning("The board was repaired from the master's state at checkpoint " + std::to_string(checkpoint_));
 }
 

@@ -1,8 +1,11 @@
 #include "online/multiplayer.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "match/ludo_game_logic.h"
+#include "match/match_online.h"
+#include "match/rules/match_state.h"
 #include "online/payloads.h"
 #include "shell/init_state.h"
 
@@ -16,7 +19,6 @@ bool isSeat(int s) { return s >= 0 && s < online::kSeats; }
 void Multiplayer::resetClassState() {
     GCMyOrder = 0;
     gameActions.clear();
-    temp.clear();
 }
 
 void Multiplayer::awake() {
@@ -37,10 +39,6 @@ void Multiplayer::awake() {
     bind("endMultiplayerGame", [this] { endMultiplayerGame(); });
 }
 
-void Multiplayer::onApplicationPause(bool) {
-    if (LudoGameLogic::playMode == 3 && isSeat(GCMyOrder)) S::GCPlayerStatus[GCMyOrder] = 0;
-}
-
 void Multiplayer::getMessage(const std::string& gcmsg) {
     eng::Log::info("Peer message: " + gcmsg);
     auto m = online::parsePeerMessage(gcmsg);
@@ -58,8 +56,7 @@ void Multiplayer::getMessage(const std::string& gcmsg) {
             eng::Log::info("Turn Order=" + m->text);
             break;
         case online::PeerHeader::Chat:
-            S::chatMessage = S::GCPlayerAlias[m->seat] + ": " + m->text;
-            S::showChatMessage = 1;
+            S::showChatLine(S::GCPlayerAlias[m->seat] + ": " + m->text, 1);
             break;
         case online::PeerHeader::Move:
         case online::PeerHeader::Next:
@@ -77,8 +74,8 @@ void Multiplayer::matchmakerFoundMatch(int count) {
     S::players = count + 1;
     S::GCPlayerIds[0] = S::GCMyId;
     connPlayers = 1;
-    S::chatEnable = true;
-    LudoGameLogic::gameStatus = 9;
+    S::enableChat(true);
+    matchmakerMatchFound();
 }
 
 void Multiplayer::playerConnected(const std::string& playerId) {
@@ -92,7 +89,7 @@ void Multiplayer::playerConnected(const std::string& playerId) {
     if (connPlayers == S::players) {
         sortIds();
         for (int i = 0; i < S::players && i < online::kSeats; ++i) {
-            S::GCPlayerStatus[i] = 1;
+            S::GCPlayerStatus[i] = kPlaying;
             if (S::GCPlayerIds[i] == S::GCMyId) GCMyOrder = i;
         }
     }
@@ -109,45 +106,40 @@ void Multiplayer::sortIds() {
     int n = std::min(S::players, online::kSeats);
     for (int j = 0; j + 1 < n; ++j)
         for (int i = j + 1; i < n; ++i)
-            if (online::peerIdLess(S::GCPlayerIds[i], S::GCPlayerIds[j])) {
-                temp = S::GCPlayerIds[j];
-                S::GCPlayerIds[j] = S::GCPlayerIds[i];
-                S::GCPlayerIds[i] = temp;
-            }
+            if (online::peerIdLess(S::GCPlayerIds[i], S::GCPlayerIds[j])) std::swap(S::GCPlayerIds[j], S::GCPlayerIds[i]);
 }
 
 eng::Routine Multiplayer::makeTurnOrder() {
     gameActions.clear();
     S::GCcurPlayer = eng::Random::range(0, 4) + 4;
-    ptmp = S::GCcurPlayer;
+    int turn = S::GCcurPlayer;
     eng::Log::info("GCcurPlayer=" + std::to_string(S::GCcurPlayer));
     co_await eng::WaitForSeconds{1.0f};
-    eng::Log::info("Turn sent: TURN" + std::to_string(ptmp));
+    eng::Log::info("Turn sent: TURN" + std::to_string(turn));
 }
 
 void Multiplayer::playerDisconnected(const std::string& playerId) {
     std::string id = online::stripPeerPrefix(playerId);
     for (int i = 0; i < online::kSeats; ++i)
         if (S::GCPlayerIds[i] == id) {
-            S::GCPlayerStatus[i] = 0;
-            tdis = i;
+            S::GCPlayerStatus[i] = kNotInMatch;
+            lastLeftSeat = i;
         }
     if (!S::gameIsPlaying) return;
     int inPlay = 0;
-    for (int s : S::GCPlayerStatus) inPlay += s == 1;
-    std::string name = S::GCPlayerAlias[tdis];
+    for (int s : S::GCPlayerStatus) inPlay += s == kPlaying;
+    std::string name = S::GCPlayerAlias[lastLeftSeat];
     if (inPlay > 1) {
         S::showPopup("Player " + name + " disconnected", 0, "");
         return;
     }
-    bool localInPlay = isSeat(GCMyOrder) && S::GCPlayerStatus[GCMyOrder] == 1;
+    bool localInPlay = isSeat(GCMyOrder) && S::GCPlayerStatus[GCMyOrder] == kPlaying;
     S::showPopup(localInPlay ? "Player " + name + " disconnected\n YOU WIN" : "You disconnected\nGame Ended.", 0, "");
-    S::showMainMenu = true;
-    S::gameIsPlaying = false;
+    S::backToMainMenu();
 }
 
 void Multiplayer::matchmakerCancelled() {
-    S::chatEnable = false;
+    S::enableChat(false);
     eng::Log::info("function matchmakerCancelled");
 }
 
@@ -160,7 +152,7 @@ void Multiplayer::endMultiplayerGame() {
     connPlayers = 0;
     GCMyOrder = 0;
     for (int i = 0; i < online::kSeats; ++i) {
-        S::GCPlayerStatus[i] = 0;
+        S::GCPlayerStatus[i] = kNotInMatch;
         S::GCPlayerIds[i].clear();
         S::GCPlayerTurnOrder[i] = -1;
     }

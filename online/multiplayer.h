@@ -1,8 +1,9 @@
 #pragma once
 // `Multiplayer`: the receiving side of matchmaker play (play mode 3). It
-// turns matchmaker events into the shell's seat tables (InitState: GCPlayerIds,
-// GCPlayerAlias, GCPlayerStatus, ...) and peer messages into seat names, the
-// first turn, chat lines and move actions for the match.
+// turns matchmaker events into the match's seat table (match/seat_table.h:
+// GCPlayerIds, GCPlayerAlias, GCPlayerStatus, ..., written directly as they
+// arrive) and peer messages into seat names, the first turn, chat lines and
+// move actions; a found match enters state 9 through match_online.h.
 //
 // Peer messages (payloads.h, parsePeerMessage), each first written to the log:
 //   "ALIA" id "|" name   every seat holding that id gets the name
@@ -10,13 +11,14 @@
 //                        match in state 9)
 //   "CHAT" s text        chatMessage = alias of seat s + ": " + text,
 //                        showChatMessage = 1
-//   "MOVE" s v cc tt     gameActions = the message, for the match
-//   "NEXT" s v           gameActions = the message, for the match
+//   "MOVE" s v cc tt     gameActions = the message
+//   "NEXT" s v           gameActions = the message
 // Anything else is ignored with a warning.
 //
 // This platform has no matchmaker: nothing delivers the events and the two
-// sending operations do nothing, so the mode never starts here; the formats
-// and reactions are what the match relies on.
+// sending operations do nothing, so the mode never starts here and the match
+// has no mode 3 branches; nothing applies gameActions. The formats and
+// reactions are kept for a platform that has one.
 //
 // By-name methods: "getMessage", "sendMessage", "sendChatMessage",
 // "matchmakerFoundMatch", "playerConnected", "playerDisconnected",
@@ -32,16 +34,13 @@ class Multiplayer : public eng::Component {
 public:
     // Class-wide.
     static inline int GCMyOrder = 0;  // the local seat; seat 0 is the match's master
-    static inline std::string gameActions;  // last "MOVE" / "NEXT" for the match
-    static inline std::string temp;         // swap space of sortIds
+    static inline std::string gameActions;  // last "MOVE" / "NEXT" received
 
     // Instance.
     int connPlayers = 0;
-    int ptmp = 0;
-    int tdis = 0;
+    int lastLeftSeat = 0;  // the seat of the latest disconnection (its name is shown)
 
     void awake() override;
-    void onApplicationPause(bool paused) override;
 
     void getMessage(const std::string& gcmsg);
     static void sendMessage(const std::string& msgOut);

@@ -5,12 +5,10 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/locale/localization.h"
-#include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
 #include "match/match_screen.h"
 #include "match/rules/rules.h"
-#include "online/multiplayer.h"
 #include "online/online_state.h"
 #include "online/payloads.h"
 #include "online/room_client.h"
@@ -21,7 +19,6 @@ namespace {
 using G = LudoGameLogic;
 using S = InitState;
 
-int& thrown() { return diceControl::diceNum[0]; }
 constexpr double kLastWordSeconds = 30.0;
 RoomPicture& room() { return OnlineState::game().room; }
 ChannelState& channel() { return OnlineState::game().channel; }
@@ -33,18 +30,12 @@ std::string nameOfRoomPlayer(int id) {
 }
 
 // The rules' verdict on a move received from another device.
-bool moveAllowed(const LudoGameLogic& g, const online::MovePayload& m, const std::string& from) {
-    MoveValidation v = validateMove(g.rulesState().brikkePos, G::playerTurn, m.chip, m.value, m.capture);
+bool moveAllowed(const online::MovePayload& m, const std::string& from) {
+    MoveValidation v = validateMove(G::brikkePos, G::playerTurn, m.chip, m.value, m.capture);
     if (v.ok()) return true;
     eng::Log::error("Refused a move from " + from + ": " + online::formatMove(m) +
                     " is not allowed on this board (colour in turn " + std::to_string(G::playerTurn) + ")");
     return false;
-}
-
-eng::Routine disconnectMatchMode3() {
-    co_await eng::WaitForSeconds{2.0f};
-    int seat = Multiplayer::GCMyOrder;
-    if (seat >= 0 && seat < online::kSeats) S::GCPlayerStatus[seat] = 0;
 }
 
 }  // namespace
@@ -63,7 +54,7 @@ OnlineCoupling& OnlineCoupling::instance() {
 }
 
 void OnlineCoupling::install() {
-    G::online = &instance();
+    installMatchOnline(&instance());
     // The waiting screen's line: how full the room is.
     MatchScreen::roomStatus = []() -> std::optional<RoomStatusView> {
         RoomClient* rc = RoomClient::main();
@@ -120,15 +111,13 @@ void OnlineCoupling::joinFriend(const std::string& typed) {
 
 void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     // Chat out: handed over by the shell's chat box.
-    if (!G::chatMessageOut.empty()) {
-        if (G::playMode == 4) channel().chatOut.push_back(G::chatMessageOut);
-        G::chatMessageOut.clear();
-    }
+    std::string chatLine = takeChatOut();
+    if (!chatLine.empty() && G::playMode == kModeRoom) channel().chatOut.push_back(chatLine);
     // The room has emptied. When the opponent left an unfinished match, the
     // remaining player wins before the match ends: checked here, ahead of the
     // exit, because the exit ends the match in this very frame and the room
     // client's disconnection has already emptied the player list.
-    if (G::playMode == 4 && room().players <= 1 && S::gameIsPlaying && G::gameStatus > 9) {
+    if (G::playMode == kModeRoom && room().players <= 1 && S::gameIsPlaying && matchStartingOrRunning(G::gameStatus)) {
         if (room().gameOverTrigger) lonePlayerWins(g);
         g.disconnectAndExit();
         return;
@@ -138,24 +127,24 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     boardCheck.update(g);
     // How long the other device has left this one's calls unanswered.
     const ChannelState& ch = channel();
-    bool waiting = G::playMode == 4 && room().gameStarted && (ch.receiptsPending || ch.myConfirmID != 0);
+    bool waiting = G::playMode == kModeRoom && room().gameStarted && (ch.receiptsPending || ch.myConfirmID != 0);
     unansweredFor = waiting ? unansweredFor + eng::Time::unscaledDeltaTime : 0;
     // Whether the reminder step about to run finds its deadline passed.
-    reminderDue_ = G::playMode == 4 && g.startWaitTimer > 0 && eng::Time::realtimeSinceStartup >= g.startWaitTimer;
+    reminderDue_ = G::playMode == kModeRoom && g.startWaitTimer > 0 && eng::Time::realtimeSinceStartup >= g.startWaitTimer;
 }
 
 void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     ChannelState& ch = channel();
     bool due = reminderDue_;
     reminderDue_ = false;
-    if (due && G::playMode == 4 && g.gameOver) {
+    if (due && G::playMode == kModeRoom && g.gameOver) {
         // The deciding move may still be on its way to the other device:
         // leaving now would make its player the lone winner of a match it
         // lost. The room is left once everything is answered (or at most
         // kLastWordSeconds later).
         if (!ch.allAnswered() && leaveWaited_ < kLastWordSeconds) {
             leaveWaited_ += 1.0;
-            g.startWaitTimer = eng::Time::realtimeSinceStartup + 1.0;
+            remindIn(g, 1.0);
             return;
         }
         leaveWaited_ = 0;
@@ -166,19 +155,9 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     roomSetup(g);
 
     // Matchmaker start: the first seat arrives with 4 added.
-    if (G::gameStatus == 9 && S::GCcurPlayer > 0) {
-        S::GCcurPlayer -= 4;
-        G::gameStatus = 10;
-    }
+    if (G::gameStatus == kStateMatchmakerStart && S::GCcurPlayer > 0) matchmakerFirstSeatArrived();
 
-    // Matchmaker moves and passes.
-    if (G::playMode == 3 && G::gameStatus == 101 && !Multiplayer::gameActions.empty()) {
-        std::string action = Multiplayer::gameActions;
-        Multiplayer::gameActions.clear();
-        applyPeerAction(g, action);
-    }
-
-    if (G::playMode != 4) return;
+    if (G::playMode != kModeRoom) return;
 
     // Chat in, at any state.
     if (ch.gameCommandIn == online::kChat) {
@@ -189,7 +168,7 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     }
 
     // Commands, only while waiting for a throw.
-    if (G::gameStatus == 101 && !ch.gameCommandIn.empty() && ch.gameCommandIn != online::kChat) {
+    if (G::gameStatus == kStateWaitingForThrow && !ch.gameCommandIn.empty() && ch.gameCommandIn != online::kChat) {
         std::string command = ch.gameCommandIn;
         std::string message = ch.gameMessageIn;
         ch.takeInbox();
@@ -200,12 +179,10 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
 }
 
 void OnlineCoupling::roomSetup(LudoGameLogic&) {
-    if (G::playMode != 4) return;
+    if (G::playMode != kModeRoom) return;
     RoomPicture& r = room();
-    if (G::gameStatus == 7 && !S::selectPlayers) {
+    if (G::gameStatus == kStateRoomConnecting && !S::selectPlayers) {
         r.myName = roomDisplayName();
-        // The waiting screen shows an empty board, not the last match's chips.
-        for (int& p : G::brikkePos) p = kYard;
         r.joinRefused = r.createRefused = false;
         codeTries_ = 0;
         if (RoomClient* rc = RoomClient::main()) {
@@ -213,9 +190,9 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
             rc->joinRoomName.clear();
         }
         eng::Messaging::send(roomObjectName, "ConnectAndMakeRoom", friendMode ? friendCode : std::string());
-        G::gameStatus = 8;
+        roomRequested();
     }
-    if (G::gameStatus == 8 && friendMode && !r.gameStarted) {
+    if (G::gameStatus == kStateRoomWaiting && friendMode && !r.gameStarted) {
         RoomClient* rc = RoomClient::main();
         if (r.joinRefused && rc) {
             // The friend's code named no waiting room: back into the own one.
@@ -234,17 +211,15 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
             if (rc->transport().inLobby()) rc->enterRoom();
         }
     }
-    if (G::gameStatus == 8 && r.gameStarted) {
+    if (G::gameStatus == kStateRoomWaiting && r.gameStarted) {
         int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
-        for (int i = 0; i < n && i < online::kSeats; ++i) {
-            S::GCPlayerAlias[i] = r.gamePlayers[i].name;
-            S::GCPlayerIds[i] = std::to_string(r.gamePlayers[i].id);
-        }
-        S::players = r.players;
-        S::chatEnable = true;
+        for (int i = 0; i < n && i < online::kSeats; ++i)
+            seatOnlinePlayer(i, std::to_string(r.gamePlayers[i].id), r.gamePlayers[i].name);
+        setOnlinePlayers(r.players);
+        S::enableChat(true);
         boardCheck.reset();
         leaveWaited_ = 0;
-        G::gameStatus = 10;
+        onlineMatchStarts();
     }
 }
 
@@ -258,16 +233,13 @@ void OnlineCoupling::lonePlayerWins(LudoGameLogic& g) {
         eng::Log::warning("Lone player: no seat holds the local id " + std::to_string(r.myID));
         return;
     }
-    G::playerTurn = seat;
-    for (int k = 0; k < kChipsPerColour; ++k) G::brikkePos[chipIndex(seat, k)] = kGoal;
     channel().myTurn = true;
     lonePlayerWin_ = true;
-    g.checkWinner();
+    g.winByWalkover(seat);
     lonePlayerWin_ = false;
 }
 
 void OnlineCoupling::showChat(const std::string& line, int senderID) {
-    S::chatMessage = line;
     // The sender by relay id; by display name only for a line that came
     // without one (names need not differ: two devices may both be "Player 1").
     int id = senderID;
@@ -280,7 +252,7 @@ void OnlineCoupling::showChat(const std::string& line, int senderID) {
             }
     }
     int seat = id > 0 ? seatOfPlayerId(id) : -1;
-    S::showChatMessage = seat >= 0 ? seat : 1;
+    S::showChatLine(line, seat >= 0 ? seat : 1);
 }
 
 void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message) {
@@ -291,7 +263,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             eng::Log::warning("Ignored MOVE \"" + message + "\": not a move");
             return;
         }
-        if (moveAllowed(g, *m, "the room")) g.applyReceivedMove(m->value, m->chip, m->capture, false);
+        if (moveAllowed(*m, "the room")) g.applyReceivedMove(m->value, m->chip, m->capture, false);
         return;
     }
     if (command == online::kPlayerTurn) {
@@ -300,20 +272,20 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             eng::Log::warning("Ignored PLAYERTURN \"" + message + "\": not a player turn");
             return;
         }
-        thrown() = 0;
+        clearThrow();
         bool applied = false;
         if (p->move) {
             int owner = colourOf(p->move->chip);
             bool ownMove = S::GCPlayerIds[owner] == std::to_string(r.myID);
-            if ((r.isMaster || !ownMove) && moveAllowed(g, *p->move, "the room")) {
+            if ((r.isMaster || !ownMove) && moveAllowed(*p->move, "the room")) {
                 g.applyReceivedMove(p->move->value, p->move->chip, p->move->capture, true);
                 applied = true;
             }
         }
         int seat = seatOfPlayerId(p->id);
-        if (seat >= 0) G::playerTurn = seat;
+        if (seat >= 0) giveTurnTo(seat);
         else eng::Log::warning("PLAYERTURN names " + std::to_string(p->id) + ", who has no seat");
-        if (!applied) g.nextPlayer();
+        if (!applied) g.finishTurn();
         boardCheck.handOverApplied();
         return;
     }
@@ -336,95 +308,51 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             eng::Log::warning("Ignored TURNORDER \"" + message + "\": not a turn order");
             return;
         }
-        thrown() = 0;
-        auto seatPlayer = [](int seat, int id) {
-            S::GCPlayerIds[seat] = std::to_string(id);
-            S::GCPlayerAlias[seat] = nameOfRoomPlayer(id);
-        };
-        if (r.players == 2 && t->ids.size() == 2) {
-            // Two-player matches use blue and green.
-            seatPlayer(1, t->ids[0]);
-            seatPlayer(3, t->ids[1]);
-        } else {
-            for (int j = 0; j < r.players && j < static_cast<int>(t->ids.size()); ++j) seatPlayer(j, t->ids[j]);
-        }
+        clearThrow();
+        auto seatPlayer = [](int colour, int id) { seatOnlinePlayer(colour, std::to_string(id), nameOfRoomPlayer(id)); };
+        // Two-player matches use blue and green; a turn order whose count
+        // differs from the room's seats its ids in order.
+        int seated = static_cast<int>(t->ids.size()) == r.players ? r.players : 0;
+        for (int j = 0; j < r.players && j < static_cast<int>(t->ids.size()); ++j)
+            seatPlayer(onlineColourOfSeat(seated, j), t->ids[j]);
         int seat = seatOfPlayerId(t->first);
-        if (seat >= 0) G::playerTurn = seat;
-        g.nextPlayer();
+        if (seat >= 0) giveTurnTo(seat);
+        g.finishTurn();
         return;
     }
     eng::Log::warning("Ignored command \"" + command + "\" in the inbox");
 }
 
-void OnlineCoupling::applyPeerAction(LudoGameLogic& g, const std::string& action) {
-    auto m = online::parsePeerMessage(action);
-    if (m && m->header == online::PeerHeader::Move) {
-        if (moveAllowed(g, m->move, "seat " + std::to_string(m->seat)))
-            g.applyReceivedMove(m->move.value, m->move.chip, m->move.capture, false);
-        return;
-    }
-    if (m && m->header == online::PeerHeader::Next) {
-        thrown() = 0;
-        g.nextPlayer();
-        return;
-    }
-    eng::Log::warning("Ignored matchmaker action \"" + action + "\"");
-}
-
 // ---------------------------------------------------------------- match calls
 
 bool OnlineCoupling::localMayAct(const LudoGameLogic&) const {
-    if (G::playMode == 3) return G::playerTurn == Multiplayer::GCMyOrder;
-    if (G::playMode == 4) return channel().myTurn && !boardCheck.waitingForState();
+    if (G::playMode == kModeRoom) return channel().myTurn && !boardCheck.waitingForState();
     return false;
 }
 
 void OnlineCoupling::handOverMove(LudoGameLogic&, const std::string& moveText) {
-    if (G::playMode == 4) {
+    if (G::playMode == kModeRoom) {
         channel().gameCommandOut = std::string(online::kMove);
         channel().gameMessageOut = moveText;
-    } else if (G::playMode == 3) {
-        Multiplayer::sendMessage("MOVE" + std::to_string(Multiplayer::GCMyOrder) + moveText);
     }
 }
 
 void OnlineCoupling::turnOver(LudoGameLogic&) {
-    if (G::playMode != 4) return;
+    if (G::playMode != kModeRoom) return;
     ChannelState& ch = channel();
     // A move still waiting in the outbox travels with the TURNOVER.
     if (ch.gameCommandOut != online::kMove) ch.gameMessageOut.clear();
     ch.gameCommandOut = std::string(online::kTurnOver);
 }
 
-// In room play the command channel hands the turn on (TURNOVER, PLAYERTURN).
-void OnlineCoupling::passTurn(LudoGameLogic&) {}
-
-void OnlineCoupling::firstFinisher(LudoGameLogic& g, int colour) {
-    if (G::playMode == 3) {
-        if (colour == Multiplayer::GCMyOrder) {
-            g.winTxt = text("CONGRAT");
-            g.startRoutine(g.showWinner());
-        } else {
-            playSound(kSoundOtherWon);
-        }
-    } else if (G::playMode == 4) {
+void OnlineCoupling::firstFinisher(LudoGameLogic& g, int) {
+    if (G::playMode == kModeRoom) {
         if (channel().myTurn) {
-            g.winTxt = lonePlayerWin_ ? "Player disconnected, " + text("CONGRAT") : text("CONGRAT");
-            g.startRoutine(g.showWinner());
+            celebrateWin(g, lonePlayerWin_ ? "Player disconnected, " + text("CONGRAT") : text("CONGRAT"));
         } else {
             playSound(kSoundOtherWon);
         }
     }
-}
-
-void OnlineCoupling::seatsMovedToBlueAndGreen(LudoGameLogic&) {
-    if (G::playMode != 3) return;
-    if (Multiplayer::GCMyOrder == 0) Multiplayer::GCMyOrder = 1;
-    else if (Multiplayer::GCMyOrder == 1) Multiplayer::GCMyOrder = 3;
-}
-
-void OnlineCoupling::matchEnded(LudoGameLogic& g, int playMode) {
-    if (playMode == 3) g.startRoutine(disconnectMatchMode3());
 }
 
 void OnlineCoupling::closeConnection() {

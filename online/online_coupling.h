@@ -1,5 +1,5 @@
 #pragma once
-// The match's side of online play (play modes 3 and 4), installed into
+// The match's side of online play (room play, mode 4), installed into
 // LudoGameLogic::online (match/match_online.h). Every device runs the whole
 // turn cycle; the device in turn throws and chooses, the others apply what
 // it announces.
@@ -18,7 +18,7 @@
 //     down to one player ends the match, and when the opponent left an
 //     unfinished match (the room client's gameOverTrigger) the remaining
 //     player is first declared the winner ("Player disconnected, " +
-//     CONGRAT): all four of its chips go home and checkWinner runs;
+//     CONGRAT) through LudoGameLogic::winByWalkover;
 //   - a chat line's bubble is the seat of its sender, known by relay id;
 //   - when a decided match ends by itself (the reminder deadline with
 //     gameOver), the room is left only once everything this device sent is
@@ -28,8 +28,9 @@
 //     stored, else a guest name; the waiting screen, the player's own colour
 //     and a word when the other device stops answering are drawn through
 //     the match screen's hooks (room_screens.cpp).
-// Matchmaker play (mode 3), through Multiplayer: state 9 takes the first
-// seat, state 101 applies "MOVE" and "NEXT" from Multiplayer::gameActions.
+// Matchmaker start: state 9 (set by Multiplayer) takes the first seat once it
+// arrives and goes to state 10. No matchmaker delivers moves on this
+// platform, so matchmaker play (mode 3) is never set.
 //
 // The devices compare their boards at every turn hand-over; a device whose
 // board differs from the master's asks for the master's state and applies it
@@ -61,10 +62,7 @@ public:
     bool localMayAct(const LudoGameLogic& g) const override;
     void handOverMove(LudoGameLogic& g, const std::string& moveText) override;
     void turnOver(LudoGameLogic& g) override;
-    void passTurn(LudoGameLogic& g) override;
     void firstFinisher(LudoGameLogic& g, int colour) override;
-    void seatsMovedToBlueAndGreen(LudoGameLogic& g) override;
-    void matchEnded(LudoGameLogic& g, int playMode) override;
     void closeConnection() override;
     void roomWanted(LudoGameLogic& g, bool withFriend) override;
     void drawRoomScreen(LudoGameLogic& g, const ScreenArea& area) override;    // room_screens.cpp
@@ -105,7 +103,6 @@ public:
 
 private:
     void applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message);
-    void applyPeerAction(LudoGameLogic& g, const std::string& text);
     void lonePlayerWins(LudoGameLogic& g);
     void showChat(const std::string& line, int senderID);
     bool reminderDue_ = false;

@@ -63,7 +63,7 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
     const float W = a.W, H = a.H, u = a.u;
     const int state = G::gameStatus;
     std::string status;
-    if (state == 8 && MatchScreen::roomStatus)
+    if (state == kStateRoomWaiting && MatchScreen::roomStatus)
         if (auto view = MatchScreen::roomStatus())
             status = MatchScreen::roomStatusText(ludoText("ONLINE_ROOM_STATUS"), view->players, view->max);
 
@@ -73,7 +73,7 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         Rect box(W / 2 - bw / 2, H / 2 - 120 * u, bw, 140 * u);
         panel(box);
         gui::Label(Rect(box.x + 10 * u, box.y + 15 * u, box.width - 20 * u, 60 * u),
-                   ludoText(state == 7 ? "ONLINE_CONNECTING" : "ONLINE_WAITING"), panelText());
+                   ludoText(state == kStateRoomConnecting ? "ONLINE_CONNECTING" : "ONLINE_WAITING"), panelText());
         if (!status.empty()) gui::Label(Rect(box.x + 10 * u, box.y + 80 * u, box.width - 20 * u, 40 * u), status, panelText());
         return;
     }

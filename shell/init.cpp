@@ -19,7 +19,7 @@
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
-#include "match/ludo_game_logic.h"
+#include "match/match_entry.h"
 #include "shell/screen_metrics.h"
 #include "shell/service_addresses.h"
 
@@ -96,9 +96,17 @@ void _init::configure(const eng::Params& v) {
 
 void _init::awake() {
     g_instance = this;
+    // The match asks for these through match_settings.h.
+    ownScreensUp = [] {
+        const _init* shell = instance();
+        return shell && (shell->showInstructions || shell->showShare);
+    };
+    leaveMatchToMainMenu = [] {
+        if (_init* shell = instance()) shell->leaveToMainMenu();
+    };
     if (!configured_) configure(eng::Params());
     for (int k = 0; k < 4; ++k) {
-        GCPlayerStatus[k] = 0;
+        GCPlayerStatus[k] = kNotInMatch;
         GCPlayerTurnOrder[k] = 0;
     }
     startUp();
@@ -293,8 +301,8 @@ std::string _init::langISOtoText(const std::string& iso) {
 
 void _init::showExitGameScreen() { eng::Application::get().requestQuit(); }
 
-void _init::LudoSaveGame() { LudoGameLogic::saveGame(); }
-void _init::LudoLoadGame() { LudoGameLogic::loadGame(); }
+void _init::LudoSaveGame() { saveMatch(); }
+void _init::LudoLoadGame() { loadMatch(); }
 
 void _init::hideItem() {
     slide.tsEffectOut = false;
@@ -341,10 +349,10 @@ void _init::userDialogue() {
         Preferences::setFloat("lastAppVersion", appVersion);
         Preferences::save();
     }
-    itmp = countOneMore(count);
-    Preferences::setInt("userDialogueCount", itmp);
+    int shown = countOneMore(count);
+    Preferences::setInt("userDialogueCount", shown);
     Preferences::save();
-    switch (dialogueStepFor(itmp)) {
+    switch (dialogueStepFor(shown)) {
         case DialogueStep::RateInStore:
             AndroidRating();
             // The player can also rate right here, on the game's own screen.

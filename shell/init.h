@@ -2,7 +2,9 @@
 // The shell component `_init` on the scene object "_init": start-up, GUI
 // scale and skin, the stored settings, the menus, the popup window, the user
 // dialogue and the settings screen. Its class-wide fields are in
-// init_state.h and are shared by every component that includes this header.
+// init_state.h (with what the match reads in match_settings.h and the
+// match's seat table) and are shared by every component that includes this
+// header.
 //
 // Start-up (awake), in order: seat tables; the debug warning; screen
 // metrics and the GUI scale;
@@ -76,7 +78,6 @@ DialogueStep dialogueStepFor(int count);
 class _init : public eng::Component, public InitState {
 public:
     // ---- class-wide (beyond InitState)
-    static inline std::shared_ptr<eng::gui::Skin> mySkin;
     static _init* instance();
 
     // ---- editor-set values
@@ -117,13 +118,11 @@ public:
     bool showShare = false;
     SlideEffect slide;
     float pauseButX = 0, pauseButY = 0;
-    eng::Rect tempRect;
 
     // ---- texts and languages
-    std::string instructionText, iText;
+    std::string instructionText;
     int numLangs = 0;
     int curLanguage = 0;
-    int itmp = 0;
 
     // ---- orientation
     OrientationMatrix matrix, overlayMatrix;

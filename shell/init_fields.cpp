@@ -15,7 +15,7 @@ void _init::registerState() {
     bindInt("playerMenuStepCount", &S::playerMenuStepCount);
     bindInt("players", &S::players);
     bindStringArray("playerName", S::playerName, 5);
-    bindIntArray("GCPlayerStatus", S::GCPlayerStatus, 4);
+    bindIntArray("GCPlayerStatus", S::GCPlayerStatus.data(), 4);
     bindStringArray("GCPlayerAlias", S::GCPlayerAlias, 4);
     bindStringArray("GCPlayerIds", S::GCPlayerIds, 4);
     bindString("GCMyAlias", &S::GCMyAlias);

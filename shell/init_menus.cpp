@@ -1,5 +1,6 @@
 // `_init`'s GUI pass: main menu, players menu, pause button, debug button,
 // instructions, share box and chat, and the slide transition.
+#include "audio/sound_effects.h"
 #include "engine/core/application.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
@@ -8,8 +9,7 @@
 #include "engine/gui/skin.h"
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
-#include "match/ludo_game_logic.h"
-#include "match/match_calls.h"
+#include "match/match_entry.h"
 #include "shell/gui_keys.h"
 #include "shell/init.h"
 
@@ -144,9 +144,7 @@ void _init::drawPlayersMenu() {
         if (gui::Button(back, initText("BACK")) || keyWentUpInPass(eng::Key::Escape)) {
             selectPlayers = false;
             playSound(kClick);
-            if (LudoGameLogic* g = LudoGameLogic::instance()) g->setColorRig(false);
-            else if (LudoGameLogic::colorCam) LudoGameLogic::colorCam->setActive(false);
-            LudoGameLogic::gameStatus = 2;
+            backFromPlayersMenu();
         }
     } else if (playerMenuStep == 3) {
         gui::Label(Rect(cx - 150 * s, cy - 150 * s, 300 * s, 40 * s), initText("PLAYER_NAMES"));
@@ -187,8 +185,7 @@ void _init::drawInstructions() {
     showBG();
     Frame f = layout(true);
     float s = f.s;
-    iText = instructionText;
-    gui::Label(Rect(f.left() + 10 * s, f.top() + 10 * s, f.W - 20 * s, f.H - 20 * s), iText, "ButtonTiny");
+    gui::Label(Rect(f.left() + 10 * s, f.top() + 10 * s, f.W - 20 * s, f.H - 20 * s), instructionText, "ButtonTiny");
     if (gui::Button(Rect(f.right() - 30 * s, f.top() + 10 * s, 30 * s, 30 * s), gui::Content(), "xButton") ||
         keyWentUpInPass(eng::Key::Escape)) {
         showInstructions = false;
@@ -250,7 +247,7 @@ void _init::drawChat() {
     gui::Label(header, initText("CHAT_PHEADER"));
     chatMessageOut = gui::TextArea(area, chatMessageOut, 80);
     if (gui::Button(send, initText("SEND"))) {
-        LudoGameLogic::chatMessageOut = chatMessageOut;
+        handOverChat(chatMessageOut);
         playSound(kClick);
         showInputChat = false;
     }

@@ -2,6 +2,7 @@
 // the news box on the main menu.
 #include <algorithm>
 
+#include "audio/sound_effects.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -9,7 +10,6 @@
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
 #include "engine/web/web_request.h"
-#include "match/match_calls.h"
 #include "shell/init.h"
 
 namespace ludo {

@@ -1,5 +1,6 @@
 // `_init`'s popup window, settings screen and language selector.
 #include "audio/music_controller.h"
+#include "audio/sound_effects.h"
 #include "engine/core/application.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
@@ -8,8 +9,7 @@
 #include "engine/gui/gui_layout.h"
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
-#include "match/board_control.h"
-#include "match/match_calls.h"
+#include "match/match_entry.h"
 #include "shell/gui_keys.h"
 #include "shell/init.h"
 #include "shell/nocta_gui.h"
@@ -48,23 +48,23 @@ void _init::DoPopup() {
     if (pass == eng::GuiPass::PointerDown && eng::Time::frameCount > popupOpenedFrame) popupArmed_ = true;
     gui::enabled = popupArmed_ || pass == eng::GuiPass::Repaint || pass == eng::GuiPass::Layout;
     if (popupYesRoutine.empty() || popupYesRoutine == "waitOkPressed") {
-        tempRect = isPortrait ? Rect(90 * s, 116 * s, 120 * s, 42 * s) : Rect(140 * s, 96 * s, 120 * s, 42 * s);
-        if (gui::Button(tempRect, "Ok")) {
+        Rect okRect = isPortrait ? Rect(90 * s, 116 * s, 120 * s, 42 * s) : Rect(140 * s, 96 * s, 120 * s, 42 * s);
+        if (gui::Button(okRect, "Ok")) {
             tsEffect = 4;
             playSound(kClick);
             if (popupYesRoutine == "waitOkPressed") popupOkPressed = true;
         }
         return;
     }
-    tempRect = isPortrait ? Rect(10 * s, 118 * s, 120 * s, 40 * s) : Rect(70 * s, 98 * s, 120 * s, 40 * s);
-    if (gui::Button(tempRect, "Yes")) {
+    Rect yesRect = isPortrait ? Rect(10 * s, 118 * s, 120 * s, 40 * s) : Rect(70 * s, 98 * s, 120 * s, 40 * s);
+    if (gui::Button(yesRect, "Yes")) {
         tsEffect = 4;
         playSound(kClick);
         std::string routine = popupYesRoutine;
         eng::Messaging::sendTo(gameObject(), routine);
     }
-    tempRect = isPortrait ? Rect(170 * s, 118 * s, 120 * s, 40 * s) : Rect(210 * s, 98 * s, 120 * s, 40 * s);
-    if (gui::Button(tempRect, "No")) {
+    Rect noRect = isPortrait ? Rect(170 * s, 118 * s, 120 * s, 40 * s) : Rect(210 * s, 98 * s, 120 * s, 40 * s);
+    if (gui::Button(noRect, "No")) {
         tsEffect = 4;
         playSound(kClick);
     }
@@ -111,7 +111,7 @@ void _init::drawSettings() {
     }
 
     // The preview only shows the board; the chooser opens from its own button.
-    gui::Button(Rect(cx - 64 * s, top + 230 * s, 128 * s, 128 * s), gui::Content(at(ludoBoards, BoardControl::activeBoard)),
+    gui::Button(Rect(cx - 64 * s, top + 230 * s, 128 * s, 128 * s), gui::Content(at(ludoBoards, activeBoard())),
                 "AlertRed");
     if (gui::Button(Rect(cx - 100 * s, top + 358 * s, 200 * s, 36 * s), initText("CHANGE_BOARD")))
         eng::Messaging::send("Panel-BoardChooser", "OpenBoardChooser");

@@ -1,5 +1,6 @@
 #include "shell/star_rating.h"
 
+#include "audio/sound_effects.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -11,7 +12,6 @@
 #include "engine/gui/skin.h"
 #include "engine/prefs/preferences.h"
 #include "engine/web/web_request.h"
-#include "match/match_calls.h"
 #include "shell/gui_keys.h"
 #include "shell/init.h"
 #include "shell/service_addresses.h"
@@ -21,6 +21,7 @@ namespace {
 using eng::Preferences;
 namespace gui = eng::gui;
 StarRating* g_instance = nullptr;
+constexpr int kSoundButton = 0;
 constexpr int kSoundRatingChosen = 1;
 }  // namespace
 

@@ -1,9 +1,9 @@
 #pragma once
 // The rules' view of a match: the fields that the rules read and change.
 //
-// The game component keeps these as its own (mostly class-wide) fields; it
-// copies them into a MatchState, calls the rules, and copies them back. The
-// simulation and the tests use a MatchState directly.
+// The game keeps the match on the board in one MatchState
+// (match/current_match.h) and hands it to the rules as it is; the simulation
+// and the tests use a MatchState of their own.
 #include <array>
 
 #include "match/rules/board.h"

@@ -150,6 +150,17 @@ AppliedMove applyMove(MatchState& state, BoardIndex& index, int value) {
     return move;
 }
 
+bool matchDecided(int players, int playersCompleted) {
+    // ">=": a match of one colour also ends when that colour is home.
+    return playersCompleted >= 1 && playersCompleted + 1 >= players;
+}
+
+void winByWalkover(MatchState& state, int colour) {
+    if (!isColour(colour)) return;
+    state.playerTurn = colour;
+    for (int k = 0; k < kChipsPerColour; ++k) state.brikkePos[chipIndex(colour, k)] = kGoal;
+}
+
 Finisher checkWinner(MatchState& state, bool gameIsPlaying) {
     return checkWinner(state, BoardIndex(state.brikkePos), gameIsPlaying);
 }
@@ -164,8 +175,7 @@ Finisher checkWinner(MatchState& state, const BoardIndex& index, bool gameIsPlay
     ++state.playersCompleted;
     f.colour = c;
     f.place = state.playersCompleted;
-    // ">=": a match of one colour also ends when that colour is home.
-    if (state.playersCompleted + 1 >= state.players && gameIsPlaying) {
+    if (matchDecided(state.players, state.playersCompleted) && gameIsPlaying) {
         state.gameOver = true;
         f.endsMatch = true;
     }
@@ -244,6 +254,17 @@ std::array<int, kColours> seatsAgainstComputer(int players, int myColorId) {
     int start = myColorId + 1 - players;
     if (start < 0) start = 0;
     for (int c = start; c < start + players; ++c) status[c] = kPlaying;
+    return status;
+}
+
+int onlineColourOfSeat(int players, int seat) {
+    if (players == 2 && (seat == 0 || seat == 1)) return seat == 0 ? kBlue : kGreen;
+    return seat;
+}
+
+std::array<int, kColours> onlineSeats(int players) {
+    std::array<int, kColours> status{};
+    for (int seat = 0; seat < players && seat < kColours; ++seat) status[onlineColourOfSeat(players, seat)] = kPlaying;
     return status;
 }
 

@@ -16,7 +16,10 @@
 //   received move (online) ....... validateMove, before state 98
 //   move applied (98) ............ applyMove, state 101, nextPlayer
 //   every frame .................. countChipsHome
-//   match start .................. seatsAgainstComputer, firstPlayingColour
+//   match start .................. seatsAgainstComputer, onlineColourOfSeat,
+//                                  firstPlayingColour
+//   saved match checked .......... matchDecided
+//   online opponent left ......... winByWalkover, then checkWinner
 //
 // The functions that look at the board answer from its occupancy
 // (board_index.h). Those taking a BoardIndex use one the caller keeps in step
@@ -137,10 +140,15 @@ struct Finisher {
     bool finished() const { return colour >= 0; }
 };
 
+// Whether a match of `players` colours is decided once `playersCompleted`
+// of them are home: at most one colour is left unfinished (a match of one
+// colour is decided when that colour is home).
+bool matchDecided(int players, int playersCompleted);
+
 // `checkWinner` for the colour in turn: when all four of its chips are in the
 // goal and it was not counted before, it becomes finished
-// (`GCPlayerStatus` 2) and `playersCompleted` grows. When at most one colour
-// is then left unfinished and the match is being played, `gameOver` is set.
+// (`GCPlayerStatus` 2) and `playersCompleted` grows. When the match is then
+// decided (matchDecided) and being played, `gameOver` is set.
 // The caller builds the message ("CONGRAT"/"YOUWON"/"WINS" for place 1,
 // "POSITION" + place after) and requests the interstitial 3 s after the end.
 Finisher checkWinner(MatchState& state, bool gameIsPlaying = true);
@@ -189,11 +197,24 @@ int chipsInYardOrGoal(const Positions& brikkePos, int colour);
 // Recounts state.chipsHome for every colour.
 void countChipsHome(MatchState& state);
 
+// A colour whose every opponent has left an unfinished online match wins it
+// by walkover: its chips go to the goal and the turn is its own, so that the
+// checkWinner that follows ranks it first.
+void winByWalkover(MatchState& state, int colour);
+
 // ---------------------------------------------------------------- set-up
 
 // Playing colours against the computer: `players` consecutive colours
 // starting at myColorId + 1 - players when that is positive, otherwise at 0;
 // the human's colour is always among them. Status 1 for them, 0 otherwise.
 std::array<int, kColours> seatsAgainstComputer(int players, int myColorId);
+
+// The colour that online seat `seat` (0..3, in the room's order) plays in a
+// match of `players`: two players play blue and green (seat 0 blue, seat 1
+// green); otherwise seat k plays colour k.
+int onlineColourOfSeat(int players, int seat);
+// The seat statuses of an online match of `players` colours: the colours of
+// seats 0 .. players - 1 are playing, the others not in the match.
+std::array<int, kColours> onlineSeats(int players);
 
 }  // namespace ludo

@@ -1,0 +1,128 @@
+#pragma once
+// What the match reads of the shell and the few things it asks of it: the
+// GUI scale, the settings, the players menu, the screen flags and the popup.
+// These are class-wide fields of the shell (InitState derives from this
+// struct, so the shell and the driver use the same names); the match includes
+// this header and nothing else of the shell.
+//
+// Who writes what: the shell's screens set the settings, the players menu
+// and the screen flags. The match changes them only through the requests at
+// the end of the struct (and showPopup).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/time.h"
+
+namespace eng::gui {
+class Skin;
+}
+
+namespace ludo {
+
+struct MatchSettings {
+    // --- GUI scale and look
+    static inline float myScale = 1;
+    static inline float scaleFactor = 1;
+    static inline float screenW = 0;  // logical size, refreshed every frame
+    static inline float screenH = 0;
+    static inline std::shared_ptr<eng::gui::Skin> mySkin;
+    static inline bool DebugMode = false;
+
+    // --- settings
+    static inline bool onOffSwitch = false;  // dice close-up camera while a throw rolls
+    static inline bool onOffSwitch2 = true;  // quick roll
+
+    // --- players menu and the names it gives (the count it sets is the
+    // seat table's `players`, match/seat_table.h)
+    static inline int playerMenuStepCount = 2;
+    static inline std::string playerName[5];  // 1..4: the local players' names
+    static inline bool selectPlayers = false;
+    static inline std::string GCMyAlias;      // the platform's name of this player
+
+    // --- screens
+    static inline bool showMainMenu = true;
+    static inline bool gameIsPlaying = false;
+    static inline bool showSettings = false;
+    static inline bool showLanguageSelector = false;
+    static inline bool showPopupWindow = false;
+    static inline bool showUserDialogue = false;
+    static inline bool showExternalGUI = false;
+    static inline bool masterGUITrigger = false;
+    static inline bool showPanelUI = false;
+    static inline int showChatMessage = 0;  // 0 none, 1..4 bubble picture
+    static inline bool chatEnable = true;
+    static inline bool showInputChat = false;
+
+    // --- popup
+    static inline std::string popupText;
+    static inline std::string popupYesRoutine;
+    static inline int tsEffect = 0;
+    // The frame in which the popup (or its latest text) was opened. Its
+    // buttons take only presses that begin in a later frame: the touch that
+    // opened it (a winning move) must not close it on release.
+    static inline long popupOpenedFrame = -1;
+
+    // Opens the popup: `txt` as its title, `effect` 0 in place or 2 entering
+    // from above, `yes` empty (an Ok popup) or the name of a shell method that
+    // the Yes button calls.
+    static void showPopup(const std::string& txt, int effect, const std::string& yes) {
+        popupText = txt;
+        showPopupWindow = true;
+        popupYesRoutine = yes;
+        tsEffect = effect;
+        popupOpenedFrame = eng::Time::frameCount;
+    }
+
+    // --- the match's requests to the shell
+    // The players menu opens with that many steps (1: the count, 2: and names).
+    static void openPlayersMenu(int steps) {
+        selectPlayers = true;
+        playerMenuStepCount = steps;
+    }
+    // An overlay of the match (its colour choice, the save question) takes
+    // the touches until the shell clears it.
+    static void holdTouches() { masterGUITrigger = true; }
+    // The board chooser's panel is up or closed.
+    static void setPanelUp(bool up) { showPanelUI = up; }
+    // The chat box opens.
+    static void openChatInput() { showInputChat = true; }
+    // The name the match gives the player of a colour (0..3).
+    static void setPlayerName(int colour, const std::string& name) { playerName[colour + 1] = name; }
+    // The match has ended: no match is played; room play also closes its chat.
+    static void matchEnded(bool closeChat) {
+        gameIsPlaying = false;
+        if (closeChat) chatEnable = false;
+    }
+    // Back from the match screen to the main menu.
+    static void backToMainMenu() {
+        gameIsPlaying = false;
+        showMainMenu = true;
+    }
+    // An online match was left: the main menu with the user dialogue.
+    static void mainMenuWithDialogue() {
+        showMainMenu = true;
+        showUserDialogue = true;
+    }
+
+    // --- what the shell component answers (installed by it; empty: no shell)
+    // Whether one of its own screens (instructions, share) is up.
+    static inline std::function<bool()> ownScreensUp;
+    // Leaves a match for the main menu, as the pause screen does.
+    static inline std::function<void()> leaveMatchToMainMenu;
+
+    static void resetMatchSettings() {
+        myScale = 1; scaleFactor = 1; screenW = 0; screenH = 0; DebugMode = false;
+        onOffSwitch = false; onOffSwitch2 = true;
+        playerMenuStepCount = 2;
+        for (auto& n : playerName) n.clear();
+        selectPlayers = false;
+        GCMyAlias.clear();
+        showMainMenu = true; gameIsPlaying = false; showSettings = false; showLanguageSelector = false;
+        showPopupWindow = false; showUserDialogue = false; showExternalGUI = false; masterGUITrigger = false;
+        showPanelUI = false; showChatMessage = 0; chatEnable = true; showInputChat = false;
+        popupText.clear(); popupYesRoutine.clear(); tsEffect = 0; popupOpenedFrame = -1;
+    }
+};
+
+}  // namespace ludo
