@@ -11,7 +11,7 @@
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
-#include "shell/gui_keys.h"
+#include "engine/gui/key_edges.h"
 #include "match/seat_table.h"
 #include "shell/match_settings.h"
 
@@ -70,8 +70,8 @@ float colourLabelTop(float W, float H, float u) {
 // that the menu it reveals does not take it as well.
 bool backPressed(float W, float H, float u) {
     if (gui::Button(Rect(W / 2 - 80 * u, H - 45 * u, 160 * u, 40 * u), backText())) return true;
-    if (!S::showPopupWindow && keyWentDownInPass(eng::Key::Escape)) {
-        consumeKeyEvent();
+    if (!S::showPopupWindow && eng::gui::keyWentDownInPass(eng::Key::Escape)) {
+        eng::gui::consumeKeyEvent();
         return true;
     }
     return false;

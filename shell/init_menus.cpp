@@ -10,7 +10,7 @@
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
 #include "match/match_entry.h"
-#include "shell/gui_keys.h"
+#include "engine/gui/key_edges.h"
 #include "shell/init.h"
 
 namespace ludo {
@@ -56,15 +56,15 @@ void _init::onGUI() {
     // buttons act, and the back and Menu keys reach nothing below it (the
     // shell's pass runs before the match screen's).
     const bool modal = showPopupWindow;
-    if (modal && (keyWentDownInPass(eng::Key::Escape) || keyWentUpInPass(eng::Key::Escape) ||
-                  keyWentDownInPass(eng::Key::Menu) || keyWentUpInPass(eng::Key::Menu)))
-        consumeKeyEvent();
+    if (modal && (eng::gui::keyWentDownInPass(eng::Key::Escape) || eng::gui::keyWentUpInPass(eng::Key::Escape) ||
+                  eng::gui::keyWentDownInPass(eng::Key::Menu) || eng::gui::keyWentUpInPass(eng::Key::Menu)))
+        eng::gui::consumeKeyEvent();
     gui::enabled = !modal;
 
     if (showMainMenu && !masterGUITrigger) drawMainMenu();
     if (gameIsPlaying && selectPlayers) drawPlayersMenu();
     if (gameIsPlaying && showInGamePauseButton && !masterGUITrigger) drawPauseButton();
-    if (gameIsPlaying && !masterGUITrigger && keyWentUpInPass(eng::Key::Menu)) pause();
+    if (gameIsPlaying && !masterGUITrigger && eng::gui::keyWentUpInPass(eng::Key::Menu)) pause();
     if (DebugMode && !masterGUITrigger) {
         Frame f = layout(false);
         if (gui::Button(Rect(f.right() - 160 * f.s, f.cy() + 70 * f.s, 150 * f.s, 40 * f.s), "Test Rating"))
@@ -115,7 +115,7 @@ void _init::drawMainMenu() {
     }
     if (shareButton) gui::DrawTexture(Rect(f.cx() - 86 * s, f.cy() + 54 * s, 30 * s, 30 * s), shareButton);
     if (showNewsBox) drawNewsBox();
-    if (keyWentDownInPass(eng::Key::Escape)) showExitGameScreen();
+    if (eng::gui::keyWentDownInPass(eng::Key::Escape)) showExitGameScreen();
 }
 
 void _init::drawPlayersMenu() {
@@ -141,7 +141,7 @@ void _init::drawPlayersMenu() {
             }
             t += 50;
         }
-        if (gui::Button(back, initText("BACK")) || keyWentUpInPass(eng::Key::Escape)) {
+        if (gui::Button(back, initText("BACK")) || eng::gui::keyWentUpInPass(eng::Key::Escape)) {
             selectPlayers = false;
             playSound(kClick);
             backFromPlayersMenu();
@@ -160,7 +160,7 @@ void _init::drawPlayersMenu() {
             eng::Preferences::save();
             playSound(kClick);
         }
-        if (gui::Button(back, initText("BACK")) || keyWentUpInPass(eng::Key::Escape)) {
+        if (gui::Button(back, initText("BACK")) || eng::gui::keyWentUpInPass(eng::Key::Escape)) {
             playerMenuStep = 1;
             playSound(kClick);
         }
@@ -187,7 +187,7 @@ void _init::drawInstructions() {
     float s = f.s;
     gui::Label(Rect(f.left() + 10 * s, f.top() + 10 * s, f.W - 20 * s, f.H - 20 * s), instructionText, "ButtonTiny");
     if (gui::Button(Rect(f.right() - 30 * s, f.top() + 10 * s, 30 * s, 30 * s), gui::Content(), "xButton") ||
-        keyWentUpInPass(eng::Key::Escape)) {
+        eng::gui::keyWentUpInPass(eng::Key::Escape)) {
         showInstructions = false;
         playSound(kClose);
     }

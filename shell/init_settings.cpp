@@ -10,7 +10,7 @@
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
 #include "match/match_entry.h"
-#include "shell/gui_keys.h"
+#include "engine/gui/key_edges.h"
 #include "shell/init.h"
 #include "shell/nocta_gui.h"
 
@@ -117,7 +117,7 @@ void _init::drawSettings() {
         eng::Messaging::send("Panel-BoardChooser", "OpenBoardChooser");
 
     if (gui::Button(Rect(right - 125 * s, bottom - 45 * s, 120 * s, 42 * s), initText("RESUME")) ||
-        keyWentUpInPass(eng::Key::Escape)) {
+        eng::gui::keyWentUpInPass(eng::Key::Escape)) {
         if (!showMainMenu) gameIsPlaying = true;
         else showBanner(true);
         saveSettings();

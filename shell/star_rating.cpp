@@ -12,7 +12,7 @@
 #include "engine/gui/skin.h"
 #include "engine/prefs/preferences.h"
 #include "engine/web/web_request.h"
-#include "shell/gui_keys.h"
+#include "engine/gui/key_edges.h"
 #include "shell/init.h"
 #include "shell/service_addresses.h"
 
@@ -121,8 +121,8 @@ void StarRating::update() {
 void StarRating::onGUI() {
     // Back leaves without rating (the key goes no further: the menu below
     // would take it for its own back key).
-    if (startRating && !finishRating && keyWentDownInPass(eng::Key::Escape)) {
-        consumeKeyEvent();
+    if (startRating && !finishRating && eng::gui::keyWentDownInPass(eng::Key::Escape)) {
+        eng::gui::consumeKeyEvent();
         goMainMenu();
         return;
     }
