@@ -192,10 +192,15 @@ void computerMatch() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --quick: fewer cold starts; --match: only the four-colour match.
+    // --quick: fewer cold starts; --match: only the four-colour match;
+    // --headless: only the headless frames.
     bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     if (argc > 1 && std::string(argv[1]) == "--match") {
         computerMatch();
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--headless") {
+        headless();
         return 0;
     }
     int n = quick ? 2 : 5;

@@ -43,6 +43,12 @@ struct GuiOrder {
 GuiOrder g_guiOrder;
 // The list a frame step walks: a copy, since callbacks may change the scene.
 std::vector<Component*> g_walk;
+// A component of a list taken at scene revision `rev` is still active and
+// enabled while no change to the scene's live set happened since; after one,
+// it is asked.
+inline bool stillLive(const Component* c, std::uint64_t rev) {
+    return Scene::liveRevision() == rev || c->isActiveAndEnabled();
+}
 }  // namespace
 
 const GuiEvent& GuiEvent::current() { return g_guiEvent; }
@@ -120,8 +126,9 @@ void Application::runFrame() {
             Time::inFixedStep = true;
             for (auto* s : systems_) s->fixedStep(Time::fixedDeltaTime);
             g_walk = scene.liveComponents();
+            const std::uint64_t rev = Scene::liveRevision();
             for (auto* c : g_walk)
-                if (c->isActiveAndEnabled()) c->fixedUpdate();
+                if (stillLive(c, rev)) c->fixedUpdate();
             Time::inFixedStep = false;
         }
     }
@@ -129,8 +136,9 @@ void Application::runFrame() {
     // 4. starts and updates
     scene.runStarts();
     g_walk = scene.liveComponents();
+    const std::uint64_t updateRev = Scene::liveRevision();
     for (auto* c : g_walk)
-        if (c->isActiveAndEnabled()) c->update();
+        if (stillLive(c, updateRev)) c->update();
 
     // 5. delayed messages and routines
     Messaging::runDue();
@@ -146,8 +154,9 @@ void Application::runFrame() {
         g_guiEvent.eventIndex = index;
         for (auto* s : systems_) s->guiPassBegin(pass);
         g_walk = g_guiOrder.of(scene);
+        const std::uint64_t rev = Scene::liveRevision();
         for (auto* c : g_walk)
-            if (c->isActiveAndEnabled()) c->onGUI();
+            if (stillLive(c, rev)) c->onGUI();
         for (auto* s : systems_) s->guiPassEnd(pass);
     };
     runPass(GuiPass::Layout, -1);

@@ -66,9 +66,15 @@ void wantRange(unsigned from, unsigned to) {
 }
 
 bool readFile(const std::string& path, std::vector<char>& out) {
-    std::ifstream in(path, std::ios::binary);
+    // In one read of the known size (fonts are megabytes; a character at a time is slow).
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(out.data(), size);
+    if (!in) out.clear();
     return !out.empty();
 }
 

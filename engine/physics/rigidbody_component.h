@@ -60,6 +60,7 @@ private:
     RigidBody* body_ = nullptr;
     Vec3 syncedPos_;
     Quat syncedRot_;
+    std::uint64_t syncedRevision_ = 0;  // the transform's pose revision at that sync
 };
 
 namespace Physics {
