@@ -128,7 +128,7 @@ void Application::runFrame() {
             g_walk = scene.liveComponents();
             const std::uint64_t rev = Scene::liveRevision();
             for (auto* c : g_walk)
-                if (stillLive(c, rev)) c->fixedUpdate();
+                if (!c->hookIsEmpty(Component::kEmptyFixedUpdate) && stillLive(c, rev)) c->fixedUpdate();
             Time::inFixedStep = false;
         }
     }
@@ -138,7 +138,7 @@ void Application::runFrame() {
     g_walk = scene.liveComponents();
     const std::uint64_t updateRev = Scene::liveRevision();
     for (auto* c : g_walk)
-        if (stillLive(c, updateRev)) c->update();
+        if (!c->hookIsEmpty(Component::kEmptyUpdate) && stillLive(c, updateRev)) c->update();
 
     // 5. delayed messages and routines
     Messaging::runDue();
@@ -156,7 +156,7 @@ void Application::runFrame() {
         g_walk = g_guiOrder.of(scene);
         const std::uint64_t rev = Scene::liveRevision();
         for (auto* c : g_walk)
-            if (stillLive(c, rev)) c->onGUI();
+            if (!c->hookIsEmpty(Component::kEmptyGui) && stillLive(c, rev)) c->onGUI();
         for (auto* s : systems_) s->guiPassEnd(pass);
     };
     runPass(GuiPass::Layout, -1);
