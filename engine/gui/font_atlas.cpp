@@ -58,6 +58,7 @@ Atlas& atlas() {
     static Atlas a;
     return a;
 }
+std::uint64_t g_generation = 1;
 
 bool isWanted(unsigned cp) { return atlas().wanted[cp >> 3] & (1u << (cp & 7)); }
 void want(unsigned cp) { atlas().wanted[cp >> 3] |= static_cast<std::uint8_t>(1u << (cp & 7)); }
@@ -149,6 +150,7 @@ void rebuild() {
     im.TexID = texture;
     im.Locked = locked;
     a.changed = true;
+    ++g_generation;
 }
 
 ImFont* build(Slot& s) {
@@ -251,7 +253,10 @@ bool openFonts(const std::string& fontPath) {
 void closeFonts() {
     if (ImGui::GetCurrentContext()) imAtlas().Clear();
     atlas() = Atlas{};
+    ++g_generation;
 }
+
+std::uint64_t atlasGeneration() { return g_generation; }
 
 ImFont* fontFor(float sizePhys, bool bold) {
     Atlas& a = atlas();
