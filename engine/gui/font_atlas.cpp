@@ -235,9 +235,9 @@ bool openFonts(const std::string& fontPath) {
         a.slots.push_back({size, false});
         a.slots.push_back({size, true});
     }
-    // Latin-1 and general punctuation from the start; other scripts as texts bring them.
-    wantRange(0x20, 0xFF);
-    wantRange(0x2000, 0x206F);
+    // ASCII from the start; Latin-1, punctuation and other scripts as texts
+    // bring their blocks (every glyph here is drawn again at each rebuild).
+    wantRange(0x20, 0x7F);
     imAtlas().Clear();
     a.open = true;
     ImFont* def = fontFor(16, false);
