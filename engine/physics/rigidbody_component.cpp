@@ -124,8 +124,12 @@ void Rigidbody::onDestroy() {
 
 void Rigidbody::pushTransformIfMoved() {
     if (!body_) return;
-    bool active = isActiveAndEnabled();
-    if (body_->isEnabled() != active) body_->setEnabled(active);
+    // Whether this body takes part changes only with the scene's live set.
+    if (activeRevision_ != Scene::liveRevision()) {
+        activeRevision_ = Scene::liveRevision();
+        bool active = isActiveAndEnabled();
+        if (body_->isEnabled() != active) body_->setEnabled(active);
+    }
     const std::uint64_t revision = transform().poseRevision();
     if (revision == syncedRevision_) return;  // the transform is where it was at the last sync
     syncedRevision_ = revision;
