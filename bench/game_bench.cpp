@@ -6,6 +6,52 @@
 // match, and a whole four-colour match against the computer through the
 // driver. Every run is pinned to cores 0 and 1; CPU counts every thread of
 // the game. Runs are repeated and the median is reported.
+// `--headless` runs only the headless frames, `--match` only the match.
+//
+// The machine is shared: the time figures move by a third from run to run.
+// Headless frames are also counted in instructions (valgrind --tool=callgrind
+// over 2,000 frames minus 0), which do not move: main menu 81,000 a frame,
+// match 39,000 (119,000 and 75,000 before the frame loop skipped empty hooks,
+// destroyed-object walks, unchanged body poses and repeated text layout); a
+// headless start to the menu 165 M instructions (266 M before the font atlas
+// started with ASCII only and files were read in one piece).
+//
+// What stands in the way (Mesa llvmpipe on two cores at 1080x1920):
+//   - Window cold start (about 700-830 ms warm here). Timed phase by phase
+//     with glFinish after each: SDL video, the window and the GL context
+//     (libLLVM and the driver loaded and relocated) about 95 ms; settings,
+//     texts and the scene 30 ms; the first frame about 400 ms: its GUI passes
+//     20-27 ms (font atlas built for the sizes on screen), shadow map 20 ms,
+//     clears 15 ms, the cameras 310 ms, GUI draw 17 ms, present 15 ms. In
+//     the cameras the board (5,338 triangles, textured, with shadow taps)
+//     takes 45-90 ms a draw and the full-screen lit floor 55 ms; the first
+//     draw of each shader variant compiles it with LLVM (about 55 ms on the
+//     main thread in all: the Mesa disk cache keeps fragment shaders, not
+//     vertex and setup code). perf: the rasteriser threads are 55% of the
+//     start's CPU. Shadows off took about a fifth off the cameras. 250 ms
+//     would need a first picture that shades far fewer pixels, which changes
+//     the look; a first launch adds the GLSL compiles (about +600 ms).
+//   - The die rolling (9-11.5 ms a frame): every frame is partial, but the
+//     redrawn rectangle is the union of where the die and the bouncing chips
+//     were and are, about 530x540 pixels: the static layer's colour and depth
+//     copied there, the die (924 triangles) and chips lit, the GUI over it,
+//     the present; half of the CPU is the rasteriser threads. Left: one
+//     rectangle per moving mesh instead of their union.
+//   - Window memory (about 179 MB in the match): 88 MB are library pages
+//     (libLLVM-15 57 MB, swrast_dri 9 MB: the JIT compiler's code), 36 MB
+//     framebuffers (X shared-memory back buffer 8, window depth 8, the static
+//     layer's colour and depth 16, shadow map 4), the heap about 30 MB in use
+//     (driver textures and programs, GUI, physics). glibc tunables (a fixed
+//     mmap threshold, one arena) changed nothing. 150 MB would need the
+//     driver's pages given back or no static layer (which keeps frames cheap).
+//   - Headless main menu frame (12-19 us): the immediate-mode GUI lays out
+//     and emits every control in each pass; the news box alone is 55,000
+//     instructions a frame (two nine-slice boxes and the wrapped label), the
+//     buttons 31,000. 10 us needs the draw list of an unchanged screen kept.
+//   - The four-colour match (0.59-0.83 s): every step of the loop below asks
+//     for the whole driver state (building and writing its JSON is about 8%
+//     of the match's CPU); the rest is frames (the match screen's GUI, the
+//     die's physics steps, particles).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -192,10 +238,15 @@ void computerMatch() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --quick: fewer cold starts; --match: only the four-colour match.
+    // --quick: fewer cold starts; --match: only the four-colour match;
+    // --headless: only the headless frames.
     bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     if (argc > 1 && std::string(argv[1]) == "--match") {
         computerMatch();
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--headless") {
+        headless();
         return 0;
     }
     int n = quick ? 2 : 5;

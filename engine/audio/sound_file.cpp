@@ -106,9 +106,13 @@ SoundFileInfo parseSoundFile(const std::vector<std::uint8_t>& bytes) {
 }
 
 SoundFileInfo readSoundFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return fail("", "cannot be read");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the known size: a byte at a time costs milliseconds per clip at start.
+    std::streamoff size = in.tellg();
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
     return parseSoundFile(bytes);
 }
 

@@ -37,12 +37,47 @@ struct GuiOrder {
         depths.resize(sorted.size());
         for (size_t i = 0; i < sorted.size(); ++i) depths[i] = sorted[i]->guiDepth;
         revision = Scene::liveRevision();
+        ++sortings;
         return sorted;
     }
+    std::uint64_t sortings = 0;  // grows with every new order
 };
 GuiOrder g_guiOrder;
+
+// The components of a list whose hook is not known to be empty, kept while
+// the list stays the same and no hook was found empty since.
+struct HookList {
+    Component::EmptyHook hook;
+    std::uint64_t source = 0;  // the scene revision or the GUI order it was taken from
+    bool stale = true;
+    std::vector<Component*> list;
+
+    const std::vector<Component*>& of(const std::vector<Component*>& from, std::uint64_t sourceKey) {
+        if (stale || source != sourceKey) {
+            list.clear();
+            for (auto* c : from)
+                if (!c->hookIsEmpty(hook)) list.push_back(c);
+            source = sourceKey;
+            stale = false;
+        }
+        return list;
+    }
+    // After a walk: a hook met empty for the first time leaves the list.
+    void noteCalled(const Component* c) {
+        if (c->hookIsEmpty(hook)) stale = true;
+    }
+};
+HookList g_fixedList{Component::kEmptyFixedUpdate, 0, true, {}};
+HookList g_updateList{Component::kEmptyUpdate, 0, true, {}};
+HookList g_guiList{Component::kEmptyGui, 0, true, {}};
 // The list a frame step walks: a copy, since callbacks may change the scene.
 std::vector<Component*> g_walk;
+// A component of a list taken at scene revision `rev` is still active and
+// enabled while no change to the scene's live set happened since; after one,
+// it is asked.
+inline bool stillLive(const Component* c, std::uint64_t rev) {
+    return Scene::liveRevision() == rev || c->isActiveAndEnabled();
+}
 }  // namespace
 
 const GuiEvent& GuiEvent::current() { return g_guiEvent; }
@@ -119,18 +154,26 @@ void Application::runFrame() {
             Time::fixedTime += Time::fixedDeltaTime;
             Time::inFixedStep = true;
             for (auto* s : systems_) s->fixedStep(Time::fixedDeltaTime);
-            g_walk = scene.liveComponents();
+            const std::uint64_t rev = Scene::liveRevision();
+            g_walk = g_fixedList.of(scene.liveComponents(), rev);
             for (auto* c : g_walk)
-                if (c->isActiveAndEnabled()) c->fixedUpdate();
+                if (stillLive(c, rev)) {
+                    c->fixedUpdate();
+                    if (Scene::liveRevision() == rev) g_fixedList.noteCalled(c);
+                }
             Time::inFixedStep = false;
         }
     }
 
     // 4. starts and updates
     scene.runStarts();
-    g_walk = scene.updateSequence();
+    const std::uint64_t updateRev = Scene::liveRevision();
+    g_walk = g_updateList.of(scene.updateSequence(), updateRev);
     for (auto* c : g_walk)
-        if (c->isActiveAndEnabled()) c->update();
+        if (stillLive(c, updateRev)) {
+            c->update();
+            if (Scene::liveRevision() == updateRev) g_updateList.noteCalled(c);
+        }
 
     // 5. delayed messages and routines
     Messaging::runDue();
@@ -145,9 +188,14 @@ void Application::runFrame() {
         g_guiEvent.pass = pass;
         g_guiEvent.eventIndex = index;
         for (auto* s : systems_) s->guiPassBegin(pass);
-        g_walk = g_guiOrder.of(scene);
+        const auto& order = g_guiOrder.of(scene);
+        const std::uint64_t rev = Scene::liveRevision();
+        g_walk = g_guiList.of(order, g_guiOrder.sortings);
         for (auto* c : g_walk)
-            if (c->isActiveAndEnabled()) c->onGUI();
+            if (stillLive(c, rev)) {
+                c->onGUI();
+                if (Scene::liveRevision() == rev) g_guiList.noteCalled(c);
+            }
         for (auto* s : systems_) s->guiPassEnd(pass);
     };
     runPass(GuiPass::Layout, -1);

@@ -34,9 +34,11 @@ public:
 
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void onGUI() {}
+    // The empty defaults note that they ran: the frame loop then skips that
+    // hook of this component (it does nothing, and its class cannot change).
+    virtual void update() { emptyHooks_ |= kEmptyUpdate; }
+    virtual void fixedUpdate() { emptyHooks_ |= kEmptyFixedUpdate; }
+    virtual void onGUI() { emptyHooks_ |= kEmptyGui; }
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onApplicationQuit() {}
     virtual void onDestroy() {}
@@ -78,6 +80,10 @@ public:
     // when the scene data made it (ComponentFactory::setUpdateOrder); 0: none.
     int updateOrder() const { return updateOrder_; }
 
+    // Hooks known to be the empty defaults (set by their first call).
+    enum EmptyHook : unsigned char { kEmptyUpdate = 1, kEmptyFixedUpdate = 2, kEmptyGui = 4 };
+    bool hookIsEmpty(EmptyHook h) const { return (emptyHooks_ & h) != 0; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -87,6 +93,7 @@ private:
     bool destroyed_ = false;
     bool destroyNotified_ = false;  // onDestroy has run
     int updateOrder_ = 0;
+    unsigned char emptyHooks_ = 0;   // EmptyHook bits
     std::unordered_map<std::string, Method> methods_;
 };
 

@@ -4,6 +4,7 @@
 //
 // Transforms use the game's left-handed, Y-up convention (see math.h).
 // World values are derived from the parent chain on demand.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,13 +30,18 @@ public:
     Transform* find(const std::string& childName) const;  // direct children only
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); touch(); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); touch(); }
+
+    // A number that grows whenever this transform's world pose may have
+    // changed (its local values, an ancestor's, or its parent): equal values
+    // mean the same world pose, so a cached one can be kept.
+    std::uint64_t poseRevision() const;
 
     Vec3 position() const;  // world
     void setPosition(Vec3 world);
@@ -51,7 +57,9 @@ public:
 
 private:
     friend class GameObject;
+    void touch();
     GameObject* owner_;
+    std::uint64_t revision_ = 0;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{};

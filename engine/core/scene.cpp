@@ -18,6 +18,9 @@ namespace {
 // destroyed): the scene's cached component list is rebuilt when it moved.
 std::uint64_t g_liveRevision = 1;
 void liveChanged() { ++g_liveRevision; }
+// Objects and components marked destroyed and not yet flushed: a frame
+// without any skips the walk over the whole scene.
+std::uint64_t g_destroyedPending = 0;
 }  // namespace
 
 // ---------------------------------------------------------------- factory
@@ -51,6 +54,19 @@ int ComponentFactory::updateOrderOf(const std::string& type) {
 }
 
 // ---------------------------------------------------------------- transform
+namespace {
+std::uint64_t g_poseClock = 0;  // ticks at every change of any transform
+}  // namespace
+
+void Transform::touch() { revision_ = ++g_poseClock; }
+
+std::uint64_t Transform::poseRevision() const {
+    // The clock only grows: a change anywhere up the chain raises the maximum.
+    std::uint64_t r = revision_;
+    for (const Transform* a = parent_; a; a = a->parent_) r = std::max(r, a->revision_);
+    return r;
+}
+
 Transform* Transform::parent() const { return parent_; }
 
 void Transform::setParent(Transform* p) {
@@ -58,6 +74,7 @@ void Transform::setParent(Transform* p) {
     for (Transform* a = p; a; a = a->parent_)
         if (a == this) return;  // would make a cycle
     liveChanged();
+    touch();
     if (parent_) {
         auto& v = parent_->children_;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -75,10 +92,12 @@ Transform* Transform::find(const std::string& childName) const {
 Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 void Transform::setPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    touch();
 }
 Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
 void Transform::setRotation(Quat world) {
     localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
+    touch();
 }
 Vec3 Transform::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
 Vec3 Transform::transformPoint(Vec3 p) const {
@@ -97,7 +116,10 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
 
 GameObject::~GameObject() {
     transform_.setParent(nullptr);
-    for (auto* c : transform_.children_) c->parent_ = nullptr;
+    for (auto* c : transform_.children_) {
+        c->parent_ = nullptr;
+        c->touch();
+    }
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -165,6 +187,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::destroySelf() {
     if (destroyed_) return;
     destroyed_ = true;
+    ++g_destroyedPending;
     liveChanged();
     Routines::stopAll(this);
     Messaging::cancelInvokes(this);
@@ -216,6 +239,7 @@ void Scene::destroy(GameObject* obj) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->destroyed_ = true;
+        ++g_destroyedPending;
         liveChanged();
         for (auto* ch : o->transform().children()) stack.push_back(ch->gameObject());
     }
@@ -261,19 +285,22 @@ const std::vector<Component*>& Scene::liveComponents() const {
 
 std::vector<Component*> Scene::activeComponents() const { return liveComponents(); }
 
-std::vector<Component*> Scene::updateSequence() const {
-    std::vector<Component*> out = liveComponents();
+const std::vector<Component*>& Scene::updateSequence() const {
+    const auto& live = liveComponents();
+    if (updateCacheRevision_ == cacheRevision_) return updateCache_;
+    updateCache_ = live;
+    updateCacheRevision_ = cacheRevision_;
     std::vector<size_t> places;
-    for (size_t i = 0; i < out.size(); ++i)
-        if (out[i]->updateOrder_) places.push_back(i);
-    if (places.size() < 2) return out;
+    for (size_t i = 0; i < updateCache_.size(); ++i)
+        if (updateCache_[i]->updateOrder_) places.push_back(i);
+    if (places.size() < 2) return updateCache_;
     std::vector<Component*> ordered;
     ordered.reserve(places.size());
-    for (size_t i : places) ordered.push_back(out[i]);
+    for (size_t i : places) ordered.push_back(updateCache_[i]);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Component* a, const Component* b) { return a->updateOrder_ < b->updateOrder_; });
-    for (size_t k = 0; k < places.size(); ++k) out[places[k]] = ordered[k];
-    return out;
+    for (size_t k = 0; k < places.size(); ++k) updateCache_[places[k]] = ordered[k];
+    return updateCache_;
 }
 
 std::uint64_t Scene::liveRevision() { return g_liveRevision; }
@@ -290,11 +317,13 @@ void Scene::runStarts() {
 }
 
 void Scene::flushDestroyed() {
+    if (g_destroyedPending == 0) return;
     // Every destroyed component gets its onDestroy once before it goes. A
     // callback may destroy more (an object met earlier in this walk) or
     // create objects: by index, and again until no call is left.
     for (bool more = true; more;) {
         more = false;
+        g_destroyedPending = 0;  // what onDestroy marks now is flushed by this walk too
         for (size_t i = 0; i < objects_.size(); ++i) {
             GameObject* o = objects_[i].get();
             for (size_t k = 0; k < o->components_.size(); ++k) {

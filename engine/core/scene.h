@@ -62,8 +62,9 @@ public:
     const std::vector<Component*>& liveComponents() const;
     // liveComponents() in the order their update() runs: the components with
     // an update order take the places such components hold in creation
-    // order, sorted by it; the others stay where they are.
-    std::vector<Component*> updateSequence() const;
+    // order, sorted by it; the others stay where they are. Cached like
+    // liveComponents().
+    const std::vector<Component*>& updateSequence() const;
     // Moves on whenever the live list may have changed.
     static std::uint64_t liveRevision();
     template <class T>
@@ -102,6 +103,8 @@ private:
     int nextListenerId_ = 0;
     mutable std::vector<Component*> activeCache_;
     mutable std::uint64_t cacheRevision_ = 0;
+    mutable std::vector<Component*> updateCache_;
+    mutable std::uint64_t updateCacheRevision_ = ~std::uint64_t{0};  // none yet
 };
 
 }  // namespace eng

@@ -58,6 +58,7 @@ Atlas& atlas() {
     static Atlas a;
     return a;
 }
+std::uint64_t g_generation = 1;
 
 bool isWanted(unsigned cp) { return atlas().wanted[cp >> 3] & (1u << (cp & 7)); }
 void want(unsigned cp) { atlas().wanted[cp >> 3] |= static_cast<std::uint8_t>(1u << (cp & 7)); }
@@ -66,9 +67,15 @@ void wantRange(unsigned from, unsigned to) {
 }
 
 bool readFile(const std::string& path, std::vector<char>& out) {
-    std::ifstream in(path, std::ios::binary);
+    // In one read of the known size (fonts are megabytes; a character at a time is slow).
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(out.data(), size);
+    if (!in) out.clear();
     return !out.empty();
 }
 
@@ -143,6 +150,7 @@ void rebuild() {
     im.TexID = texture;
     im.Locked = locked;
     a.changed = true;
+    ++g_generation;
 }
 
 ImFont* build(Slot& s) {
@@ -227,9 +235,9 @@ bool openFonts(const std::string& fontPath) {
         a.slots.push_back({size, false});
         a.slots.push_back({size, true});
     }
-    // Latin-1 and general punctuation from the start; other scripts as texts bring them.
-    wantRange(0x20, 0xFF);
-    wantRange(0x2000, 0x206F);
+    // ASCII from the start; Latin-1, punctuation and other scripts as texts
+    // bring their blocks (every glyph here is drawn again at each rebuild).
+    wantRange(0x20, 0x7F);
     imAtlas().Clear();
     a.open = true;
     ImFont* def = fontFor(16, false);
@@ -245,7 +253,10 @@ bool openFonts(const std::string& fontPath) {
 void closeFonts() {
     if (ImGui::GetCurrentContext()) imAtlas().Clear();
     atlas() = Atlas{};
+    ++g_generation;
 }
+
+std::uint64_t atlasGeneration() { return g_generation; }
 
 ImFont* fontFor(float sizePhys, bool bold) {
     Atlas& a = atlas();

@@ -13,6 +13,7 @@
 // Every growth rebuilds the atlas in place: ImFont pointers stay valid, the
 // glyph metrics are right at once. The pixels are kept only until the
 // renderer has uploaded them (headless: dropped at the end of the frame).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ void needGlyphs(const std::string& utf8);
 // True once since the last call when the atlas was rebuilt (its texture must
 // be uploaded again).
 bool takeAtlasChanged();
+// Grows with every rebuild and every close: text laid out at one value keeps
+// its metrics while the value stays.
+std::uint64_t atlasGeneration();
 // Drops the atlas's pixels on the CPU side (after the upload, or headless).
 void releaseAtlasPixels();
 

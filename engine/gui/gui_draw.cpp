@@ -4,6 +4,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -63,10 +66,55 @@ float lineHeight(float fontSize) { return std::round(fontSize * 1.2f); }
 
 float styleFontSize(const Style& s) { return static_cast<float>(s.fontSize > 0 ? s.fontSize : skin().fontSize()); }
 
+namespace {
+// Screens lay out the same texts every pass: the lines of the latest ones
+// are kept while the atlas keeps its glyphs.
+struct LayoutKey {
+    std::string text;
+    float fontSize, wrapWidth;
+    bool bold;
+    const ImFont* font;
+    std::uint64_t generation;
+    bool operator==(const LayoutKey& o) const {
+        return fontSize == o.fontSize && wrapWidth == o.wrapWidth && bold == o.bold && font == o.font &&
+               generation == o.generation && text == o.text;
+    }
+};
+struct LayoutKeyHash {
+    size_t operator()(const LayoutKey& k) const {
+        size_t h = std::hash<std::string>()(k.text);
+        auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(std::hash<float>()(k.fontSize));
+        mix(std::hash<float>()(k.wrapWidth));
+        mix(std::hash<const void*>()(k.font));
+        mix(static_cast<size_t>(k.generation) * 2 + k.bold);
+        return h;
+    }
+};
+constexpr size_t kLayoutsKept = 512;
+std::unordered_map<LayoutKey, std::vector<TextLine>, LayoutKeyHash>& keptLayouts() {
+    static std::unordered_map<LayoutKey, std::vector<TextLine>, LayoutKeyHash> m;
+    return m;
+}
+std::vector<TextLine> layoutTextNow(const std::string& text, float fontSize, float wrapWidth, ImFont* f);
+}  // namespace
+
 std::vector<TextLine> layoutText(const std::string& text, float fontSize, bool bold, float wrapWidth) {
-    std::vector<TextLine> lines;
     needGlyphs(text);
     ImFont* f = pickFont(fontSize, bold);
+    LayoutKey key{text, fontSize, wrapWidth, bold, f, atlasGeneration()};
+    auto& kept = keptLayouts();
+    auto it = kept.find(key);
+    if (it != kept.end()) return it->second;
+    auto lines = layoutTextNow(text, fontSize, wrapWidth, f);
+    if (kept.size() >= kLayoutsKept) kept.clear();  // texts that change every frame (timers) start it afresh
+    kept.emplace(std::move(key), lines);
+    return lines;
+}
+
+namespace {
+std::vector<TextLine> layoutTextNow(const std::string& text, float fontSize, float wrapWidth, ImFont* f) {
+    std::vector<TextLine> lines;
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
@@ -105,6 +153,7 @@ std::vector<TextLine> layoutText(const std::string& text, float fontSize, bool b
     }
     return lines;
 }
+}  // namespace
 
 Vec2 measureText(const std::string& text, float fontSize, bool bold, float wrapWidth) {
     if (text.empty()) return {0, 0};

@@ -108,6 +108,7 @@ void Rigidbody::awake() {
     g_bodies[s.userId] = this;
     syncedPos_ = s.position;
     syncedRot_ = s.rotation;
+    syncedRevision_ = transform().poseRevision();
     if (!gameObject()->activeInHierarchy() || !enabled()) body_->setEnabled(false);
 }
 
@@ -123,8 +124,15 @@ void Rigidbody::onDestroy() {
 
 void Rigidbody::pushTransformIfMoved() {
     if (!body_) return;
-    bool active = isActiveAndEnabled();
-    if (body_->isEnabled() != active) body_->setEnabled(active);
+    // Whether this body takes part changes only with the scene's live set.
+    if (activeRevision_ != Scene::liveRevision()) {
+        activeRevision_ = Scene::liveRevision();
+        bool active = isActiveAndEnabled();
+        if (body_->isEnabled() != active) body_->setEnabled(active);
+    }
+    const std::uint64_t revision = transform().poseRevision();
+    if (revision == syncedRevision_) return;  // the transform is where it was at the last sync
+    syncedRevision_ = revision;
     Vec3 p = transform().position();
     Quat q = transform().rotation();
     if (samePose(p, syncedPos_, q, syncedRot_)) return;
@@ -141,6 +149,7 @@ void Rigidbody::pullTransform() {
     transform().setRotation(q);
     syncedPos_ = transform().position();
     syncedRot_ = transform().rotation();
+    syncedRevision_ = transform().poseRevision();
 }
 
 Vec3 Rigidbody::velocity() const { return body_ ? body_->linearVelocity() : Vec3{}; }

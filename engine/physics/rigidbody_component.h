@@ -59,6 +59,8 @@ private:
     RigidBody* body_ = nullptr;
     Vec3 syncedPos_;
     Quat syncedRot_;
+    std::uint64_t syncedRevision_ = 0;  // the transform's pose revision at that sync
+    std::uint64_t activeRevision_ = 0;  // the scene's live revision when activity was last matched
 };
 
 namespace Physics {

@@ -22,13 +22,17 @@ void MeshData::computeNormals() {
 }
 
 Bounds MeshData::bounds() const {
+    BoundsCache& k = boundsCache_;
+    if (k.revision == revision && k.data == vertices.data() && k.count == vertices.size()) return k.bounds;
     Bounds b;
+    k = {revision, vertices.data(), vertices.size(), b};
     if (vertices.empty()) return b;
     b.min = b.max = vertices[0];
     for (const auto& v : vertices) {
         b.min = {std::min(b.min.x, v.x), std::min(b.min.y, v.y), std::min(b.min.z, v.z)};
         b.max = {std::max(b.max.x, v.x), std::max(b.max.y, v.y), std::max(b.max.z, v.z)};
     }
+    k.bounds = b;
     return b;
 }
 

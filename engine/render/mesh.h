@@ -36,12 +36,23 @@ struct MeshData {
 
     // Averaged vertex normals from the triangles (replaces `normals`).
     void computeNormals();
+    // Kept from the last call while the revision and the vertex array stay
+    // (the renderer asks for every mesh each frame).
     Bounds bounds() const;
     size_t triangleCount() const { return indices.size() / 3; }
     // Appends another mesh moved by `offset` (for building models from parts).
     void append(const MeshData& other, Vec3 offset = {});
     // Every colour of the mesh set to one value (for painting parts before append).
     void paint(Color c);
+
+private:
+    struct BoundsCache {
+        std::uint64_t revision = 0;
+        const Vec3* data = nullptr;
+        size_t count = 0;
+        Bounds bounds;
+    };
+    mutable BoundsCache boundsCache_;
 };
 using MeshRef = std::shared_ptr<MeshData>;
 
