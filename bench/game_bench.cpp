@@ -6,7 +6,8 @@
 // match, and a whole four-colour match against the computer through the
 // driver. Every run is pinned to cores 0 and 1; CPU counts every thread of
 // the game. Runs are repeated and the median is reported.
-// `--headless` runs only the headless frames, `--match` only the match.
+// `--headless` runs only the headless frames, `--window` only the frames in
+// a window, `--match` only the match.
 //
 // The machine is shared: the time figures move by a third from run to run.
 // Headless frames are also counted in instructions (valgrind --tool=callgrind
@@ -239,7 +240,7 @@ void computerMatch() {
 
 int main(int argc, char** argv) {
     // --quick: fewer cold starts; --match: only the four-colour match;
-    // --headless: only the headless frames.
+    // --headless: only the headless frames; --window: only the frames in a window.
     bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     if (argc > 1 && std::string(argv[1]) == "--match") {
         computerMatch();
@@ -247,6 +248,12 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::string(argv[1]) == "--headless") {
         headless();
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--window") {
+        bench::Xvfb x;
+        if (!x.start()) std::printf("  no Xvfb: the window figures are left out\n");
+        else windowFrames(x.display());
         return 0;
     }
     int n = quick ? 2 : 5;
