@@ -6,7 +6,8 @@
 // match, and a whole four-colour match against the computer through the
 // driver. Every run is pinned to cores 0 and 1; CPU counts every thread of
 // the game. Runs are repeated and the median is reported.
-// `--headless` runs only the headless frames, `--match` only the match.
+// `--headless` runs only the headless frames, `--window` only the frames in
+// a window, `--match` only the match.
 //
 // The machine is shared: the time figures move by a third from run to run.
 // Headless frames are also counted in instructions (valgrind --tool=callgrind
@@ -31,12 +32,18 @@
 //     start's CPU. Shadows off took about a fifth off the cameras. 250 ms
 //     would need a first picture that shades far fewer pixels, which changes
 //     the look; a first launch adds the GLSL compiles (about +600 ms).
-//   - The die rolling (9-11.5 ms a frame): every frame is partial, but the
-//     redrawn rectangle is the union of where the die and the bouncing chips
-//     were and are, about 530x540 pixels: the static layer's colour and depth
-//     copied there, the die (924 triangles) and chips lit, the GUI over it,
-//     the present; half of the CPU is the rasteriser threads. Left: one
-//     rectangle per moving mesh instead of their union.
+//   - The die rolling (8.3-11.2 ms a frame, 10-12.7 before partial frames
+//     kept one rectangle per moving thing instead of their union): every
+//     frame but one is partial and redraws about 125,000 pixels (the die's
+//     82x83 and the turn marker's particles, 345x345, which hold the
+//     bouncing chips), down from 290,000. Frame by frame: 4-5 ms while only
+//     the die spins (3 ms with the turn marker alone), 11-15 ms once the four
+//     chips bounce; drawing the same frames without the chips (a trial, not
+//     the game's look) made the roll 6.0-6.7 ms. perf: the rasteriser
+//     threads' JIT code (fragment shading and setup of the chips' 2,672 small
+//     lit triangles) is most of it; one whole frame (the GUI changes) and two
+//     static layer updates add about 1 ms a frame on average. 8 ms needs the
+//     chips cheaper to shade at this size or fewer triangles while they move.
 //   - Window memory (about 179 MB in the match): 88 MB are library pages
 //     (libLLVM-15 57 MB, swrast_dri 9 MB: the JIT compiler's code), 36 MB
 //     framebuffers (X shared-memory back buffer 8, window depth 8, the static
@@ -239,7 +246,7 @@ void computerMatch() {
 
 int main(int argc, char** argv) {
     // --quick: fewer cold starts; --match: only the four-colour match;
-    // --headless: only the headless frames.
+    // --headless: only the headless frames; --window: only the frames in a window.
     bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     if (argc > 1 && std::string(argv[1]) == "--match") {
         computerMatch();
@@ -247,6 +254,12 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::string(argv[1]) == "--headless") {
         headless();
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--window") {
+        bench::Xvfb x;
+        if (!x.start()) std::printf("  no Xvfb: the window figures are left out\n");
+        else windowFrames(x.display());
         return 0;
     }
     int n = quick ? 2 : 5;

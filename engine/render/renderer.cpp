@@ -229,7 +229,30 @@ struct PixelRect {
         PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
         return r.empty() ? PixelRect{} : r;
     }
+    bool overlaps(const PixelRect& o) const { return !clip(o).empty(); }
+    long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
 };
+
+// Rectangles that overlap become their union (no pixel is drawn twice, so
+// blended GUI over them blends once); so do two whose union is no larger
+// than both apart. The rest stay apart: far-apart moving things redraw
+// only their own pixels, not everything between them.
+void mergeRects(std::vector<PixelRect>& rects) {
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
+                rects.end());
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                PixelRect u = rects[i].unite(rects[j]);
+                if (rects[i].overlaps(rects[j]) || u.area() <= rects[i].area() + rects[j].area()) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<long>(j));
+                    merged = true;
+                }
+            }
+    }
+}
 
 // Where a world box lands in a viewport; false when part of it lies behind the camera.
 bool project(const Mat4& vp, const Bounds& b, const PixelRect& view, PixelRect& out) {
@@ -296,7 +319,7 @@ struct Renderer::Gl {
     // Partial frames: what the last frame showed apart from moving things,
     // and where those were on screen (per camera, in draw order).
     std::uint64_t lastBase = 0;
-    std::vector<PixelRect> lastMoving;
+    std::vector<std::vector<PixelRect>> lastMoving;
     bool ensureLayer(StaticLayer& l, int w, int h);
     void dropLayer(StaticLayer& l);
 
@@ -632,10 +655,26 @@ struct Frame {
     std::vector<std::vector<char>> seen;  // [camera][renderer]: in view
     bool layered = false;
     std::uint64_t staticSignature = 0;  // of what holds still
-    std::vector<PixelRect> movingRects;  // per camera: where moving things are now
+    // Per camera: where each moving mesh (its renderer index) and each
+    // emitter's particles (npos) are now.
+    struct Moving {
+        size_t renderer;
+        PixelRect rect;
+    };
+    std::vector<std::vector<Moving>> moving;
     bool partial = false;
-    PixelRect dirtyAll;  // what the cameras drew anew
+    std::vector<Renderer::Gl::StaticLayer*> layer;  // per camera; null: none
+    // What the cameras draw anew: the whole screen, or (partial) rectangles
+    // that do not overlap, each drawn by every camera that covers it.
+    std::vector<PixelRect> dirty;
 };
+
+// The screen rectangles of what moves in camera `c` this frame.
+std::vector<PixelRect> movingRects(const Frame& f, size_t c) {
+    std::vector<PixelRect> rects;
+    for (const Frame::Moving& m : f.moving[c]) rects.push_back(m.rect);
+    return rects;
+}
 
 // A camera's viewport in screen pixels, GL rows (from the bottom); empty when it covers nothing.
 PixelRect cameraView(const Camera& cam, int H) {
@@ -757,7 +796,7 @@ Bounds particleBounds(const ParticleEmitter& e) {
 // screen rectangles where they were and are now are drawn again (the
 // back buffer keeps the rest of the last frame).
 void planPartialFrame(Frame& f) {
-    f.movingRects.assign(f.cameras.size(), PixelRect{});
+    f.moving.assign(f.cameras.size(), {});
     f.partial = f.layered && !f.redraw && f.base == f.g.lastBase && f.g.lastMoving.size() == f.cameras.size();
     bool allLayered = f.layered;
     for (size_t c = 0; c < f.cameras.size() && allLayered; ++c) {
@@ -769,11 +808,16 @@ void planPartialFrame(Frame& f) {
             break;
         }
         for (size_t i = 0; i < f.renderers.size() && allLayered; ++i)
-            if (f.seen[c][i] && !f.still[i])
-                allLayered = project(f.viewProj[c], f.bounds[i], view, f.movingRects[c]);
+            if (f.seen[c][i] && !f.still[i]) {
+                Frame::Moving m{i, {}};
+                allLayered = project(f.viewProj[c], f.bounds[i], view, m.rect);
+                f.moving[c].push_back(m);
+            }
         for (ParticleEmitter* e : Scene::current().findAll<ParticleEmitter>()) {
             if (e->particles().empty() || !cam->drawsLayer(e->layer)) continue;
-            if (!project(f.viewProj[c], particleBounds(*e), view, f.movingRects[c])) allLayered = false;
+            Frame::Moving m{std::string::npos, {}};
+            if (!project(f.viewProj[c], particleBounds(*e), view, m.rect)) allLayered = false;
+            f.moving[c].push_back(m);
         }
     }
     f.partial = f.partial && allLayered;
@@ -884,9 +928,9 @@ void clearScreen(Frame& f) {
 
 // Brings a camera's static layer up to date with what holds still: all of
 // it, or the rectangle where meshes joined, left or changed (with their
-// shadows). What changed joins `region`, the screen part drawn this frame.
+// shadows). What changed joins `regions`, the screen parts drawn this frame.
 void updateStaticLayer(Frame& f, size_t ci, Renderer::Gl::StaticLayer& layer, const PixelRect& view,
-                       const std::vector<size_t>& holding, PixelRect& region) {
+                       const std::vector<size_t>& holding, std::vector<PixelRect>& regions) {
     const Camera* cam = f.cameras[ci];
     const Mat4& vp = f.viewProj[ci];
     const Lighting& lighting = f.lighting;
@@ -950,9 +994,9 @@ void updateStaticLayer(Frame& f, size_t ci, Renderer::Gl::StaticLayer& layer, co
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         f.stats.staticLayerDraws++;
-        if (whole) region = view;
-        else region = region.unite({changed.x0 + view.x0, changed.y0 + view.y0, changed.x1 + view.x0,
-                                    changed.y1 + view.y0});
+        if (whole) regions.push_back(view);
+        else regions.push_back({changed.x0 + view.x0, changed.y0 + view.y0, changed.x1 + view.x0,
+                                changed.y1 + view.y0});
     }
     layer.held = std::move(now);
     layer.frameSignature = frameSig;
@@ -1082,48 +1126,91 @@ void drawParticles(Renderer::Gl& g, RenderStats& stats, const Camera& cam, const
     }
 }
 
+// The renderers camera `ci` sees, apart into moving ones and those held in its layer.
+void splitSeen(const Frame& f, size_t ci, std::vector<size_t>& moving, std::vector<size_t>& holding) {
+    for (size_t i = 0; i < f.renderers.size(); ++i)
+        if (f.seen[ci][i]) (f.still[i] ? holding : moving).push_back(i);
+}
+
+// Each camera's static layer brought up to date, and where the screen is
+// drawn anew: all of it, or (partial) where things move and were, and
+// where layers changed, overlapping rectangles merged. Every camera draws
+// each rectangle it covers, so one that overlays another is not wiped by
+// the other's layer.
+void planRegions(Frame& f) {
+    Renderer::Gl& g = f.g;
+    f.layer.assign(f.cameras.size(), nullptr);
+    for (size_t ci = 0; ci < f.cameras.size(); ++ci) {
+        Camera* cam = f.cameras[ci];
+        const PixelRect view = cameraView(*cam, f.H);
+        if (view.empty()) continue;
+        if (f.partial) {
+            for (const Frame::Moving& m : f.moving[ci]) f.dirty.push_back(m.rect);
+            f.dirty.insert(f.dirty.end(), g.lastMoving[ci].begin(), g.lastMoving[ci].end());
+        }
+        if (f.layered && cam->clear == ClearMode::Color) {
+            Renderer::Gl::StaticLayer* layer = &g.layers[cam];
+            if (g.ensureLayer(*layer, view.x1 - view.x0, view.y1 - view.y0)) f.layer[ci] = layer;
+        }
+        if (f.layer[ci]) {
+            std::vector<size_t> moving, holding;
+            splitSeen(f, ci, moving, holding);
+            updateStaticLayer(f, ci, *f.layer[ci], view, holding, f.dirty);
+        } else {
+            f.dirty.push_back(view);
+        }
+    }
+    if (f.partial) mergeRects(f.dirty);
+    else f.dirty = {PixelRect{0, 0, f.W, f.H}};
+    for (const PixelRect& r : f.dirty) f.stats.redrawnPixels += r.area();
+}
+
 // One camera: its static layer (or a cleared viewport), the meshes over
-// it, then 3D text and particles. A partial frame draws only where things
-// move; a camera with nothing to draw again is left as it is.
+// it, then 3D text and particles. A partial frame draws only the planned
+// rectangles, each with the moving meshes that reach into it.
 void drawCamera(Frame& f, size_t ci) {
     Renderer::Gl& g = f.g;
     Camera* cam = f.cameras[ci];
     const PixelRect view = cameraView(*cam, f.H);
     if (view.empty()) return;
-    // The part of this camera drawn this frame: all of it, or where things move.
-    PixelRect region = view;
-    if (f.partial) region = f.movingRects[ci].unite(g.lastMoving[ci]);
     f.stats.cameras++;
     const Mat4& vp = f.viewProj[ci];
     Vec3 camPos = cam->transform().position();
     std::vector<size_t> moving, holding;
-    for (size_t i = 0; i < f.renderers.size(); ++i)
-        if (f.seen[ci][i]) (f.still[i] ? holding : moving).push_back(i);
-
-    Renderer::Gl::StaticLayer* layer = nullptr;
-    if (f.layered && cam->clear == ClearMode::Color) {
-        layer = &g.layers[cam];
-        if (!g.ensureLayer(*layer, view.x1 - view.x0, view.y1 - view.y0)) layer = nullptr;
-    }
-    if (layer) {
-        updateStaticLayer(f, ci, *layer, view, holding, region);
-        if (region.empty()) return;  // a partial frame with nothing here
-        f.dirtyAll = f.dirtyAll.unite(region);
-        blitStaticLayer(g, *layer, view, region);
-    } else {
-        f.dirtyAll = f.dirtyAll.unite(region);
+    splitSeen(f, ci, moving, holding);
+    Renderer::Gl::StaticLayer* layer = f.layer[ci];
+    std::vector<PixelRect> regions{view};
+    if (!layer) {
         clearCameraView(*cam, view);
         moving.insert(moving.end(), holding.begin(), holding.end());
         std::sort(moving.begin(), moving.end());
+    } else if (f.partial) {
+        regions.clear();
+        for (const PixelRect& r : f.dirty)
+            if (!r.clip(view).empty()) regions.push_back(r.clip(view));
     }
-    LitPass lit{g, f.stats, g.lit};
-    lit.begin(vp, camPos, f.lighting);
-    lit.drawAll(f.renderers, f.bounds, moving, camPos);
-    drawTexts(g, f.stats, *cam, vp);
-    drawParticles(g, f.stats, *cam, vp);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
+    std::vector<size_t> here;
+    for (const PixelRect& region : regions) {
+        const std::vector<size_t>* draw = &moving;
+        if (layer) {
+            blitStaticLayer(g, *layer, view, region);
+            if (f.partial) {
+                // Only the moving meshes whose rectangle reaches into this one.
+                here.clear();
+                for (const Frame::Moving& m : f.moving[ci])
+                    if (m.renderer != std::string::npos && m.rect.overlaps(region)) here.push_back(m.renderer);
+                draw = &here;
+            }
+        }
+        LitPass lit{g, f.stats, g.lit};
+        lit.begin(vp, camPos, f.lighting);
+        lit.drawAll(f.renderers, f.bounds, *draw, camPos);
+        drawTexts(g, f.stats, *cam, vp);
+        drawParticles(g, f.stats, *cam, vp);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+    }
 }
 
 // Layers of cameras that no longer draw are given back; what this frame
@@ -1138,35 +1225,41 @@ void finishLayers(Frame& f) {
         g.dropLayer(it->second);
         it = g.layers.erase(it);
     }
-    g.lastMoving = f.movingRects;
+    g.lastMoving.assign(f.cameras.size(), {});
+    for (size_t c = 0; c < f.cameras.size(); ++c) g.lastMoving[c] = movingRects(f, c);
     g.lastBase = f.layered ? f.base : 0;
 }
 
 // The GUI on top of every camera. A partial frame draws it again only over
-// what was drawn anew.
+// what was drawn anew, clipped to each rectangle in turn.
 void drawGui(const Frame& f) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, f.W, f.H);
     if (!ImGui::GetCurrentContext() || !ImGui::GetIO().BackendRendererUserData) return;
     ImDrawData* dd = ImGui::GetDrawData();
-    const bool partial = f.partial;
-    const PixelRect& dirtyAll = f.dirtyAll;
-    if (!dd || !dd->Valid || (partial && dirtyAll.empty())) return;
+    if (!dd || !dd->Valid) return;
+    if (!f.partial) {
+        ImGui_ImplOpenGL3_RenderDrawData(dd);
+        return;
+    }
     std::vector<ImVec4> kept;
-    if (partial) {
-        const float top = static_cast<float>(f.H - dirtyAll.y1), bottom = static_cast<float>(f.H - dirtyAll.y0);
+    for (int i = 0; i < dd->CmdListsCount; ++i)
+        for (const ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) kept.push_back(c.ClipRect);
+    for (const PixelRect& r : f.dirty) {
+        // ImGui's rows run from the top; commands clipped away are skipped.
+        const float top = static_cast<float>(f.H - r.y1), bottom = static_cast<float>(f.H - r.y0);
+        size_t k = 0;
         for (int i = 0; i < dd->CmdListsCount; ++i)
             for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) {
-                kept.push_back(c.ClipRect);
-                c.ClipRect = {std::max(c.ClipRect.x, static_cast<float>(dirtyAll.x0)), std::max(c.ClipRect.y, top),
-                              std::min(c.ClipRect.z, static_cast<float>(dirtyAll.x1)), std::min(c.ClipRect.w, bottom)};
+                const ImVec4& o = kept[k++];
+                c.ClipRect = {std::max(o.x, static_cast<float>(r.x0)), std::max(o.y, top),
+                              std::min(o.z, static_cast<float>(r.x1)), std::min(o.w, bottom)};
             }
+        ImGui_ImplOpenGL3_RenderDrawData(dd);
     }
-    ImGui_ImplOpenGL3_RenderDrawData(dd);
     size_t k = 0;
-    if (partial)
-        for (int i = 0; i < dd->CmdListsCount; ++i)
-            for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) c.ClipRect = kept[k++];
+    for (int i = 0; i < dd->CmdListsCount; ++i)
+        for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) c.ClipRect = kept[k++];
 }
 
 // Meshes that no longer exist give back their buffers.
@@ -1233,6 +1326,7 @@ void Renderer::render() {
     planPartialFrame(f);
 
     drawShadowMap(f);
+    planRegions(f);
     clearScreen(f);
     for (size_t ci = 0; ci < f.cameras.size(); ++ci) drawCamera(f, ci);
     finishLayers(f);

@@ -41,6 +41,7 @@ struct RenderStats {
     bool unchanged = false;  // nothing drawn: the picture was the same as the last one
     int staticLayerDraws = 0;  // cameras whose static layer was drawn again
     bool partial = false;      // only where moving things were and are was drawn
+    long redrawnPixels = 0;    // screen pixels drawn anew (all of them unless partial)
 };
 
 class Renderer : public EngineSystem {

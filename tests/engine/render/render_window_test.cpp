@@ -329,3 +329,48 @@ TEST_F(RenderWindowTest, PartialFramesLeaveTheSamePictureAsAWholeOne) {
     for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - shown[i]));
     EXPECT_LE(worst, 2) << "a partial frame left something behind";
 }
+
+// Two meshes moving apart are each redrawn in their own rectangles, not in
+// the span between them, and the picture still equals a whole redraw.
+TEST_F(RenderWindowTest, MeshesMovingApartRedrawOnlyTheirOwnRectangles) {
+    Camera* cam = buildScene();
+    auto smallBox = [&](const char* name, float x, Color c) {
+        auto* r = object(name, {x, 0, 0})->addComponent<MeshRenderer>(MeshShape::Box, Vec3{0.3f, 0.3f, 0.3f});
+        r->material().color = c;
+        return r;
+    };
+    MeshRenderer* left = smallBox("left", -0.6f, {0, 0, 1, 1});
+    MeshRenderer* right = smallBox("right", 0.6f, {1, 1, 0, 1});
+    renderer.settleSeconds = 0.2;
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frame();
+    for (int k = 1; k <= 6; ++k) {
+        left->transform().setLocalPosition({-0.6f - 0.15f * k, 0, -1});
+        right->transform().setLocalPosition({0.6f + 0.15f * k, 0, -1});
+        frame();
+    }
+    const RenderStats& s = renderer.lastFrameStats();
+    ASSERT_TRUE(s.partial);
+    // The screen box around both where they were and are: what one union rectangle would redraw.
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (float cx : {-0.6f - 0.75f, -0.6f - 0.9f, 0.6f + 0.75f, 0.6f + 0.9f})
+        for (int k = 0; k < 8; ++k) {
+            Vec3 p = cam->worldToScreenPoint({cx + (k & 1 ? 0.15f : -0.15f), k & 2 ? 0.15f : -0.15f,
+                                              -1 + (k & 4 ? 0.15f : -0.15f)});
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+    const double unionArea = (x1 - x0) * (y1 - y0);
+    EXPECT_GT(s.redrawnPixels, 0);
+    EXPECT_LT(s.redrawnPixels, unionArea * 0.6) << "the span between the two boxes was drawn again";
+    EXPECT_GT(atWorld(cam, {0.6f + 0.9f, 0, -1}).luminance(), 400) << "the yellow box where it is now";
+
+    std::vector<unsigned char> shown = pixels;
+    Application::get().requestRedraw();
+    frame();
+    EXPECT_FALSE(renderer.lastFrameStats().partial);
+    EXPECT_EQ(renderer.lastFrameStats().redrawnPixels, static_cast<long>(w) * h);
+    int worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - shown[i]));
+    EXPECT_LE(worst, 2) << "a partial frame left something behind";
+}
