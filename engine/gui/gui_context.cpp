@@ -16,16 +16,12 @@ int depth = 0;
 
 namespace detail {
 
-Context& ctx() {
-    static Context c;
-    return c;
-}
-
 void resetState() {
     Context& c = ctx();
-    bool ready = c.imguiReady;
+    bool ready = c.imguiReady, drawing = c.drawing;
     c = Context{};
     c.imguiReady = ready;
+    c.drawing = drawing;
     color = contentColor = backgroundColor = Color::white();
     enabled = true;
     depth = 0;
