@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -267,10 +268,12 @@ struct FontPick {
     std::uint64_t generation = 0;
     ImFont* font = nullptr;
 };
-constexpr size_t kPicksKept = 16;
+constexpr size_t kPicksKept = 64;
 FontPick g_picks[kPicksKept];
 size_t pickIndex(float size, bool bold) {
-    return (static_cast<size_t>(static_cast<int>(size * 4)) * 2 + bold) % kPicksKept;
+    std::uint32_t bits;
+    std::memcpy(&bits, &size, sizeof bits);
+    return ((bits * 2654435761u) >> 26 ^ (bold ? 1u : 0u)) % kPicksKept;
 }
 ImFont* fontForNow(float sizePhys, bool bold);
 }  // namespace
