@@ -2,10 +2,7 @@
 
 #include <climits>
 #include <cmath>
-#include <memory>
 #include <sstream>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/clipboard.h"
@@ -73,71 +70,22 @@ bool parseInt(const std::string& s, long& out, long min = 0, long max = INT_MAX)
 void frame() { Application::get().runFrame(); }
 
 // Inserts `value` into `root` at a dotted path, creating objects on the way.
-// The fields' values placed at their dotted paths, keys in the order they
-// first came (a later value at a key takes its place, a path through a key
-// that held a value makes it an object there). Kept with an index per level:
-// the JSON object's own keyed insert searches its keys one by one, which for
-// the hundred-odd fields of a state was most of the cost of building it.
-class FieldTree {
-public:
-    void insert(const std::string& path, Json value) {
-        FieldTree* node = this;
-        size_t start = 0;
-        while (true) {
-            size_t dot = path.find('.', start);
-            std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-            FieldTree& next = node->child(std::move(part));
-            if (dot == std::string::npos) {
-                next.leaf_ = true;
-                next.value_ = std::move(value);
-                next.keys_.clear();
-                next.kids_.clear();
-                next.index_.clear();
-                return;
-            }
-            if (next.leaf_) next.open();
-            node = &next;
-            start = dot + 1;
+void insertAt(Json& root, const std::string& path, Json value) {
+    Json* node = &root;
+    size_t start = 0;
+    while (true) {
+        size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (dot == std::string::npos) {
+            (*node)[part] = std::move(value);
+            return;
         }
+        Json& next = (*node)[part];
+        if (!next.is_object()) next = Json::object();
+        node = &next;
+        start = dot + 1;
     }
-    // The object of this level (with its nested objects).
-    Json take() {
-        if (leaf_) return std::move(value_);
-        Json j = Json::object();
-        auto& entries = static_cast<Json::object_t::Container&>(j.get_ref<Json::object_t&>());
-        entries.reserve(keys_.size());
-        // Keys are unique here by the index: appended without the object's search.
-        for (size_t i = 0; i < keys_.size(); ++i) entries.emplace_back(std::move(keys_[i]), kids_[i]->take());
-        return j;
-    }
-
-private:
-    // A value becomes a level of its own: an object keeps its members, anything else is replaced.
-    void open() {
-        leaf_ = false;
-        Json v = std::move(value_);
-        value_ = Json();
-        if (!v.is_object()) return;
-        for (auto& [key, member] : v.items()) {
-            FieldTree& k = child(key);
-            k.leaf_ = true;
-            k.value_ = std::move(member);
-        }
-    }
-    FieldTree& child(std::string key) {
-        auto it = index_.find(key);
-        if (it != index_.end()) return *kids_[it->second];
-        index_.emplace(key, kids_.size());
-        keys_.push_back(std::move(key));
-        kids_.push_back(std::make_unique<FieldTree>());
-        return *kids_.back();
-    }
-    bool leaf_ = false;
-    Json value_;
-    std::vector<std::string> keys_;
-    std::vector<std::unique_ptr<FieldTree>> kids_;
-    std::unordered_map<std::string, size_t> index_;
-};
+}
 
 // Looks up a dotted path, indexing arrays by number.
 const Json* lookup(const Json& root, const std::string& path) {
@@ -196,9 +144,8 @@ Json buttonJson(const DriverButton& b) {
 }
 
 Json buildState(const DriverHooks& hooks, bool drain) {
-    FieldTree fields;
-    for (const auto& f : StateFields::all()) fields.insert(f.path, f.get());
-    Json s = fields.take();
+    Json s = Json::object();
+    for (const auto& f : StateFields::all()) insertAt(s, f.path, f.get());
     Json buttons = Json::array();
     if (hooks.buttons)
         for (const auto& b : hooks.buttons()) buttons.push_back(buttonJson(b));
