@@ -58,8 +58,8 @@
 //     before: met in most runs, not all): every step of the loop below asks
 //     for the whole driver state, about 1,700 times a match; building it is
 //     about 211,000 instructions (306,000 before its top-level keys were
-//     indexed) and writing it as text as much again, about a quarter of the
-//     match's instructions under callgrind. The rest is frames: the GUI
+//     indexed), writing it as text and freeing it about 175,000 more: about
+//     a quarter of the match's instructions under callgrind. The rest is frames: the GUI
 //     passes (about a fifth), the physics steps (a sixth, most of it the
 //     world poses of bodies whose transform chain moved), particles.
 #include <cstdio>
