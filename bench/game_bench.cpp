@@ -11,11 +11,13 @@
 //
 // The machine is shared: the time figures move by a third from run to run.
 // Headless frames are also counted in instructions (valgrind --tool=callgrind
-// over 2,000 frames minus 0), which do not move: main menu 81,000 a frame,
-// match 39,000 (119,000 and 75,000 before the frame loop skipped empty hooks,
-// destroyed-object walks, unchanged body poses and repeated text layout); a
-// headless start to the menu 165 M instructions (266 M before the font atlas
-// started with ASCII only and files were read in one piece).
+// over 4,000 frames minus 0), which do not move: main menu 37,000 a frame,
+// match 29,000 (81,000 and 40,000 before headless runs stopped making draw
+// commands and font picks, style lookups and kept text layouts stopped
+// searching and copying; 119,000 and 75,000 before the frame loop skipped
+// empty hooks, destroyed-object walks, unchanged body poses and repeated text
+// layout); a headless start to the menu 171 M instructions (266 M before the
+// font atlas started with ASCII only and files were read in one piece).
 //
 // What stands in the way (Mesa llvmpipe on two cores at 1080x1920):
 //   - Window cold start (about 700-830 ms warm here). Timed phase by phase
@@ -51,14 +53,22 @@
 //     (driver textures and programs, GUI, physics). glibc tunables (a fixed
 //     mmap threshold, one arena) changed nothing. 150 MB would need the
 //     driver's pages given back or no static layer (which keeps frames cheap).
-//   - Headless main menu frame (12-19 us): the immediate-mode GUI lays out
-//     and emits every control in each pass; the news box alone is 55,000
-//     instructions a frame (two nine-slice boxes and the wrapped label), the
-//     buttons 31,000. 10 us needs the draw list of an unchanged screen kept.
-//   - The four-colour match (0.59-0.83 s): every step of the loop below asks
-//     for the whole driver state (building and writing its JSON is about 8%
-//     of the match's CPU); the rest is frames (the match screen's GUI, the
-//     die's physics steps, particles).
+//   - Headless main menu frame (5.5-11 us, 37,000 instructions; the same
+//     load gave 18-19.5 us before: met in most runs, not all on a loaded
+//     machine; the match frame 4-8 us, 29,000): the immediate-mode GUI runs
+//     every control through the Layout and the Repaint pass (about 17,000 a
+//     frame, the news box 6,000 of it), the physics steps (about 9,000, most
+//     of it the world poses of bodies whose transform chain changed, worked
+//     out again each step), the GUI order checked against every component's
+//     depth in each pass (about 1,800).
+//   - The four-colour match (0.38-0.53 s; 0.47-0.60 s under the same load
+//     before: met in most runs, not all): every step of the loop below asks
+//     for the whole driver state, about 1,700 times a match; building it is
+//     about 211,000 instructions (306,000 before its top-level keys were
+//     indexed), writing it as text and freeing it about 175,000 more: about
+//     a quarter of the match's instructions under callgrind. The rest is frames: the GUI
+//     passes (about a fifth), the physics steps (a sixth, most of it the
+//     world poses of bodies whose transform chain moved), particles.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -228,6 +228,7 @@ private:
     struct FittedNews {
         std::string source, shown;
         float width = 0, height = 0, scale = 0;
+        float shownHeight = 0;  // of `shown` at `width`, at most `height`
     } fittedNews_;
     std::string bannerName_ = "KavrenBanner";
     bool configured_ = false;

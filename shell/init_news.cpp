@@ -116,8 +116,9 @@ void _init::drawNewsBox() {
             std::size_t cut = fit.shown.find_last_of(" \n", fit.shown.size() > 3 ? fit.shown.size() - 4 : 0);
             fit.shown = cut == std::string::npos || cut == 0 ? std::string() : fit.shown.substr(0, cut) + "...";
         }
+        fit.shownHeight = std::min(textMaxH, fit.shown.empty() ? 0.0f : gui::CalcHeight(fit.shown, textW, kTextStyle));
     }
-    float textH = std::min(textMaxH, fit.shown.empty() ? 0.0f : gui::CalcHeight(fit.shown, textW, kTextStyle));
+    const float textH = fit.shownHeight;
     Rect box(area.x, area.y, area.width, titleH + textH + pad);
     // Twice the skin's box: the board behind must not show through the text.
     gui::Box(box);

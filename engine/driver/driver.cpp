@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/application.h"
 #include "engine/core/clipboard.h"
@@ -145,7 +147,33 @@ Json buttonJson(const DriverButton& b) {
 
 Json buildState(const DriverHooks& hooks, bool drain) {
     Json s = Json::object();
-    for (const auto& f : StateFields::all()) insertAt(s, f.path, f.get());
+    {
+        // The state's top level has a hundred-odd keys and the object's keyed
+        // insert searches them one by one: the first part of each path is
+        // found through an index (views into the fields' paths) instead, and
+        // a new key is appended, as the keyed insert would.
+        auto& entries = static_cast<Json::object_t::Container&>(s.get_ref<Json::object_t&>());
+        std::unordered_map<std::string_view, size_t> top;
+        const auto& fields = StateFields::all();
+        top.reserve(fields.size());
+        entries.reserve(fields.size());
+        for (const auto& f : fields) {
+            size_t dot = f.path.find('.');
+            std::string_view head(f.path.data(), dot == std::string::npos ? f.path.size() : dot);
+            auto it = top.find(head);
+            if (it == top.end()) {
+                it = top.emplace(head, entries.size()).first;
+                entries.emplace_back(std::string(head), Json());
+            }
+            Json& slot = entries[it->second].second;
+            if (dot == std::string::npos) {
+                slot = f.get();
+            } else {
+                if (!slot.is_object()) slot = Json::object();
+                insertAt(slot, f.path.substr(dot + 1), f.get());
+            }
+        }
+    }
     Json buttons = Json::array();
     if (hooks.buttons)
         for (const auto& b : hooks.buttons()) buttons.push_back(buttonJson(b));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -258,7 +259,36 @@ void closeFonts() {
 
 std::uint64_t atlasGeneration() { return g_generation; }
 
+namespace {
+// Every text of every pass asks for its font: the answers for the latest
+// sizes are kept while the slots and the atlas stay as they are.
+struct FontPick {
+    float size = -1;
+    bool bold = false;
+    std::uint64_t generation = 0;
+    ImFont* font = nullptr;
+};
+constexpr size_t kPicksKept = 64;
+FontPick g_picks[kPicksKept];
+size_t pickIndex(float size, bool bold) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &size, sizeof bits);
+    return ((bits * 2654435761u) >> 26 ^ (bold ? 1u : 0u)) % kPicksKept;
+}
+ImFont* fontForNow(float sizePhys, bool bold);
+}  // namespace
+
 ImFont* fontFor(float sizePhys, bool bold) {
+    FontPick& p = g_picks[pickIndex(sizePhys, bold)];
+    if (p.font && p.generation == g_generation && p.size == sizePhys && p.bold == bold) return p.font;
+    ImFont* f = fontForNow(sizePhys, bold);
+    // Building a slot moves the generation on: the pick is kept with the one after it.
+    if (f) p = {sizePhys, bold, g_generation, f};
+    return f;
+}
+
+namespace {
+ImFont* fontForNow(float sizePhys, bool bold) {
     Atlas& a = atlas();
     if (!a.open) return nullptr;
     Slot* best = nullptr;
@@ -272,6 +302,7 @@ ImFont* fontFor(float sizePhys, bool bold) {
     if (!s) return nullptr;
     return s->font ? s->font : build(*s);
 }
+}  // namespace
 
 void needGlyphs(const std::string& utf8) {
     Atlas& a = atlas();

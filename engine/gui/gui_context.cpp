@@ -1,6 +1,7 @@
 // Pass and frame bookkeeping of the immediate-mode GUI: geometry, the press
 // arbitration between overlapping controls, keyboard focus, recording.
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/input.h"
 #include "engine/gui/internal.h"
@@ -16,16 +17,12 @@ int depth = 0;
 
 namespace detail {
 
-Context& ctx() {
-    static Context c;
-    return c;
-}
-
 void resetState() {
     Context& c = ctx();
-    bool ready = c.imguiReady;
+    bool ready = c.imguiReady, drawing = c.drawing;
     c = Context{};
     c.imguiReady = ready;
+    c.drawing = drawing;
     color = contentColor = backgroundColor = Color::white();
     enabled = true;
     depth = 0;
@@ -205,11 +202,12 @@ void endFrame() {
         c.keyboardName.clear();
     }
     if (c.hasPendingFocus && ++c.pendingAge > 1) c.hasPendingFocus = false;
-    c.lastButtons = std::move(c.buttons);
-    c.lastClicks = std::move(c.clicks);
-    c.clicks.clear();
-    c.lastLabels = std::move(c.labels);
+    // Swapped, not moved: both lists keep their room for the next frames.
+    std::swap(c.lastButtons, c.buttons);
+    std::swap(c.lastClicks, c.clicks);
+    std::swap(c.lastLabels, c.labels);
     c.buttons.clear();
+    c.clicks.clear();
     c.labels.clear();
 }
 

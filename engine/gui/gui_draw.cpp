@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <imgui.h>
@@ -20,18 +21,22 @@ namespace eng::gui::detail {
 namespace {
 
 bool repaint() { return ctx().pass == GuiPass::Repaint; }
+// The Repaint pass of a run that draws.
+bool drawnPass() {
+    const Context& c = ctx();
+    return c.pass == GuiPass::Repaint && c.drawing;
+}
 
 DrawCmd& push(DrawCmd::Type type, const Rect& phys) {
     Context& c = ctx();
-    DrawCmd cmd;
+    DrawCmd& cmd = c.cmds.emplace_back();
     cmd.type = type;
     cmd.rect = phys;
     cmd.clip = currentClip();
     cmd.layer = c.layer;
     cmd.depth = gui::depth;
     cmd.seq = ++c.seq;
-    c.cmds.push_back(std::move(cmd));
-    return c.cmds.back();
+    return cmd;
 }
 
 // Rough metrics for when no font is loaded.
@@ -69,20 +74,22 @@ float styleFontSize(const Style& s) { return static_cast<float>(s.fontSize > 0 ?
 namespace {
 // Screens lay out the same texts every pass: the lines of the latest ones
 // are kept while the atlas keeps its glyphs.
-struct LayoutKey {
-    std::string text;
+// The text is looked up by view, so a kept layout costs no copy of it.
+template <class Text>
+struct LayoutKeyOf {
+    Text text;
     float fontSize, wrapWidth;
     bool bold;
     const ImFont* font;
     std::uint64_t generation;
-    bool operator==(const LayoutKey& o) const {
-        return fontSize == o.fontSize && wrapWidth == o.wrapWidth && bold == o.bold && font == o.font &&
-               generation == o.generation && text == o.text;
-    }
 };
+using LayoutKey = LayoutKeyOf<std::string>;
+using LayoutProbe = LayoutKeyOf<std::string_view>;
 struct LayoutKeyHash {
-    size_t operator()(const LayoutKey& k) const {
-        size_t h = std::hash<std::string>()(k.text);
+    using is_transparent = void;
+    template <class Text>
+    size_t operator()(const LayoutKeyOf<Text>& k) const {
+        size_t h = std::hash<std::string_view>()(std::string_view(k.text));
         auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
         mix(std::hash<float>()(k.fontSize));
         mix(std::hash<float>()(k.wrapWidth));
@@ -91,25 +98,39 @@ struct LayoutKeyHash {
         return h;
     }
 };
+struct LayoutKeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const LayoutKeyOf<A>& a, const LayoutKeyOf<B>& b) const {
+        return a.fontSize == b.fontSize && a.wrapWidth == b.wrapWidth && a.bold == b.bold && a.font == b.font &&
+               a.generation == b.generation && std::string_view(a.text) == std::string_view(b.text);
+    }
+};
 constexpr size_t kLayoutsKept = 512;
-std::unordered_map<LayoutKey, std::vector<TextLine>, LayoutKeyHash>& keptLayouts() {
-    static std::unordered_map<LayoutKey, std::vector<TextLine>, LayoutKeyHash> m;
+using KeptLayouts = std::unordered_map<LayoutKey, std::vector<TextLine>, LayoutKeyHash, LayoutKeyEqual>;
+KeptLayouts& keptLayouts() {
+    static KeptLayouts m;
     return m;
 }
 std::vector<TextLine> layoutTextNow(const std::string& text, float fontSize, float wrapWidth, ImFont* f);
+
+// The kept lines of the text, valid until the next layout.
+const std::vector<TextLine>& keptLayout(const std::string& text, float fontSize, bool bold, float wrapWidth,
+                                        ImFont* f) {
+    auto& kept = keptLayouts();
+    LayoutProbe probe{text, fontSize, wrapWidth, bold, f, atlasGeneration()};
+    auto it = kept.find(probe);
+    if (it != kept.end()) return it->second;
+    if (kept.size() >= kLayoutsKept) kept.clear();  // texts that change every frame (timers) start it afresh
+    LayoutKey key{text, fontSize, wrapWidth, bold, f, probe.generation};
+    return kept.emplace(std::move(key), layoutTextNow(text, fontSize, wrapWidth, f)).first->second;
+}
 }  // namespace
 
 std::vector<TextLine> layoutText(const std::string& text, float fontSize, bool bold, float wrapWidth) {
     needGlyphs(text);
     ImFont* f = pickFont(fontSize, bold);
-    LayoutKey key{text, fontSize, wrapWidth, bold, f, atlasGeneration()};
-    auto& kept = keptLayouts();
-    auto it = kept.find(key);
-    if (it != kept.end()) return it->second;
-    auto lines = layoutTextNow(text, fontSize, wrapWidth, f);
-    if (kept.size() >= kLayoutsKept) kept.clear();  // texts that change every frame (timers) start it afresh
-    kept.emplace(std::move(key), lines);
-    return lines;
+    return keptLayout(text, fontSize, bold, wrapWidth, f);
 }
 
 namespace {
@@ -157,21 +178,22 @@ std::vector<TextLine> layoutTextNow(const std::string& text, float fontSize, flo
 
 Vec2 measureText(const std::string& text, float fontSize, bool bold, float wrapWidth) {
     if (text.empty()) return {0, 0};
-    auto lines = layoutText(text, fontSize, bold, wrapWidth);
+    needGlyphs(text);
+    const auto& lines = keptLayout(text, fontSize, bold, wrapWidth, pickFont(fontSize, bold));
     float w = 0;
     for (const auto& l : lines) w = std::max(w, l.width);
     return {std::ceil(w), lineHeight(fontSize) * static_cast<float>(lines.size())};
 }
 
 void fillPhys(const Rect& phys, Color c, float radius) {
-    if (!repaint() || c.a <= 0 || phys.width <= 0 || phys.height <= 0) return;
+    if (!drawnPass() || c.a <= 0 || phys.width <= 0 || phys.height <= 0) return;
     DrawCmd& d = push(DrawCmd::Type::Fill, phys);
     d.color = c;
     d.radius = radius;
 }
 
 void imagePhys(const Rect& phys, const TextureRef& tex, Color tint, float u0, float v0, float u1, float v1) {
-    if (!repaint() || !tex || !tex->valid() || tint.a <= 0 || phys.width <= 0 || phys.height <= 0) return;
+    if (!drawnPass() || !tex || !tex->valid() || tint.a <= 0 || phys.width <= 0 || phys.height <= 0) return;
     DrawCmd& d = push(DrawCmd::Type::Image, phys);
     d.texture = tex;
     d.color = tint;
@@ -182,7 +204,7 @@ void imagePhys(const Rect& phys, const TextureRef& tex, Color tint, float u0, fl
 }
 
 void nineSlicePhys(const Rect& r, const TextureRef& tex, const Edges& b, float scale, Color tint) {
-    if (!repaint() || !tex || !tex->valid()) return;
+    if (!drawnPass() || !tex || !tex->valid()) return;
     float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
     if (b.horizontal() <= 0 && b.vertical() <= 0) {
         imagePhys(r, tex, tint);
@@ -213,8 +235,11 @@ void nineSlicePhys(const Rect& r, const TextureRef& tex, const Edges& b, float s
 
 void textPhys(const Rect& r, const std::string& text, float size, bool bold, Anchor align, bool wrap, Color c) {
     if (!repaint() || text.empty() || c.a <= 0 || size <= 0) return;
+    needGlyphs(text);
     ImFont* f = pickFont(size, bold);
-    auto lines = layoutText(text, size, bold, wrap ? r.width : 0);
+    // Undrawn, the atlas still grows by the texts and sizes on screen, as drawn.
+    if (!ctx().drawing) return;
+    const auto& lines = keptLayout(text, size, bold, wrap ? r.width : 0, f);
     float lh = lineHeight(size);
     float total = lh * static_cast<float>(lines.size());
     int a = static_cast<int>(align);

@@ -91,6 +91,9 @@ GuiSystem* system() { return g_system.get(); }
 
 std::vector<int> fontSizes() { return detail::candidateSizes(); }
 
+void setDrawing(bool on) { detail::ctx().drawing = on; }
+bool drawing() { return detail::ctx().drawing; }
+
 void GuiSystem::guiBegin() {
     auto& c = detail::ctx();
     detail::beginFrame();

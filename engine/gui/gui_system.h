@@ -33,4 +33,11 @@ GuiSystem* system();
 // Font sizes in the atlas (pixels, ascending).
 std::vector<int> fontSizes();
 
+// Whether the controls make draw commands (on by default). A headless run of
+// the program shows nothing and turns them off: hit-testing, the recording of
+// buttons and labels for the driver and the growth of the font atlas stay
+// exactly as when drawn.
+void setDrawing(bool on);
+bool drawing();
+
 }  // namespace eng::gui

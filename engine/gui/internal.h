@@ -64,6 +64,8 @@ struct TextLine {
 struct Context {
     // ImGui (the fonts: font_atlas.h)
     bool imguiReady = false;
+    // Whether the primitives make draw commands (gui::setDrawing).
+    bool drawing = true;
 
     // pass state
     GuiPass pass = GuiPass::None;
@@ -103,7 +105,11 @@ struct Context {
     bool scrollDragging = false;
 };
 
-Context& ctx();
+// Inline: every control and primitive asks for it several times a pass.
+inline Context& ctx() {
+    static Context c;
+    return c;
+}
 void resetState();   // everything but ImGui and the fonts
 void beginPass(GuiPass pass);
 void endPass(GuiPass pass);

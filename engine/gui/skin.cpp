@@ -282,9 +282,9 @@ bool Skin::parse(const std::string& jsonText, const std::string& sourceName) {
     return true;
 }
 
-const Style* Skin::find(const std::string& name) const {
-    auto it = styles_.find(name);
-    return it == styles_.end() ? nullptr : &it->second;
+const Style* Skin::find(std::string_view name) const {
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : it->second;
 }
 
 StyleRef Skin::style(const std::string& name) const {
@@ -297,6 +297,7 @@ Style& Skin::set(const std::string& name, Style style) {
     style.name = name;
     Style& slot = styles_[name];
     slot = std::move(style);
+    index_[name] = &slot;  // the map's nodes stay where they are
     return slot;
 }
 

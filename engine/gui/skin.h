@@ -26,6 +26,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/gui/style.h"
 
@@ -34,6 +36,9 @@ namespace eng::gui {
 class Skin {
 public:
     Skin();  // the built-in skin: plain colour styles
+    // Not copied: the name index points into this skin's own styles.
+    Skin(const Skin&) = delete;
+    Skin& operator=(const Skin&) = delete;
 
     // Loads "GUI/<name>" from the resources; null (with a log line) when the
     // file is missing or is not a valid skin.
@@ -49,7 +54,7 @@ public:
     // own default style.
     StyleRef style(const std::string& name) const;
     // Lookup without a warning; null when missing.
-    const Style* find(const std::string& name) const;
+    const Style* find(std::string_view name) const;
     bool has(const std::string& name) const { return find(name) != nullptr; }
     // Adds or replaces a style (its name is set to `name`).
     Style& set(const std::string& name, Style style);
@@ -62,6 +67,13 @@ private:
     std::string name_ = "builtin";
     int fontSize_ = 16;
     std::map<std::string, Style> styles_;
+    // Every control looks its style up by name in every pass: hashed, and
+    // without making a string of the name.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view n) const { return std::hash<std::string_view>()(n); }
+    };
+    std::unordered_map<std::string, const Style*, NameHash, std::equal_to<>> index_;
     mutable std::set<std::string> warned_;
 };
 

@@ -119,6 +119,7 @@ void startAll(const Options& o, Backend*) {
     audio::init(o.headless, /*afterFirstFrame=*/true);
     tween::init();
     if (!gui::init()) Log::error("GUI fonts could not be loaded; texts are not drawn");
+    gui::setDrawing(!o.headless);  // headless nothing is shown: no draw commands are made
     ui::registerTypes();
     ads::install();  // after the GUI: its cards are above every control
     g_systems.push_back(std::make_unique<Renderer>());
