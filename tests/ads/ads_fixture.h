@@ -25,6 +25,7 @@
 #include "engine/res/resources.h"
 #include "engine/ui/ui_element.h"
 #include "tests/support/driver_process.h"
+#include "tests/support/gui_press.h"
 
 namespace ludo::adstest {
 
@@ -105,23 +106,8 @@ protected:
         for (const auto& e : eng::Log::peek()) n += e.text == text;
         return n;
     }
-    const eng::gui::RecordedButton* button(const std::string& label) {
-        for (const auto& b : eng::gui::lastFrameButtons())
-            if (b.enabled && b.text == label) return &b;
-        return nullptr;
-    }
-    // As the driver's `press`: down in one frame, up in the next.
-    bool press(const std::string& label) {
-        const auto* b = button(label);
-        if (!b) return false;
-        eng::Vec2 c = b->rect.center();
-        eng::Input::feedPointerMove(c);
-        eng::Input::feedPointerDown(c);
-        frames();
-        eng::Input::feedPointerUp(c);
-        frames();
-        return true;
-    }
+    const eng::gui::RecordedButton* button(const std::string& label) { return ludotest::enabledButton(label); }
+    bool press(const std::string& label) { return ludotest::pressButton(label); }
 };
 
 }  // namespace ludo::adstest

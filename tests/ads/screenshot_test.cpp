@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include "tests/support/screenshot_image.h"
 #include "tests/support/driver_process.h"
 
 namespace {
@@ -20,31 +21,7 @@ using ludotest::DataFolder;
 using ludotest::DriverProcess;
 using nlohmann::json;
 
-struct Image {
-    int w = 0, h = 0;
-    std::shared_ptr<unsigned char> px;
-    bool load(const std::string& file) {
-        int n = 0;
-        unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 3);
-        if (!d) return false;
-        px.reset(d, stbi_image_free);
-        return true;
-    }
-    const unsigned char* at(int x, int y) const { return px.get() + (static_cast<size_t>(y) * w + x) * 3; }
-    // Pixels in the rectangle within `tol` of the colour (0..255 each).
-    int count(const json& rect, int r, int g, int b, int tol = 40) const {
-        int n = 0;
-        int x0 = std::max(0, static_cast<int>(rect[0].get<float>())), y0 = std::max(0, static_cast<int>(rect[1].get<float>()));
-        int x1 = std::min(w, static_cast<int>(rect[0].get<float>() + rect[2].get<float>()));
-        int y1 = std::min(h, static_cast<int>(rect[1].get<float>() + rect[3].get<float>()));
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const unsigned char* p = at(x, y);
-                n += std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) <= tol;
-            }
-        return n;
-    }
-};
+using Image = ludotest::ScreenImage;
 
 json rectOf(const json& s, const char* list, const std::string& text) {
     for (const auto& e : s[list])

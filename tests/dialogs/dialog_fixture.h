@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/gui_press.h"
 #include "app/registration.h"
 #include "dialogs/requester_controller.h"
 #include "engine/audio/audio_system.h"
@@ -130,24 +131,8 @@ protected:
     void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
     eng::GameObject* caller() { return eng::Scene::current().findAny("Caller"); }
 
-    // A button of the last frame by its text, or (without text) its object name.
-    const eng::gui::RecordedButton* button(const std::string& label) {
-        for (const auto& b : eng::gui::lastFrameButtons())
-            if (b.enabled && (b.text == label || (b.text.empty() && b.style == label))) return &b;
-        return nullptr;
-    }
-    // As the driver's `press`: down in one frame, up in the next.
-    bool press(const std::string& label) {
-        const auto* b = button(label);
-        if (!b) return false;
-        eng::Vec2 c = b->rect.center();
-        eng::Input::feedPointerMove(c);
-        eng::Input::feedPointerDown(c);
-        frames();
-        eng::Input::feedPointerUp(c);
-        frames();
-        return true;
-    }
+    const eng::gui::RecordedButton* button(const std::string& label) { return ludotest::enabledButton(label); }
+    bool press(const std::string& label) { return ludotest::pressButton(label); }
     void type(const std::string& text) {
         eng::Input::feedText(text);
         frames();

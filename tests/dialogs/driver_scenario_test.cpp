@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include "tests/support/screenshot_image.h"
 #include "tests/support/driver_process.h"
 
 using ludotest::DriverProcess;
@@ -135,28 +136,7 @@ TEST(DialogsByDriver, OpenDialogKeepsThePointerFromTheMenuBelow) {
     p.finish();
 }
 
-struct Image {
-    int w = 0, h = 0;
-    std::shared_ptr<unsigned char> px;
-    bool load(const std::string& file) {
-        int n = 0;
-        unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 4);
-        if (!d) return false;
-        px.reset(d, stbi_image_free);
-        return true;
-    }
-    double diff(const Image& o, const json& rect) const {
-        int x0 = std::max(0, static_cast<int>(rect[0].get<float>())), y0 = std::max(0, static_cast<int>(rect[1].get<float>()));
-        int x1 = std::min(w, static_cast<int>(rect[0].get<float>() + rect[2].get<float>()));
-        int y1 = std::min(h, static_cast<int>(rect[1].get<float>() + rect[3].get<float>()));
-        double sum = 0;
-        long n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                for (int c = 0; c < 3; ++c, ++n) sum += std::abs(px.get()[(y * w + x) * 4 + c] - o.px.get()[(y * w + x) * 4 + c]);
-        return n ? sum / n : 0;
-    }
-};
+using Image = ludotest::ScreenImage;
 
 // One picture per kind in a window, portrait and landscape: each dialog's
 // buttons stand out where the driver reports them. LUDO_KEEP_SHOTS keeps them.

@@ -16,6 +16,7 @@ using eng::RelayTarget;
 using relay::test::RawClient;
 using relay::test::Recorder;
 using relay::test::RelayHarness;
+using relay::test::joinRaw;
 namespace wire = eng::wire;
 
 TEST(RelayAbuse, EveryEventOfAStepBeyondItsCapStillArrives) {
@@ -166,11 +167,8 @@ TEST(RelayAbuse, SlowReadersAreDroppedBeforeTheirQueuesGrowWithoutBound) {
     ASSERT_TRUE(h.createRoom(sender, "slow", 5));
     std::vector<std::unique_ptr<RawClient>> readers;
     for (int i = 0; i < 4; ++i) {
-        readers.push_back(std::make_unique<RawClient>(h.server->port()));
-        RawClient& r = *readers.back();
-        ASSERT_TRUE(h.pump([&] { r.poll(); return r.up; }));
-        r.join("R" + std::to_string(i), "slow");
-        ASSERT_TRUE(h.pump([&] { r.poll(); return sender->players().size() == 2u + i; }));
+        readers.push_back(joinRaw(h, sender, "R" + std::to_string(i), "slow"));
+        ASSERT_TRUE(readers.back());
     }
     // From here the readers never take anything.
     std::string payload(1000, 'p');

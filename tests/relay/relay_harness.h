@@ -159,4 +159,17 @@ private:
     ENetPeer* peer_;
 };
 
+// A raw client connected and joined to `room` as `name`, once `member` (a
+// player of that room) sees it; nullptr if either does not happen.
+inline std::unique_ptr<RawClient> joinRaw(RelayHarness& h, Recorder& member, const std::string& name,
+                                          const std::string& room) {
+    auto raw = std::make_unique<RawClient>(h.server->port());
+    RawClient& r = *raw;
+    if (!h.pump([&] { r.poll(); return r.up; })) return nullptr;
+    const size_t before = member->players().size();
+    r.join(name, room);
+    if (!h.pump([&] { r.poll(); return member->players().size() == before + 1; })) return nullptr;
+    return raw;
+}
+
 }  // namespace relay::test

@@ -16,6 +16,7 @@ using eng::RelayTarget;
 using relay::test::RawClient;
 using relay::test::Recorder;
 using relay::test::RelayHarness;
+using relay::test::joinRaw;
 namespace wire = eng::wire;
 
 namespace {
@@ -104,11 +105,8 @@ TEST(RelayThreads, LeavingAndKicksReachPlayersOnTheOtherThread) {
         ASSERT_TRUE(h.connect(r, "H" + std::to_string(i)));
         ASSERT_TRUE(h.createRoom(r, "s" + std::to_string(i), 2));
         hosts.push_back(&r);
-        silent.push_back(std::make_unique<RawClient>(h.server->port()));
-        RawClient& raw = *silent.back();
-        ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
-        raw.join("S" + std::to_string(i), "s" + std::to_string(i));
-        ASSERT_TRUE(h.pump([&] { raw.poll(); return r->players().size() == 2; }));
+        silent.push_back(joinRaw(h, r, "S" + std::to_string(i), "s" + std::to_string(i)));
+        ASSERT_TRUE(silent.back());
     }
     auto polled = [&](auto done) {
         return [&, done] {
@@ -155,11 +153,8 @@ TEST(RelayThreads, SlowReadersOnEitherThreadAreDroppedAndTheirRoomCarriesOn) {
     ASSERT_TRUE(h.pump([&] { return reader->inRoom(); }));
     std::vector<std::unique_ptr<RawClient>> stuck;
     for (int i = 0; i < 8; ++i) {
-        stuck.push_back(std::make_unique<RawClient>(h.server->port()));
-        RawClient& r = *stuck.back();
-        ASSERT_TRUE(h.pump([&] { r.poll(); return r.up; }));
-        r.join("X" + std::to_string(i), "slow");
-        ASSERT_TRUE(h.pump([&] { r.poll(); return sender->players().size() == 3u + i; }));
+        stuck.push_back(joinRaw(h, sender, "X" + std::to_string(i), "slow"));
+        ASSERT_TRUE(stuck.back());
     }
     // From here the stuck ones never take anything; the reader takes all.
     std::string payload(1000, 'p');

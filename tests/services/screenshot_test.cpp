@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/support/screenshot_image.h"
 #include "tests/services/service_process.h"
 #include "tests/support/driver_process.h"
 
@@ -18,25 +19,7 @@ using servicetest::ServiceProcess;
 
 namespace {
 
-struct Image {
-    int w = 0, h = 0;
-    std::shared_ptr<unsigned char> px;
-    bool load(const std::string& file) {
-        int n = 0;
-        unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 4);
-        if (!d) return false;
-        px.reset(d, stbi_image_free);
-        return true;
-    }
-    const unsigned char* at(int x, int y) const { return px.get() + (y * w + x) * 4; }
-    // Share of pixels in a rectangle that are bright (text on the dark box) or gold (lit stars).
-    double share(int x0, int y0, int x1, int y1, bool (*pick)(const unsigned char*)) const {
-        long n = 0, hit = 0;
-        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(w, x1); ++x, ++n) hit += pick(at(x, y));
-        return n ? static_cast<double>(hit) / n : 0;
-    }
-};
+using Image = ludotest::ScreenImage;
 
 bool bright(const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
 bool gold(const unsigned char* p) { return p[0] > 200 && p[1] > 120 && p[2] < 90; }

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include "tests/support/screenshot_image.h"
 #include "tests/support/driver_process.h"
 
 using ludotest::DriverProcess;
@@ -22,30 +23,7 @@ using nlohmann::json;
 
 namespace {
 
-struct Image {
-    int w = 0, h = 0;
-    std::shared_ptr<unsigned char> px;
-    bool load(const std::string& file) {
-        int n = 0;
-        unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 4);
-        if (!d) return false;
-        px.reset(d, stbi_image_free);
-        return true;
-    }
-    // Mean absolute difference of two images over a rectangle (0..255).
-    double diff(const Image& o, const json& rect) const {
-        int x0 = std::max(0, static_cast<int>(rect[0].get<float>())), y0 = std::max(0, static_cast<int>(rect[1].get<float>()));
-        int x1 = std::min(w, static_cast<int>(rect[0].get<float>() + rect[2].get<float>()));
-        int y1 = std::min(h, static_cast<int>(rect[1].get<float>() + rect[3].get<float>()));
-        double sum = 0;
-        long n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                for (int c = 0; c < 3; ++c, ++n)
-                    sum += std::abs(px.get()[(y * w + x) * 4 + c] - o.px.get()[(y * w + x) * 4 + c]);
-        return n ? sum / n : 0;
-    }
-};
+using Image = ludotest::ScreenImage;
 
 json buttonRect(const json& state, const std::string& text) {
     for (const auto& b : state["buttons"])

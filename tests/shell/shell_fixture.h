@@ -23,6 +23,7 @@
 #include "shell/init.h"
 #include "shell/register_shell.h"
 #include "tests/support/driver_process.h"
+#include "tests/support/gui_press.h"
 
 namespace ludo::test {
 
@@ -86,28 +87,9 @@ protected:
     void frames(int n = 1) { eng::Application::get().runFrames(n); }
     _init& shell() { return *_init::instance(); }
 
-    const eng::gui::RecordedButton* button(const std::string& label) {
-        for (const auto& b : eng::gui::lastFrameButtons())
-            if (b.enabled && (b.text == label || (b.text.empty() && (b.style == label || b.image == label)))) return &b;
-        return nullptr;
-    }
-    bool hasLabel(const std::string& text) {
-        for (const auto& l : eng::gui::lastFrameLabels())
-            if (l.text == text) return true;
-        return false;
-    }
-    // As the driver's `press`: down in one frame, up in the next.
-    bool press(const std::string& label) {
-        const auto* b = button(label);
-        if (!b) return false;
-        eng::Vec2 c = b->rect.center();
-        eng::Input::feedPointerMove(c);
-        eng::Input::feedPointerDown(c);
-        frames();
-        eng::Input::feedPointerUp(c);
-        frames();
-        return true;
-    }
+    const eng::gui::RecordedButton* button(const std::string& label) { return ludotest::enabledButton(label); }
+    bool hasLabel(const std::string& text) { return ludotest::lastFrameHasLabel(text); }
+    bool press(const std::string& label) { return ludotest::pressButton(label); }
     void key(eng::Key k) {
         eng::Input::feedKeyDown(k);
         frames();
