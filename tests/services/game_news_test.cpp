@@ -114,7 +114,7 @@ TEST(GameNews, ServerThatNeverAnswersTimesOutAfterTenSeconds) {
 
 TEST(GameNews, UnreachableServiceShowsTheOfflineTextInTheBox) {
     DriverProcess game(
-        {"--headless", "--seed", "1", "--lang", "keys", "--services", "http://127.0.0.1:" + std::to_string(servicetest::closedPort())});
+        {"--headless", "--seed", "1", "--lang", "keys", "--services", "http://127.0.0.1:" + std::to_string(ludotest::closedLoopbackPort())});
     json s = newsAfterFetch(game);
     EXPECT_EQ(s["news"]["newsText"], ludo::NewsTexts::kNoAnswer);
     EXPECT_LT(s["time"].get<double>(), 1.0);
@@ -198,7 +198,7 @@ TEST(GameServicesOption, OnlyWebAddressesAreTaken) {
         EXPECT_EQ(p.finish(), 2) << args.back();
     }
     // A trailing "/" is dropped; the news and rating paths follow the base.
-    DriverProcess p({"--headless", "--services", "http://127.0.0.1:" + std::to_string(servicetest::closedPort()) + "/"});
+    DriverProcess p({"--headless", "--services", "http://127.0.0.1:" + std::to_string(ludotest::closedLoopbackPort()) + "/"});
     json s = newsAfterFetch(p);
     bool seen = false;
     for (const auto& e : s["log"])

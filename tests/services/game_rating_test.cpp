@@ -110,7 +110,7 @@ TEST(GameRating, PointerChoosesTheStarRedoChoosesAgainOkDelivers) {
 TEST(GameRating, RatingWithTheServiceDownIsDeliveredInALaterRun) {
     std::string data = ludotest::makeTempDir("rating-later");
     {
-        std::string down = "http://127.0.0.1:" + std::to_string(servicetest::closedPort());
+        std::string down = "http://127.0.0.1:" + std::to_string(ludotest::closedLoopbackPort());
         DriverProcess game({"--headless", "--seed", "1", "--data-dir", data, "--services", down});
         openRating(game);
         chooseAt(game, 500);

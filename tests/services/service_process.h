@@ -68,7 +68,5 @@ private:
     std::thread thread_;
 };
 
-// A loopback port on which nothing listens.
-int closedPort();
 
 }  // namespace servicetest
