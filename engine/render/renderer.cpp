@@ -188,7 +188,7 @@ void hashMaterial(PictureHash& ph, const Material& m) {
     ph.add(m.color);
     ph.add(m.emissive);
     ph.add(static_cast<const void*>(m.texture.get()));
-    ph.add(m.texture ? m.texture->gpuHandle : 0u);
+    ph.add(m.texture ? m.texture->revision : 0u);
     ph.add(m.unlit);
     ph.add(m.transparent);
     ph.add(m.doubleSided);
@@ -762,7 +762,6 @@ PictureHash layerHash(const Frame& f) {
     ph.bytes(&f.lighting, sizeof f.lighting);
     ph.add(f.settings.shadowsEnabled);
     ph.add(f.settings.shadowMapSize);
-    ph.add(Resources::uploadCount());
     return ph;
 }
 
@@ -1057,8 +1056,11 @@ void ensureFontTexture(Renderer::Gl& g, TextFont& font) {
 // 3D text through one camera: a quad per glyph, in the text's own space.
 void drawTexts(Renderer::Gl& g, RenderStats& stats, const Camera& cam, const Mat4& vp) {
     auto texts = Scene::current().findAll<TextMesh>();
-    TextFont* font = texts.empty() ? nullptr : &TextFont::get();
-    if (!font || !font->ready()) return;
+    // The font is built the first time a text is to be shown, not for empty labels.
+    auto shown = [&](const TextMesh* t) { return !t->text.empty() && cam.drawsLayer(t->layer); };
+    if (std::none_of(texts.begin(), texts.end(), shown)) return;
+    TextFont* font = &TextFont::get();
+    if (!font->ready()) return;
     ensureFontTexture(g, *font);
     g.text.use();
     glUniformMatrix4fv(g.text.uniform("uViewProj"), 1, GL_FALSE, vp.m);
@@ -1067,7 +1069,7 @@ void drawTexts(Renderer::Gl& g, RenderStats& stats, const Camera& cam, const Mat
     glBindVertexArray(g.dynVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
     for (TextMesh* t : texts) {
-        if (t->text.empty() || !cam.drawsLayer(t->layer)) continue;
+        if (!shown(t)) continue;
         font->layout(t->text, t->characterSize, t->anchor, g.glyphs);
         if (g.glyphs.empty()) continue;
         g.verts.clear();

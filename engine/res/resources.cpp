@@ -46,6 +46,7 @@ void Texture::fill(Color c) {
         rgba[i + 3] = b(c.a);
     }
     dirty = true;
+    ++revision;
 }
 
 namespace Resources {

@@ -26,6 +26,9 @@ struct Texture {
     std::string source;              // the file the pixels come from; empty: made in memory
     unsigned gpuHandle = 0;
     bool dirty = true;  // pixels changed since the last upload
+    // Counts changes of the pixels (not uploads): what a picture drawn with
+    // this texture depends on, the same before and after its first upload.
+    std::uint64_t revision = 0;
     // Mipmaps are made on upload only for pictures drawn on 3D surfaces (the
     // renderer sets this); GUI pictures are drawn at about their size.
     bool mipmaps = false;

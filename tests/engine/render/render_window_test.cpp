@@ -18,6 +18,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"
+#include "engine/res/resources.h"
 
 using namespace eng;
 
@@ -373,4 +374,36 @@ TEST_F(RenderWindowTest, MeshesMovingApartRedrawOnlyTheirOwnRectangles) {
     int worst = 0;
     for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - shown[i]));
     EXPECT_LE(worst, 2) << "a partial frame left something behind";
+}
+
+// What a layer depends on is each texture's pixels, not when textures go up:
+// the first upload of the floor's texture (during the first frame) and a GUI
+// picture going up later leave the layer as it is, while new pixels in the
+// floor's texture show at once.
+TEST_F(RenderWindowTest, TextureUploadsAloneDoNotRedrawTheStaticLayer) {
+    Camera* cam = buildScene();
+    auto* floor = Scene::current().find("Floor")->getComponent<MeshRenderer>();
+    TextureRef floorTex = Texture::solid({0.6f, 0.6f, 0.6f, 1}, 2, 2);
+    floor->material().color = {1, 1, 1, 1};
+    floor->material().texture = floorTex;
+    frame();
+    EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 1);
+    ASSERT_NE(floorTex->gpuHandle, 0u) << "the floor's texture went up with the first frame";
+    Pixel floorGrey = atWorld(cam, {-2, -0.5f, -1});
+
+    Application::get().requestRedraw();
+    frame();
+    EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 0) << "the first upload redrew the layer";
+
+    TextureRef guiPicture = Texture::solid({1, 0, 1, 1}, 4, 4);
+    ASSERT_NE(Resources::gpuHandle(*guiPicture), 0u);
+    Application::get().requestRedraw();
+    frame();
+    EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 0) << "a picture no mesh shows redrew the layer";
+    EXPECT_EQ(atWorld(cam, {-2, -0.5f, -1}).luminance(), floorGrey.luminance());
+
+    floorTex->fill({0, 0, 1, 1});
+    frame();
+    Pixel floorBlue = atWorld(cam, {-2, -0.5f, -1});
+    EXPECT_GT(floorBlue.b, floorBlue.r + 40) << "new pixels in the floor's texture are not shown";
 }
