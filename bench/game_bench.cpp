@@ -6,7 +6,7 @@
 // match, and a whole four-colour match against the computer through the
 // driver. Every run is pinned to cores 0 and 1; CPU counts every thread of
 // the game. Runs are repeated and the median is reported.
-// `--headless` runs only the headless frames, `--window` only the frames in
+// `--start` runs only the cold starts, `--headless` only the headless frames, `--window` only the frames in
 // a window, `--match` only the match.
 //
 // The machine is shared: the time figures move by a third from run to run.
@@ -87,10 +87,12 @@ struct Start {
     bool ok = false;
 };
 
+// One start to the main menu. `dataDir` empty: a data folder of its own,
+// removed afterwards; else that folder, as a returning player's.
 Start coldStart(const std::vector<std::string>& args, const std::string& display,
-                std::vector<std::pair<std::string, std::string>> env = {}) {
+                std::vector<std::pair<std::string, std::string>> env = {}, const std::string& dataDir = "") {
     Start s;
-    std::string dir = bench::freshDataDir("start");
+    std::string dir = dataDir.empty() ? bench::freshDataDir("start") : dataDir;
     GameProcess g(args, display, dir, std::move(env));
     json r = g.send(kMenu);
     double end = bench::wallSeconds();
@@ -98,7 +100,7 @@ Start coldStart(const std::vector<std::string>& args, const std::string& display
     s.wallMs = (end - g.startedAt()) * 1000;
     s.cpuMs = g.cpuSeconds() * 1000;
     g.finish();
-    std::filesystem::remove_all(dir);
+    if (dataDir.empty()) std::filesystem::remove_all(dir);
     return s;
 }
 
@@ -255,9 +257,11 @@ void computerMatch() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --quick: fewer cold starts; --match: only the four-colour match;
-    // --headless: only the headless frames; --window: only the frames in a window.
+    // --quick: fewer cold starts; --start: only the cold starts; --match: only
+    // the four-colour match; --headless: only the headless frames; --window:
+    // only the frames in a window.
     bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    bool startsOnly = argc > 1 && std::string(argv[1]) == "--start";
     if (argc > 1 && std::string(argv[1]) == "--match") {
         computerMatch();
         return 0;
@@ -282,12 +286,17 @@ int main(int argc, char** argv) {
     if (!x.start()) {
         std::printf("  no Xvfb: the window figures are left out\n");
     } else {
+        // Warm: a returning player's launch (the data folder and Mesa's shader
+        // cache as an earlier launch left them, its first picture kept).
         std::string cache = "/tmp/ludo-bench-shaders-" + std::to_string(getpid());
         std::vector<std::pair<std::string, std::string>> warm{{"MESA_SHADER_CACHE_DIR", cache}};
-        coldStart({"--driver", "--screen", "1080x1920", "--lang", "keys"}, x.display(), warm);  // fills the cache
+        std::string returning = bench::freshDataDir("returning");
+        coldStart({"--driver", "--screen", "1080x1920", "--lang", "keys"}, x.display(), warm, returning);  // fills both
         runs.clear();
         for (int i = 0; i < n; ++i)
-            runs.push_back(coldStart({"--driver", "--screen", "1080x1920", "--lang", "keys"}, x.display(), warm));
+            runs.push_back(
+                coldStart({"--driver", "--screen", "1080x1920", "--lang", "keys"}, x.display(), warm, returning));
+        std::filesystem::remove_all(returning);
         reportStarts("cold start to the main menu, window, warm shader cache", runs, 250);
         runs.clear();
         for (int i = 0; i < n; ++i) {
@@ -298,8 +307,10 @@ int main(int argc, char** argv) {
         }
         reportStarts("cold start to the main menu, window, first launch", runs, 400);
         std::filesystem::remove_all(cache);
+        if (startsOnly) return 0;
         windowFrames(x.display());
     }
+    if (startsOnly) return 0;
     headless();
     computerMatch();
     return 0;

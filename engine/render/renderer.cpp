@@ -6,10 +6,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <type_traits>
 
+#include <thread>
 #include <unordered_map>
 
 #include "backends/imgui_impl_opengl3.h"
@@ -21,6 +24,7 @@
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/layer_cache.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
@@ -280,6 +284,9 @@ bool project(const Mat4& vp, const Bounds& b, const PixelRect& view, PixelRect& 
 }  // namespace
 
 struct Renderer::Gl {
+    ~Gl() {
+        if (keeper.joinable()) keeper.join();
+    }
     void* context = nullptr;
     bool gles = false;
     std::string description;
@@ -301,9 +308,10 @@ struct Renderer::Gl {
     bool depthBlit = true;
     // Per camera: what holds still, drawn once (colour and depth).
     struct StaticLayer {
-        GLuint fbo = 0, color = 0, depth = 0;
+        GLuint fbo = 0, color = 0, depth = 0;  // textures, so a kept picture can be put back
         int w = 0, h = 0;
         bool complete = false;
+        bool cacheTried = false;  // its first whole picture was looked up (or kept) between launches
         std::uint64_t signature = 0;
         // What the layer holds: each mesh's state and bounds, and the rest
         // (camera, lights) in one hash; a mesh that joins or leaves redraws
@@ -316,6 +324,10 @@ struct Renderer::Gl {
         std::uint64_t frameSignature = 0;
     };
     std::unordered_map<const Camera*, StaticLayer> layers;
+    // Writes a kept first picture to its file off the frame; a failure is
+    // logged by the next frame.
+    std::thread keeper;
+    std::atomic<bool> keepFailed{false};
     // Partial frames: what the last frame showed apart from moving things,
     // and where those were on screen (per camera, in draw order).
     std::uint64_t lastBase = 0;
@@ -601,18 +613,24 @@ bool Renderer::Gl::ensureLayer(Gl::StaticLayer& l, int w, int h) {
     if (l.fbo && l.w == w && l.h == h) return l.complete;
     if (!l.fbo) {
         glGenFramebuffers(1, &l.fbo);
-        glGenRenderbuffers(1, &l.color);
-        glGenRenderbuffers(1, &l.depth);
+        glGenTextures(1, &l.color);
+        glGenTextures(1, &l.depth);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, l.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, l.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, screenDepthFormat, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const bool packed = screenDepthFormat == GL_DEPTH24_STENCIL8;
+    auto storage = [&](GLuint tex, GLint internal, GLenum format, GLenum type) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, type, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    };
+    storage(l.color, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    storage(l.depth, static_cast<GLint>(screenDepthFormat), packed ? GL_DEPTH_STENCIL : GL_DEPTH_COMPONENT,
+            packed ? GL_UNSIGNED_INT_24_8 : GL_UNSIGNED_INT);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, l.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, l.color);
-    GLenum attach = screenDepthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attach, GL_RENDERBUFFER, l.depth);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.color, 0);
+    GLenum attach = packed ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attach, GL_TEXTURE_2D, l.depth, 0);
     l.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     l.w = w;
@@ -624,8 +642,8 @@ bool Renderer::Gl::ensureLayer(Gl::StaticLayer& l, int w, int h) {
 
 void Renderer::Gl::dropLayer(Gl::StaticLayer& l) {
     if (l.fbo) glDeleteFramebuffers(1, &l.fbo);
-    if (l.color) glDeleteRenderbuffers(1, &l.color);
-    if (l.depth) glDeleteRenderbuffers(1, &l.depth);
+    if (l.color) glDeleteTextures(1, &l.color);
+    if (l.depth) glDeleteTextures(1, &l.depth);
     l = StaticLayer{};
 }
 
@@ -763,6 +781,117 @@ PictureHash layerHash(const Frame& f) {
     ph.add(f.settings.shadowsEnabled);
     ph.add(f.settings.shadowMapSize);
     return ph;
+}
+
+// What a texture's pixels come from, the same from one launch to the next:
+// its file (path, size, time) or, made in memory, its pixels.
+void hashTextureContent(PictureHash& ph, Texture& t) {
+    ph.add(t.width);
+    ph.add(t.height);
+    ph.add(t.revision);
+    if (!t.source.empty()) {
+        std::error_code ec;
+        ph.add(t.source);
+        ph.add(static_cast<std::uint64_t>(std::filesystem::file_size(t.source, ec)));
+        ph.add(static_cast<std::int64_t>(std::filesystem::last_write_time(t.source, ec).time_since_epoch().count()));
+    } else {
+        ph.add(t.path);
+        ph.bytes(t.rgba.data(), t.rgba.size());
+    }
+}
+
+// A renderer's mesh, pose and look by content (no addresses): what its
+// pixels in a kept layer come from.
+void hashContent(PictureHash& ph, MeshRenderer* r) {
+    const MeshData& m = *r->mesh();
+    ph.bytes(m.vertices.data(), m.vertices.size() * sizeof(Vec3));
+    ph.bytes(m.normals.data(), m.normals.size() * sizeof(Vec3));
+    ph.bytes(m.uvs.data(), m.uvs.size() * sizeof(Vec2));
+    ph.bytes(m.colors.data(), m.colors.size() * sizeof(Color));
+    ph.bytes(m.indices.data(), m.indices.size() * sizeof(std::uint32_t));
+    Mat4 world = r->localToWorld();
+    ph.bytes(world.m, sizeof world.m);
+    const Material& mat = r->material();
+    ph.add(mat.color);
+    ph.add(mat.emissive);
+    ph.add(mat.texture != nullptr);
+    if (mat.texture) hashTextureContent(ph, *mat.texture);
+    ph.add(mat.unlit);
+    ph.add(mat.transparent);
+    ph.add(mat.doubleSided);
+    ph.add(mat.specular);
+    ph.add(mat.shininess);
+    ph.add(r->layer);
+    ph.add(r->castShadows);
+    ph.add(r->receiveShadows);
+}
+
+// The key of a layer's whole picture between launches: the driver, the
+// shaders, the size, the camera, the lights and shadow map, and every mesh
+// that holds still (they all cast into the shadow map), in draw order.
+std::uint64_t keptLayerKey(const Frame& f, size_t ci, int vw, int vh, const std::vector<size_t>& holding) {
+    PictureHash ph = layerHash(f);
+    ph.add(f.g.description);
+    for (const char* src : {Shaders::litVertex, Shaders::litFragment, Shaders::depthVertex, Shaders::depthFragment})
+        ph.add(std::string(src));
+    ph.add(vw);
+    ph.add(vh);
+    ph.bytes(f.viewProj[ci].m, sizeof f.viewProj[ci].m);
+    ph.add(f.cameras[ci]->backgroundColor);
+    ph.add(f.cameras[ci]->transform().position());
+    ph.add(f.floorY);
+    ph.add(f.g.shadowValid);
+    ph.bytes(f.g.lightVP.m, sizeof f.g.lightVP.m);
+    for (size_t i = 0; i < f.renderers.size(); ++i)
+        if (f.still[i]) hashContent(ph, f.renderers[i]);
+    for (size_t i : holding) ph.add(static_cast<std::uint64_t>(i));
+    return ph.h;
+}
+
+// The layer's whole picture put back from an earlier launch; false when none is kept.
+// Depth as GL reads and writes it: 32 bits a pixel, with the stencil when packed.
+std::pair<GLenum, GLenum> depthTransfer(GLenum depthFormat) {
+    if (depthFormat == GL_DEPTH24_STENCIL8) return {GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
+    return {GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
+}
+
+bool loadKeptLayer(const std::string& dir, std::uint64_t key, GLenum depthFormat, Renderer::Gl::StaticLayer& layer) {
+    layer_cache::Picture pic;
+    if (!layer_cache::load(dir, key, layer.w, layer.h, pic)) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, layer.color);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layer.w, layer.h, GL_RGBA, GL_UNSIGNED_BYTE, pic.colour.data());
+    glBindTexture(GL_TEXTURE_2D, layer.depth);
+    auto [format, type] = depthTransfer(depthFormat);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layer.w, layer.h, format, type, pic.depth.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+// The layer's whole picture read back, and written for the next launch on
+// the keeper thread.
+void keepLayer(Renderer::Gl& g, const std::string& dir, std::uint64_t key, const Renderer::Gl::StaticLayer& layer) {
+    const GLenum depthFormat = g.screenDepthFormat;
+    layer_cache::Picture pic;
+    pic.w = layer.w;
+    pic.h = layer.h;
+    pic.colour.resize(static_cast<size_t>(layer.w) * layer.h * 4);
+    pic.depth.resize(static_cast<size_t>(layer.w) * layer.h);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.fbo);
+    glReadPixels(0, 0, layer.w, layer.h, GL_RGBA, GL_UNSIGNED_BYTE, pic.colour.data());
+    auto [format, type] = depthTransfer(depthFormat);
+    glReadPixels(0, 0, layer.w, layer.h, format, type, pic.depth.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (glGetError() != GL_NO_ERROR) return;  // this driver cannot read depth back: nothing kept
+    if (g.keeper.joinable()) g.keeper.join();
+    g.keeper = std::thread([&failed = g.keepFailed, dir, key, pic = std::move(pic)] {
+        if (!layer_cache::store(dir, key, pic)) failed = true;
+    });
 }
 
 // Static layers need a single-sampled screen (a multisampled one cannot
@@ -982,14 +1111,29 @@ void updateStaticLayer(Frame& f, size_t ci, Renderer::Gl::StaticLayer& layer, co
             glEnable(GL_SCISSOR_TEST);
             glScissor(changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0);
         }
-        Color bg = cam->backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Vec3 camPos = cam->transform().position();
-        LitPass lit{f.g, f.stats, f.g.lit};
-        lit.begin(vp, camPos, lighting);
-        lit.drawAll(f.renderers, f.bounds, holding, camPos);
+        // The first whole picture of a layer is what the game opens on: kept
+        // between launches (desktop GL), put back instead of drawn.
+        const std::string& dir = f.settings.cacheDir;
+        const bool keepable = whole && !layer.cacheTried && !dir.empty() && !f.g.gles;
+        std::uint64_t key = 0;
+        bool kept = false;
+        if (keepable) {
+            layer.cacheTried = true;
+            key = keptLayerKey(f, ci, vw, vh, holding);
+            kept = loadKeptLayer(dir, key, f.g.screenDepthFormat, layer);
+            f.stats.layerFromCache = kept;
+        }
+        if (!kept) {
+            Color bg = cam->backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            Vec3 camPos = cam->transform().position();
+            LitPass lit{f.g, f.stats, f.g.lit};
+            lit.begin(vp, camPos, lighting);
+            lit.drawAll(f.renderers, f.bounds, holding, camPos);
+            if (keepable) keepLayer(f.g, dir, key, layer);
+        }
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         f.stats.staticLayerDraws++;
@@ -1307,6 +1451,7 @@ void Renderer::trackMotion(const std::vector<MeshRenderer*>& renderers, std::vec
 
 void Renderer::render() {
     if (!ensureGl()) return;
+    if (gl_->keepFailed.exchange(false)) Log::warning("Renderer: the first picture could not be kept in " + cacheDir);
     Frame f{*gl_, stats_, *this};
     stats_ = {};
     f.W = Screen::width();

@@ -42,6 +42,7 @@ struct RenderStats {
     int staticLayerDraws = 0;  // cameras whose static layer was drawn again
     bool partial = false;      // only where moving things were and are was drawn
     long redrawnPixels = 0;    // screen pixels drawn anew (all of them unless partial)
+    bool layerFromCache = false;  // a static layer was put back from an earlier launch instead of drawn
 };
 
 class Renderer : public EngineSystem {
@@ -70,6 +71,9 @@ public:
     // and particles (where they were and are) are drawn again.
     bool staticLayers = true;
     double settleSeconds = 0.5;  // real time a mesh must hold still to join its layer
+    // Where the first whole picture of each static layer is kept between
+    // launches (layer_cache.h); empty: not kept.
+    std::string cacheDir;
     // Colour the screen is cleared to before the first camera (areas no camera covers).
     float screenClear[4] = {0, 0, 0, 1};
 

@@ -122,7 +122,10 @@ void startAll(const Options& o, Backend*) {
     gui::setDrawing(!o.headless);  // headless nothing is shown: no draw commands are made
     ui::registerTypes();
     ads::install();  // after the GUI: its cards are above every control
-    g_systems.push_back(std::make_unique<Renderer>());
+    auto renderer = std::make_unique<Renderer>();
+    // The picture the game opens on is kept in the data folder between launches.
+    if (!o.headless) renderer->cacheDir = app.info.dataPath + "/cache";
+    g_systems.push_back(std::move(renderer));
     g_systems.push_back(std::make_unique<WebSystem>());
     for (auto& s : g_systems) app.addSystem(s.get());
     installDriverHooks();

@@ -407,3 +407,73 @@ TEST_F(RenderWindowTest, TextureUploadsAloneDoNotRedrawTheStaticLayer) {
     Pixel floorBlue = atWorld(cam, {-2, -0.5f, -1});
     EXPECT_GT(floorBlue.b, floorBlue.r + 40) << "new pixels in the floor's texture are not shown";
 }
+
+// The first whole picture of the layer is kept: a later start (a new GL
+// context, as a new launch has) puts it back instead of drawing it and shows
+// the very same pixels, its depth too; a scene that looks different, or a
+// damaged file, is drawn as before.
+TEST_F(RenderWindowTest, TheFirstPictureIsKeptForTheNextStart) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("ludo_render_kept_" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(dir);
+    renderer.cacheDir = dir;
+    renderer.settleSeconds = 0.15;
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+    Camera* cam = buildScene();
+    // A green bar standing back to the left, later moved behind the box.
+    GameObject* ghost = object("ghost", {-2.2f, -0.3f, 2});
+    auto* ghostMesh = ghost->addComponent<MeshRenderer>(MeshShape::Box, Vec3{1.6f, 0.4f, 0.4f});
+    ghostMesh->material().color = {0, 1, 0, 1};
+    ghostMesh->material().unlit = true;
+    auto restart = [&] {
+        renderer.shutdown();
+        frame();
+    };
+    auto keptFiles = [&] {
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::exists(dir))
+            for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+        return files;
+    };
+
+    frame();
+    EXPECT_FALSE(renderer.lastFrameStats().layerFromCache);
+    const std::vector<unsigned char> drawn = pixels;
+
+    restart();  // the file is written by the time the renderer has stopped
+    ASSERT_EQ(keptFiles().size(), 1u);
+    EXPECT_TRUE(renderer.lastFrameStats().layerFromCache);
+    EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 1);
+    EXPECT_EQ(pixels, drawn) << "the kept picture differs from the drawn one";
+    // The bar moves behind the box, drawn over the kept layer: its depth hides
+    // the middle, the ends show.
+    ghost->transform().setLocalPosition({0, -0.3f, 0.7f});
+    frame();
+    Pixel hidden = atWorld(cam, {0, -0.3f, 0.7f});
+    EXPECT_GT(hidden.r, 80) << "the kept depth did not hide what is behind the box";
+    EXPECT_LT(hidden.g, 60);
+    Pixel end = atWorld(cam, {0.7f, -0.3f, 0.7f});
+    EXPECT_GT(end.g, 200) << "the bar is not drawn";
+    ghost->transform().setLocalPosition({-2.2f, -0.3f, 2});
+
+    box->material().color = {0, 0, 1, 1};
+    frame();
+    settle();
+    restart();
+    EXPECT_FALSE(renderer.lastFrameStats().layerFromCache) << "a different scene used the kept picture";
+    EXPECT_GT(at(135, 240).b, 80);
+    EXPECT_LT(at(135, 240).r, 40);
+
+    renderer.shutdown();
+    for (const auto& f : keptFiles()) std::filesystem::resize_file(f, 100);
+    box->material().color = {1, 0, 0, 1};
+    frame();
+    settle();
+    restart();
+    EXPECT_FALSE(renderer.lastFrameStats().layerFromCache);
+    EXPECT_EQ(pixels, drawn) << "a damaged file was used";
+    restart();
+    EXPECT_TRUE(renderer.lastFrameStats().layerFromCache) << "the damaged file was not replaced";
+    EXPECT_EQ(pixels, drawn);
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,109 @@
+#include "engine/render/layer_cache.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace eng::layer_cache {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMagic[8] = {'L', 'U', 'D', 'O', 'L', 'Y', 'R', '1'};
+
+struct Header {
+    char magic[8];
+    std::uint64_t key;
+    std::int32_t w, h;
+};
+
+bool isLayerFile(const fs::path& p) {
+    const std::string name = p.filename().string();
+    return name.rfind("layer-", 0) == 0 && p.extension() == ".bin";
+}
+
+// A temporary file some earlier run left when it stopped while writing.
+bool isLeftover(const fs::path& p) {
+    const std::string name = p.filename().string();
+    return name.rfind("layer-", 0) == 0 && name.find(".bin.tmp") != std::string::npos &&
+           name != fs::path(name).stem().string() + ".tmp" + std::to_string(getpid());
+}
+
+}  // namespace
+
+std::string fileFor(const std::string& dir, std::uint64_t key) {
+    char name[40];
+    std::snprintf(name, sizeof name, "layer-%016llx.bin", static_cast<unsigned long long>(key));
+    return (fs::path(dir) / name).string();
+}
+
+bool load(const std::string& dir, std::uint64_t key, int w, int h, Picture& out) {
+    if (dir.empty() || w <= 0 || h <= 0) return false;
+    const std::string file = fileFor(dir, key);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    const size_t pixels = static_cast<size_t>(w) * h;
+    std::error_code ec;
+    if (fs::file_size(file, ec) != sizeof(Header) + pixels * 8 || ec) return false;
+    Header hd{};
+    in.read(reinterpret_cast<char*>(&hd), sizeof hd);
+    if (!in || std::memcmp(hd.magic, kMagic, sizeof kMagic) != 0 || hd.key != key || hd.w != w || hd.h != h)
+        return false;
+    out.w = w;
+    out.h = h;
+    out.colour.resize(pixels * 4);
+    out.depth.resize(pixels);
+    in.read(reinterpret_cast<char*>(out.colour.data()), static_cast<std::streamsize>(out.colour.size()));
+    in.read(reinterpret_cast<char*>(out.depth.data()), static_cast<std::streamsize>(pixels * 4));
+    if (!in) {
+        out = Picture{};
+        return false;
+    }
+    // Seen now: the newest files are the ones kept.
+    fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
+    return true;
+}
+
+bool store(const std::string& dir, std::uint64_t key, const Picture& p, int keep) {
+    const size_t pixels = static_cast<size_t>(p.w) * p.h;
+    if (dir.empty() || pixels == 0 || p.colour.size() != pixels * 4 || p.depth.size() != pixels) return false;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const std::string file = fileFor(dir, key);
+    const std::string tmp = file + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        Header hd{};
+        std::memcpy(hd.magic, kMagic, sizeof kMagic);
+        hd.key = key;
+        hd.w = p.w;
+        hd.h = p.h;
+        out.write(reinterpret_cast<const char*>(&hd), sizeof hd);
+        out.write(reinterpret_cast<const char*>(p.colour.data()), static_cast<std::streamsize>(p.colour.size()));
+        out.write(reinterpret_cast<const char*>(p.depth.data()), static_cast<std::streamsize>(pixels * 4));
+        out.close();
+        if (!out) {
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    std::vector<std::pair<fs::file_time_type, fs::path>> files;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec) && isLayerFile(e.path())) files.push_back({e.last_write_time(ec), e.path()});
+        else if (e.is_regular_file(ec) && isLeftover(e.path())) fs::remove(e.path(), ec);
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = static_cast<size_t>(std::max(keep, 1)); i < files.size(); ++i) fs::remove(files[i].second, ec);
+    return true;
+}
+
+}  // namespace eng::layer_cache

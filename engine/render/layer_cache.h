@@ -1,0 +1,38 @@
+#pragma once
+// The first picture of what holds still, kept between launches.
+//
+// On a software rasteriser the first frame spends most of its time shading
+// the board and the floor into the static layer. The game opens on the same
+// picture every time, so the layer's colour and depth are written to a file
+// the first time and read back on the next launch instead of being drawn.
+//
+// A file is named after a key made from everything the layer's pixels come
+// from (the GL driver, the shaders, the layer's size, the camera, the lights,
+// each mesh's vertices, pose and material, each texture's pixels or file),
+// never from addresses or counters of one run. A file that is short, from
+// another format or for another key is ignored and replaced. Only the newest
+// few files are kept.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng::layer_cache {
+
+// Colour as RGBA bytes and depth as 32-bit words (24-bit depth with its
+// stencil, or depth alone), both w x h from the bottom row, as GL reads them.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> colour;
+    std::vector<std::uint32_t> depth;
+};
+
+// The file of `key` in `dir`.
+std::string fileFor(const std::string& dir, std::uint64_t key);
+// The picture stored for `key` at this size; false when there is none or it
+// cannot be read whole.
+bool load(const std::string& dir, std::uint64_t key, int w, int h, Picture& out);
+// Writes the picture (through a temporary file renamed over, so a reader
+// never sees half of one) and keeps only the `keep` newest files.
+bool store(const std::string& dir, std::uint64_t key, const Picture& p, int keep = 2);
+
+}  // namespace eng::layer_cache

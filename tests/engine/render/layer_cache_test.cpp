@@ -1,0 +1,117 @@
+// The kept first picture: what comes back is exactly what was stored, a
+// file that is not whole or not for this key and size is never used, and
+// only the newest files stay.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/render/layer_cache.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LayerCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = (fs::temp_directory_path() / ("ludo_layer_cache_" + std::to_string(getpid()))).string();
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static layer_cache::Picture picture(int w, int h, std::uint8_t seed) {
+        layer_cache::Picture p;
+        p.w = w;
+        p.h = h;
+        for (int i = 0; i < w * h * 4; ++i) p.colour.push_back(static_cast<std::uint8_t>(seed + i * 7));
+        for (int i = 0; i < w * h; ++i) p.depth.push_back(0x00FFFFFFu - static_cast<std::uint32_t>(i) * 977u + seed);
+        return p;
+    }
+
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(LayerCacheTest, WhatIsStoredComesBackExactly) {
+    layer_cache::Picture p = picture(13, 7, 3);
+    ASSERT_TRUE(layer_cache::store(dir, 0xABCDEF0123456789ull, p));
+    layer_cache::Picture back;
+    ASSERT_TRUE(layer_cache::load(dir, 0xABCDEF0123456789ull, 13, 7, back));
+    EXPECT_EQ(back.colour, p.colour);
+    EXPECT_EQ(back.depth, p.depth);
+    EXPECT_FALSE(fs::exists(layer_cache::fileFor(dir, 0xABCDEF0123456789ull) + ".tmp" + std::to_string(getpid())));
+}
+
+TEST_F(LayerCacheTest, FilesThatDoNotFitAreNotUsed) {
+    const std::uint64_t key = 42;
+    ASSERT_TRUE(layer_cache::store(dir, key, picture(8, 8, 1)));
+    const std::string file = layer_cache::fileFor(dir, key);
+    layer_cache::Picture out;
+    EXPECT_FALSE(layer_cache::load(dir, key, 8, 9, out)) << "another size";
+    EXPECT_FALSE(layer_cache::load(dir, 43, 8, 8, out)) << "no file for that key";
+    EXPECT_FALSE(layer_cache::load("", key, 8, 8, out)) << "no folder";
+
+    // The file of one key renamed to another's name: its header says otherwise.
+    fs::copy_file(file, layer_cache::fileFor(dir, 43));
+    EXPECT_FALSE(layer_cache::load(dir, 43, 8, 8, out));
+
+    struct Damage {
+        const char* what;
+        void (*apply)(const std::string&);
+    };
+    const Damage damages[] = {
+        {"cut short", [](const std::string& f) { fs::resize_file(f, fs::file_size(f) - 1); }},
+        {"longer", [](const std::string& f) { std::ofstream(f, std::ios::app | std::ios::binary) << 'x'; }},
+        {"another format", [](const std::string& f) {
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(0);
+             io << "NOTLUDO!";
+         }},
+        {"empty", [](const std::string& f) { std::ofstream(f, std::ios::trunc); }},
+    };
+    for (const Damage& d : damages) {
+        ASSERT_TRUE(layer_cache::store(dir, key, picture(8, 8, 1)));
+        d.apply(file);
+        EXPECT_FALSE(layer_cache::load(dir, key, 8, 8, out)) << d.what;
+        EXPECT_TRUE(out.colour.empty() || out.colour.size() == 8 * 8 * 4) << d.what;
+    }
+    // A good one written over the damaged file is read again.
+    ASSERT_TRUE(layer_cache::store(dir, key, picture(8, 8, 1)));
+    EXPECT_TRUE(layer_cache::load(dir, key, 8, 8, out));
+}
+
+TEST_F(LayerCacheTest, OnlyTheNewestFilesAreKept) {
+    auto waitTick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    ASSERT_TRUE(layer_cache::store(dir, 1, picture(4, 4, 1)));
+    waitTick();
+    ASSERT_TRUE(layer_cache::store(dir, 2, picture(4, 4, 2)));
+    waitTick();
+    layer_cache::Picture out;
+    ASSERT_TRUE(layer_cache::load(dir, 1, 4, 4, out));  // used again: newer than 2 now
+    waitTick();
+    ASSERT_TRUE(layer_cache::store(dir, 3, picture(4, 4, 3)));
+    EXPECT_TRUE(fs::exists(layer_cache::fileFor(dir, 1)));
+    EXPECT_FALSE(fs::exists(layer_cache::fileFor(dir, 2))) << "the file least recently used stays";
+    EXPECT_TRUE(fs::exists(layer_cache::fileFor(dir, 3)));
+    std::ofstream(fs::path(dir) / "notes.txt") << "not ours";
+    const fs::path leftover = fs::path(dir) / "layer-00000000000000aa.bin.tmp999999999";  // a run stopped while writing
+    std::ofstream(leftover) << "half";
+    ASSERT_TRUE(layer_cache::store(dir, 4, picture(4, 4, 4), 1));
+    EXPECT_TRUE(fs::exists(fs::path(dir) / "notes.txt")) << "other files in the folder are left alone";
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(layer_cache::fileFor(dir, 4)));
+    EXPECT_FALSE(fs::exists(layer_cache::fileFor(dir, 1)));
+}
+
+TEST_F(LayerCacheTest, APictureThatDoesNotAddUpIsNotStored) {
+    layer_cache::Picture p = picture(4, 4, 1);
+    p.depth.pop_back();
+    EXPECT_FALSE(layer_cache::store(dir, 9, p));
+    EXPECT_FALSE(fs::exists(layer_cache::fileFor(dir, 9)));
+}
