@@ -1045,9 +1045,12 @@ void clearCameraView(const Camera& cam, const PixelRect& view) {
 // The font atlas as a texture, made the first time text is drawn.
 void ensureFontTexture(Renderer::Gl& g, TextFont& font) {
     if (g.fontTex) return;
+    const std::uint8_t* pixels = font.atlasPixels();
+    if (!pixels) return;
     glGenTextures(1, &g.fontTex);
     glBindTexture(GL_TEXTURE_2D, g.fontTex);
-    uploadMipChain(font.atlasPixels(), font.atlasWidth(), font.atlasHeight(), 1, GL_R8, GL_RED);
+    uploadMipChain(pixels, font.atlasWidth(), font.atlasHeight(), 1, GL_R8, GL_RED);
+    font.releaseAtlasPixels();  // the texture holds them now
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
