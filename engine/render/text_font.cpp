@@ -70,8 +70,8 @@ void TextFont::bake() {
 }
 
 const std::uint8_t* TextFont::atlasPixels() {
-    // Baked again as a whole (the file is read once more): the glyphs then
-    // match the pixels whatever the first bake gave.
+    // Baked again as a whole from the file: glyphs and pixels always come
+    // from the same bake.
     if (ready_ && !pixels_) bake();
     return pixels_;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The font of 3D text: an alpha atlas baked once (no GL needed) and the
 // layout of a text into glyph quads. Used by the renderer; public so the
-// layout can be checked without a window. Once baked only the glyphs are
-// kept with the pixels; the pixels go once the renderer has its texture.
+// layout can be checked without a window. Once baked it keeps the glyphs
+// (not the font file), and the pixels only until the renderer has made its
+// texture from them.
 #include <cstdint>
 #include <memory>
 #include <string>
