@@ -46,13 +46,17 @@
 //     lit triangles) is most of it; one whole frame (the GUI changes) and two
 //     static layer updates add about 1 ms a frame on average. 8 ms needs the
 //     chips cheaper to shade at this size or fewer triangles while they move.
-//   - Window memory (about 179 MB in the match): 88 MB are library pages
+//   - Window memory (about 167 MB in the match; 179 before the GUI's font
+//     sizes shared one copy of each font file, Bullet's pools were sized for
+//     the board and the 3D text font and mipmapped textures stopped keeping
+//     copies; headless 30 MB in the match, 38.5 before): 88 MB are library pages
 //     (libLLVM-15 57 MB, swrast_dri 9 MB: the JIT compiler's code), 36 MB
 //     framebuffers (X shared-memory back buffer 8, window depth 8, the static
-//     layer's colour and depth 16, shadow map 4), the heap about 30 MB in use
-//     (driver textures and programs, GUI, physics). glibc tunables (a fixed
-//     mmap threshold, one arena) changed nothing. 150 MB would need the
-//     driver's pages given back or no static layer (which keeps frames cheap).
+//     layer's colour and depth 16, shadow map 4), the heap (driver textures
+//     and programs, the GUI atlas texture in RGBA, GUI, physics; heaptrack's
+//     peak 70 MB, 84 before). glibc tunables (a fixed mmap threshold, one
+//     arena) changed nothing. 150 MB would need the driver's pages given
+//     back or no static layer (which keeps frames cheap).
 //   - Headless main menu frame (5.5-11 us, 37,000 instructions; the same
 //     load gave 18-19.5 us before: met in most runs, not all on a loaded
 //     machine; the match frame 4-8 us, 29,000): the immediate-mode GUI runs

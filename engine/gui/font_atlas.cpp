@@ -112,16 +112,35 @@ ImFontConfig baseConfig() {
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
     cfg.PixelSnapH = true;
-    cfg.FontDataOwnedByAtlas = false;  // our copy of the file serves every size
     return cfg;
+}
+
+// Adds `face` at `size` to the atlas, reading the file from our buffer: ImGui
+// copies the data of a font it does not own, which would be one copy of a
+// megabyte file per size, weight and merged face. It is handed over as owned
+// (not copied), then marked ours again so that ImGui never frees it. The
+// buffers stay until closeFonts has cleared the atlas, and do not move: the
+// file vectors are filled once, and moving a vector keeps its storage.
+ImFont* addFace(std::vector<char>& face, int size, ImFontConfig cfg) {
+    ImFontAtlas& im = imAtlas();
+    const int first = im.ConfigData.Size;
+    cfg.FontDataOwnedByAtlas = true;
+    ImFont* font = im.AddFontFromMemoryTTF(face.data(), static_cast<int>(face.size()), static_cast<float>(size),
+                                           &cfg, atlas().ranges.data());
+    for (int i = first; i < im.ConfigData.Size; ++i) {
+        ImFontConfig& added = im.ConfigData[i];
+        if (added.FontData != face.data() && added.FontDataOwnedByAtlas) IM_FREE(added.FontData);
+        added.FontData = face.data();
+        added.FontDataOwnedByAtlas = false;
+    }
+    return font;
 }
 
 void addFallbackTo(ImFont* font, int size, std::vector<char>& face) {
     ImFontConfig cfg = baseConfig();
     cfg.MergeMode = true;
     cfg.DstFont = font;
-    imAtlas().AddFontFromMemoryTTF(face.data(), static_cast<int>(face.size()), static_cast<float>(size), &cfg,
-                                   atlas().ranges.data());
+    addFace(face, size, cfg);
 }
 
 void rebuild() {
@@ -157,12 +176,10 @@ void rebuild() {
 ImFont* build(Slot& s) {
     Atlas& a = atlas();
     std::vector<char>& data = s.bold && !a.bold.empty() ? a.bold : a.regular;
-    ImFontConfig cfg = baseConfig();
     bool locked = imAtlas().Locked;
     imAtlas().Locked = false;
     if (a.ranges.empty()) a.ranges.push_back(0);
-    s.font = imAtlas().AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), static_cast<float>(s.size),
-                                            &cfg, a.ranges.data());
+    s.font = addFace(data, s.size, baseConfig());
     if (s.font)
         for (auto& face : a.fallbacks) addFallbackTo(s.font, s.size, face);
     imAtlas().Locked = locked;

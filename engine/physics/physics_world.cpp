@@ -252,8 +252,21 @@ void RigidBody::setEnabled(bool enabled) {
 
 // ---- PhysicsWorld
 
+namespace {
+// Bullet's default pools hold 4,096 contact manifolds and collision
+// algorithms (about 4.4 MB) for worlds far larger than a board with a few
+// dozen bodies. A full pool hands out heap blocks instead, so a busy scene
+// behaves the same.
+btDefaultCollisionConstructionInfo smallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{smallPools()};
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

@@ -73,11 +73,19 @@ void pushVertex(std::vector<float>& v, Vec3 p, Vec2 uv, Color c) {
 // glGenerateMipmap, without the software rasteriser compiling its blit
 // shaders at start-up, which takes longer than the averaging.
 void uploadMipChain(const std::uint8_t* pixels, int w, int h, int channels, GLint internalFormat, GLenum format) {
+    int lastLevel = 0;
+    for (int lw = w, lh = h; lw > 1 || lh > 1; lw = std::max(1, lw / 2), lh = std::max(1, lh / 2)) ++lastLevel;
+    // Told before the first level that a chain follows, Mesa makes the
+    // storage for the whole chain at once; otherwise it keeps a level-0-only
+    // copy beside the chain it makes at level 1.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-    std::vector<std::uint8_t> level(pixels, pixels + static_cast<size_t>(w) * h * channels), next;
-    int level_index = 0;
-    while (w > 1 || h > 1) {
+    // Each level is averaged from the one before, the first straight from `pixels`.
+    const std::uint8_t* level = pixels;
+    std::vector<std::uint8_t> current, next;
+    for (int index = 1; index <= lastLevel; ++index) {
         int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
         next.assign(static_cast<size_t>(nw) * nh * channels, 0);
         for (int y = 0; y < nh; ++y) {
@@ -91,12 +99,12 @@ void uploadMipChain(const std::uint8_t* pixels, int w, int h, int channels, GLin
                 }
             }
         }
-        level.swap(next);
+        current.swap(next);
+        level = current.data();
         w = nw;
         h = nh;
-        glTexImage2D(GL_TEXTURE_2D, ++level_index, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, level.data());
+        glTexImage2D(GL_TEXTURE_2D, index, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, level);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level_index);
 }
 
 unsigned uploadTexture(Texture& t) {
@@ -1188,9 +1196,12 @@ void clearCameraView(const Camera& cam, const PixelRect& view) {
 // The font atlas as a texture, made the first time text is drawn.
 void ensureFontTexture(Renderer::Gl& g, TextFont& font) {
     if (g.fontTex) return;
+    const std::uint8_t* pixels = font.atlasPixels();
+    if (!pixels) return;
     glGenTextures(1, &g.fontTex);
     glBindTexture(GL_TEXTURE_2D, g.fontTex);
-    uploadMipChain(font.atlasPixels(), font.atlasWidth(), font.atlasHeight(), 1, GL_R8, GL_RED);
+    uploadMipChain(pixels, font.atlasWidth(), font.atlasHeight(), 1, GL_R8, GL_RED);
+    font.releaseAtlasPixels();  // the texture holds them now
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

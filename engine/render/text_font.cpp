@@ -19,7 +19,7 @@ constexpr float kBakeSize = 64.0f;
 }  // namespace
 
 struct TextFont::Impl {
-    ImFontAtlas atlas;  // independent of any ImGui context
+    std::unique_ptr<ImFontAtlas> atlas;  // independent of any ImGui context
     ImFont* font = nullptr;
 };
 
@@ -29,31 +29,58 @@ TextFont& TextFont::get() {
 }
 
 TextFont::TextFont() : impl_(std::make_unique<Impl>()) {
-    ImFontConfig cfg;
-    cfg.OversampleH = 2;
-    cfg.OversampleV = 2;
-    for (const char* f : kFontFiles) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(f, ec)) continue;
-        impl_->font = impl_->atlas.AddFontFromFileTTF(f, kBakeSize, &cfg);
-        if (impl_->font) break;
-    }
-    if (!impl_->font) {
-        Log::warning("3D text: DejaVu Sans not found, using the small built-in font");
-        ImFontConfig def;
-        def.SizePixels = 26.0f;
-        impl_->font = impl_->atlas.AddFontDefault(&def);
-    }
-    unsigned char* px = nullptr;
-    if (impl_->font && impl_->atlas.Build()) {
-        impl_->atlas.GetTexDataAsAlpha8(&px, &width_, &height_);
-        pixels_ = px;
-        ready_ = px != nullptr;
-    }
+    bake();
     if (!ready_) Log::error("3D text: the font atlas cannot be built");
 }
 
 TextFont::~TextFont() = default;
+
+void TextFont::bake() {
+    auto atlas = std::make_unique<ImFontAtlas>();
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    cfg.OversampleV = 2;
+    ImFont* font = nullptr;
+    for (const char* f : kFontFiles) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(f, ec)) continue;
+        font = atlas->AddFontFromFileTTF(f, kBakeSize, &cfg);
+        if (font) break;
+    }
+    if (!font) {
+        if (!warnedBuiltIn_) Log::warning("3D text: DejaVu Sans not found, using the small built-in font");
+        warnedBuiltIn_ = true;
+        ImFontConfig def;
+        def.SizePixels = 26.0f;
+        font = atlas->AddFontDefault(&def);
+    }
+    unsigned char* px = nullptr;
+    int w = 0, h = 0;
+    if (!font || !atlas->Build()) return;
+    atlas->GetTexDataAsAlpha8(&px, &w, &h);
+    if (!px) return;
+    // The glyphs are baked: the font file's copy is not read again.
+    atlas->ClearInputData();
+    impl_->atlas = std::move(atlas);
+    impl_->font = font;
+    width_ = w;
+    height_ = h;
+    pixels_ = px;
+    ready_ = true;
+}
+
+const std::uint8_t* TextFont::atlasPixels() {
+    // Baked again as a whole from the file: glyphs and pixels always come
+    // from the same bake.
+    if (ready_ && !pixels_) bake();
+    return pixels_;
+}
+
+void TextFont::releaseAtlasPixels() {
+    if (!impl_->atlas) return;
+    impl_->atlas->ClearTexData();
+    pixels_ = nullptr;
+}
 
 Vec2 TextFont::layout(const std::string& text, float lineHeight, TextAnchor anchor,
                       std::vector<GlyphQuad>& out) const {

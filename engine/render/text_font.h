@@ -1,7 +1,9 @@
 #pragma once
 // The font of 3D text: an alpha atlas baked once (no GL needed) and the
 // layout of a text into glyph quads. Used by the renderer; public so the
-// layout can be checked without a window.
+// layout can be checked without a window. Once baked it keeps the glyphs
+// (not the font file), and the pixels only until the renderer has made its
+// texture from them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +27,10 @@ public:
     bool ready() const { return ready_; }
     int atlasWidth() const { return width_; }
     int atlasHeight() const { return height_; }
-    const std::uint8_t* atlasPixels() const { return pixels_; }  // one byte (alpha) per texel
+    // One byte (alpha) per texel; baked again when they were released.
+    const std::uint8_t* atlasPixels();
+    // Gives the pixels back once they are on the GPU; layout() is unaffected.
+    void releaseAtlasPixels();
 
     // Quads of `text` (lines split at '\n') for a line height of `lineHeight`,
     // placed so that the anchor lies at the origin. Returns the text's size.
@@ -35,11 +40,13 @@ public:
 
 private:
     TextFont();
+    void bake();  // the atlas from the font file: glyphs and pixels
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool ready_ = false;
     int width_ = 0, height_ = 0;
-    const std::uint8_t* pixels_ = nullptr;
+    const std::uint8_t* pixels_ = nullptr;  // null once released
+    bool warnedBuiltIn_ = false;
 };
 
 }  // namespace eng

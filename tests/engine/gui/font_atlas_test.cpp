@@ -3,6 +3,7 @@
 // fallback font; in a window the grown atlas reaches the GPU in the same frame.
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include <imgui/imgui.h>
 #include <stb/stb_image.h>
@@ -70,6 +71,28 @@ TEST_F(FontAtlasTest, ChineseJapaneseAndKoreanNamesGetTheirGlyphsFromTheFallback
     // Latin text still comes from DejaVu, not from the fallback face.
     EXPECT_NEAR(gui::detail::measureText("Ludo", 40, true).x,
                 gui::detail::fontFor(40, true)->CalcTextSizeA(40, 1e9f, 0, "Ludo").x, 1.0f);
+}
+
+// ImGui keeps a copy of every font file it does not own: each size, weight
+// and merged face must read the one buffer of its file instead.
+TEST_F(FontAtlasTest, EverySizeAndFaceReadsTheOneCopyOfItsFile) {
+    for (float size : {12.0f, 20.0f, 31.0f, 48.0f})
+        for (bool bold : {false, true}) ASSERT_NE(gui::detail::fontFor(size, bold), nullptr);
+    gui::detail::measureText("Привет 名前", 20, false);  // a rebuild, and the fallback face where installed
+    const ImFontAtlas& im = *ImGui::GetIO().Fonts;
+    std::set<const void*> files;
+    for (const ImFontConfig& cfg : im.ConfigData) {
+        EXPECT_FALSE(cfg.FontDataOwnedByAtlas) << "ImGui holds a copy of a font file";
+        files.insert(cfg.FontData);
+    }
+    EXPECT_GE(im.ConfigData.Size, 9);
+    EXPECT_LE(files.size(), 2u + static_cast<size_t>(gui::detail::fallbackFacesLoaded()));
+    EXPECT_TRUE(has(31, true, 0x041F));
+    // Closed and opened again: ImGui frees none of our buffers, the new atlas reads the new ones.
+    gui::shutdown();
+    ASSERT_TRUE(gui::init(LUDO_SOURCE_DIR "/assets/fonts"));
+    EXPECT_TRUE(has(20, true, 'L'));
+    EXPECT_GT(gui::detail::measureText("Ludo", 20, true).x, 20);
 }
 
 TEST_F(FontAtlasTest, HeadlessTheAtlasPixelsAreDropped) {

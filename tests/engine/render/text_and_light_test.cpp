@@ -1,3 +1,6 @@
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/application.h"
@@ -58,6 +61,37 @@ TEST(TextFont, LayoutHonoursAnchorLineHeightAndLines) {
 
     EXPECT_EQ(font.layout("", 1.0f, TextAnchor::MiddleCenter, q).x, 0);
     EXPECT_TRUE(q.empty());
+}
+
+// The renderer gives the pixels back after its upload; a later renderer
+// (a new GL context) asks for them again and gets the same atlas.
+TEST(TextFont, PixelsGivenBackAreBakedAgainForTheSameGlyphs) {
+    TextFont& font = TextFont::get();
+    ASSERT_TRUE(font.ready());
+    const std::uint8_t* px = font.atlasPixels();
+    ASSERT_NE(px, nullptr);
+    const size_t texels = static_cast<size_t>(font.atlasWidth()) * font.atlasHeight();
+    std::vector<std::uint8_t> before(px, px + texels);
+    std::vector<GlyphQuad> q0, q;
+    auto same = [](const std::vector<GlyphQuad>& a, const std::vector<GlyphQuad>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::memcmp(&a[i], &b[i], sizeof(GlyphQuad)) != 0) return false;
+        return true;
+    };
+    font.layout("Ludo 46\nÄß", 1.0f, TextAnchor::MiddleCenter, q0);
+    ASSERT_EQ(q0.size(), 8u);
+
+    font.releaseAtlasPixels();
+    font.layout("Ludo 46\nÄß", 1.0f, TextAnchor::MiddleCenter, q);
+    EXPECT_TRUE(same(q0, q)) << "layout needs the glyphs only";
+
+    px = font.atlasPixels();
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(static_cast<size_t>(font.atlasWidth()) * font.atlasHeight(), texels);
+    EXPECT_EQ(std::memcmp(px, before.data(), texels), 0);
+    font.layout("Ludo 46\nÄß", 1.0f, TextAnchor::MiddleCenter, q);
+    EXPECT_TRUE(same(q0, q));
 }
 
 TEST(Lighting, SceneLightsReplaceTheDefaults) {
