@@ -36,5 +36,12 @@ std::unique_ptr<AudioDevice> makeSilentDevice();
 // SDL2_mixer at 44100 Hz stereo; null (with one warning) when the device
 // cannot be opened, e.g. on a machine without a sound card.
 std::unique_ptr<AudioDevice> openMixerDevice();
+// The same without logging, for a thread other than the game's: what it
+// would log is left in `report` (`warning` true for the failure).
+struct OpenReport {
+    bool warning = false;
+    std::string message;
+};
+std::unique_ptr<AudioDevice> openMixerDevice(OpenReport& report);
 
 }  // namespace eng

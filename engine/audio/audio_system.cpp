@@ -1,7 +1,9 @@
 #include "engine/audio/audio_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <future>
 #include <memory>
 
 #include "engine/audio/audio_source.h"
@@ -20,8 +22,20 @@ struct AudioState {
     std::deque<PlayRecord> played;
     AudioSystem system;
     bool hooked = false;
-    bool openPending = false;  // the mixer opens at the end of the frame
+    bool openPending = false;  // the mixer starts opening at the end of the frame
+    struct Opened {
+        std::unique_ptr<AudioDevice> device;
+        OpenReport report;
+    };
+    std::future<Opened> opening;  // the mixer being opened on a thread of its own
 };
+
+// Waits for a device still being opened and closes it.
+void dropOpening(AudioState& s) {
+    if (!s.opening.valid()) return;
+    AudioState::Opened o = s.opening.get();
+    if (o.device) o.device->close();
+}
 
 // Never destroyed: sources unregister from destructors that may run at exit.
 AudioState& state() {
@@ -35,15 +49,28 @@ void AudioSystem::afterUpdate() { audio::update(); }
 
 void AudioSystem::endFrame() {
     AudioState& s = state();
-    if (!s.openPending) return;
-    s.openPending = false;
+    if (s.openPending) {
+        // Probing the sound card takes a tenth of a second without one: the
+        // frames go on meanwhile, their sounds silent.
+        s.openPending = false;
+        s.opening = std::async(std::launch::async, [] {
+            AudioState::Opened o;
+            o.device = openMixerDevice(o.report);
+            return o;
+        });
+        return;
+    }
+    if (!s.opening.valid() || s.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    AudioState::Opened o = s.opening.get();
+    if (o.report.warning) Log::warning(o.report.message);
+    else Log::info(o.report.message);
+    if (!o.device) return;  // silent it stays
     std::vector<AudioSource*> looping;
     for (auto* src : s.sources)
         if (src->isPlaying() && src->loop()) looping.push_back(src);
     for (auto* src : s.sources) src->stop();
     s.device->close();
-    s.device = openMixerDevice();  // logs its own warning on failure
-    if (!s.device) s.device = makeSilentDevice();
+    s.device = std::move(o.device);
     for (auto* src : looping) src->play();
 }
 void AudioSystem::shutdown() { audio::shutdown(); }
@@ -55,6 +82,7 @@ void init(bool headless, bool afterFirstFrame) {
     registerComponents();
     // Sounds of the old device cannot move to the new one.
     for (auto* src : s.sources) src->stop();
+    dropOpening(s);
     s.device->close();
     s.device = nullptr;
     s.openPending = !headless && afterFirstFrame;
@@ -70,6 +98,7 @@ void init(bool headless, bool afterFirstFrame) {
 void shutdown() {
     AudioState& s = state();
     s.openPending = false;
+    dropOpening(s);
     for (auto* src : s.sources) src->stop();
     s.device->close();
     s.device = makeSilentDevice();

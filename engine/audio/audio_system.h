@@ -46,10 +46,12 @@ public:
 namespace audio {
 // Picks the device (see above), hooks the audio system into the frame loop
 // and its reset into fresh runs. Calling it again replaces the device.
-// `afterFirstFrame`: the sound card is opened at the end of the next frame
-// instead (probing it takes a tenth of a second without one, which the
-// first picture need not wait for); until then sources play silently, and
-// looping ones still playing then start again on the new device.
+// `afterFirstFrame`: the sound card starts opening at the end of the next
+// frame instead, on a thread of its own (probing it takes a tenth of a
+// second without one, which neither the first picture nor the frames after
+// it wait for); until it is open sources play silently, and looping ones
+// still playing then start again on the new device, at the end of the first
+// frame that finds it open.
 void init(bool headless, bool afterFirstFrame = false);
 // Stops every sound and closes the device; sources then play silently.
 void shutdown();

@@ -73,21 +73,21 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    bool open() {
+    bool open(OpenReport& report) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::warning(std::string("No audio device (") + SDL_GetError() + "): sound is off");
+            report = {true, std::string("No audio device (") + SDL_GetError() + "): sound is off"};
             return false;
         }
         Mix_Init(MIX_INIT_OGG);  // .wav needs no codec; a missing Vorbis codec shows per clip
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            Log::warning(std::string("No audio device (") + Mix_GetError() + "): sound is off");
+            report = {true, std::string("No audio device (") + Mix_GetError() + "): sound is off"};
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         allocated_ = Mix_AllocateChannels(16);
         open_ = true;
-        Log::info(std::string("Audio device open: ") + SDL_GetCurrentAudioDriver());
+        report = {false, std::string("Audio device open: ") + SDL_GetCurrentAudioDriver()};
         return true;
     }
 
@@ -125,9 +125,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> openMixerDevice() {
+std::unique_ptr<AudioDevice> openMixerDevice(OpenReport& report) {
     auto device = std::make_unique<MixerDevice>();
-    if (!device->open()) return nullptr;
+    if (!device->open(report)) return nullptr;
+    return device;
+}
+
+std::unique_ptr<AudioDevice> openMixerDevice() {
+    OpenReport report;
+    auto device = openMixerDevice(report);
+    if (report.warning) Log::warning(report.message);
+    else Log::info(report.message);
     return device;
 }
 

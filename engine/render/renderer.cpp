@@ -242,6 +242,7 @@ struct PixelRect {
         return r.empty() ? PixelRect{} : r;
     }
     bool overlaps(const PixelRect& o) const { return !clip(o).empty(); }
+    bool operator==(const PixelRect& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
     long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
 };
 
@@ -690,6 +691,7 @@ struct Frame {
     std::vector<std::vector<Moving>> moving;
     bool partial = false;
     std::vector<Renderer::Gl::StaticLayer*> layer;  // per camera; null: none
+    bool shadowsPending = false;  // the shadow map is due, drawn before the first lit mesh
     // What the cameras draw anew: the whole screen, or (partial) rectangles
     // that do not overlap, each drawn by every camera that covers it.
     std::vector<PixelRect> dirty;
@@ -848,8 +850,11 @@ std::uint64_t keptLayerKey(const Frame& f, size_t ci, int vw, int vh, const std:
     ph.add(f.cameras[ci]->backgroundColor);
     ph.add(f.cameras[ci]->transform().position());
     ph.add(f.floorY);
-    ph.add(f.g.shadowValid);
-    ph.bytes(f.g.lightVP.m, sizeof f.g.lightVP.m);
+    // What every camera sees bounds the shadow map.
+    for (size_t c = 0; c < f.cameras.size(); ++c) {
+        ph.bytes(f.viewProj[c].m, sizeof f.viewProj[c].m);
+        ph.add(f.cameras[c]->cullingMask);
+    }
     for (size_t i = 0; i < f.renderers.size(); ++i)
         if (f.still[i]) hashContent(ph, f.renderers[i]);
     for (size_t i : holding) ph.add(static_cast<std::uint64_t>(i));
@@ -1013,15 +1018,21 @@ void drawShadowCasters(Frame& f, const std::vector<char>& casts) {
 
 // The shadow map: with static layers it holds what holds still and is
 // drawn again only when that changes; moving meshes cast none meanwhile.
-void drawShadowMap(Frame& f) {
+// It is drawn when a frame first draws a lit mesh (ensureShadows): a frame
+// that only copies a layer and draws the GUI does not wait for it.
+void planShadowMap(Frame& f) {
+    f.shadowsPending = !f.layered || f.staticSignature != f.g.shadowSignature;
+}
+
+// Leaves the screen's framebuffer bound; the caller sets its viewport.
+void ensureShadows(Frame& f) {
+    if (!f.shadowsPending) return;
+    f.shadowsPending = false;
     Renderer::Gl& g = f.g;
-    const bool shadowsDue = !f.layered || f.staticSignature != g.shadowSignature;
     std::vector<char> casts(f.renderers.size(), 0);
     for (size_t i = 0; i < f.renderers.size(); ++i) casts[i] = !f.layered || f.still[i];
-
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (!shadowsDue) return;
     g.shadowValid = false;
     g.shadowSignature = f.staticSignature;
     const Lighting& lighting = f.lighting;
@@ -1058,7 +1069,11 @@ void clearScreen(Frame& f) {
     const float* clear = f.settings.screenClear;
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glDepthMask(GL_TRUE);
-    if (!f.partial) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A first camera whose layer covers the whole screen overwrites every
+    // pixel and its depth with the layer's copy: nothing to clear first.
+    const bool covered = !f.cameras.empty() && f.layer[0] &&
+                         cameraView(*f.cameras[0], f.H) == PixelRect{0, 0, f.W, f.H};
+    if (!f.partial && !covered) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     f.stats.partial = f.partial;
 }
 
@@ -1110,15 +1125,6 @@ void updateStaticLayer(Frame& f, size_t ci, Renderer::Gl::StaticLayer& layer, co
     for (const auto& [key, h] : layer.held)
         if (!now.count(key)) mark(h.bounds);
     if (whole || !changed.empty()) {
-        // What holds still, drawn into the layer: all of it, or the changed rectangle.
-        glBindFramebuffer(GL_FRAMEBUFFER, layer.fbo);
-        glViewport(0, 0, vw, vh);
-        if (whole) {
-            glDisable(GL_SCISSOR_TEST);
-        } else {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0);
-        }
         // The first whole picture of a layer is what the game opens on: kept
         // between launches (desktop GL), put back instead of drawn.
         const std::string& dir = f.settings.cacheDir;
@@ -1130,6 +1136,16 @@ void updateStaticLayer(Frame& f, size_t ci, Renderer::Gl::StaticLayer& layer, co
             key = keptLayerKey(f, ci, vw, vh, holding);
             kept = loadKeptLayer(dir, key, f.g.screenDepthFormat, layer);
             f.stats.layerFromCache = kept;
+        }
+        if (!kept) ensureShadows(f);
+        // What holds still, drawn into the layer: all of it, or the changed rectangle.
+        glBindFramebuffer(GL_FRAMEBUFFER, layer.fbo);
+        glViewport(0, 0, vw, vh);
+        if (whole) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0);
         }
         if (!kept) {
             Color bg = cam->backgroundColor;
@@ -1336,6 +1352,7 @@ void drawCamera(Frame& f, size_t ci) {
     std::vector<size_t> moving, holding;
     splitSeen(f, ci, moving, holding);
     Renderer::Gl::StaticLayer* layer = f.layer[ci];
+    if (!moving.empty() || (!layer && !holding.empty())) ensureShadows(f);  // before this camera's state is set
     std::vector<PixelRect> regions{view};
     if (!layer) {
         clearCameraView(*cam, view);
@@ -1483,7 +1500,7 @@ void Renderer::render() {
     planStaticLayers(f);
     planPartialFrame(f);
 
-    drawShadowMap(f);
+    planShadowMap(f);
     planRegions(f);
     clearScreen(f);
     for (size_t ci = 0; ci < f.cameras.size(); ++ci) drawCamera(f, ci);

@@ -1,6 +1,8 @@
 // The SDL2_mixer device on SDL's dummy driver (no sound card needed), and
 // the fall-back to the silent device when no device opens.
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/audio/audio_source.h"
 #include "tests/engine/audio/audio_fixture.h"
@@ -64,8 +66,9 @@ TEST_F(MixerTest, NoDeviceFallsBackToSilenceWithOneWarning) {
     EXPECT_EQ(audio::playedSince().size(), 1u);
 }
 
-// Opened after the first frame: until then sources play silently; a looping
-// one still playing then goes on through the mixer.
+// Opened on a thread from the end of the first frame: until it is open
+// sources play silently; a looping one still playing then goes on through
+// the mixer.
 TEST_F(MixerTest, OpensAfterTheFirstFrameWhenAskedAndKeepsTheMusic) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     audio::init(false, true);
@@ -76,9 +79,32 @@ TEST_F(MixerTest, OpensAfterTheFirstFrameWhenAskedAndKeepsTheMusic) {
     src->setLoop(true);
     src->play();
     frames(1);
+    for (int i = 0; i < 500 && audio::deviceName() != "SDL2_mixer"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frames(1);
+    }
     ASSERT_EQ(audio::deviceName(), "SDL2_mixer");
+    EXPECT_EQ(logCount("Audio device open"), 1);
     EXPECT_TRUE(src->isPlaying());
     EXPECT_EQ(audio::device().activeVoices(), 1);
+}
+
+// Stopping, or choosing the device again, while it is still being opened
+// waits for the opening and leaves the silent device (or the new choice).
+TEST_F(MixerTest, ADeviceStillOpeningIsDroppedCleanly) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio::init(false, true);
+    frames(1);
+    audio::shutdown();
+    EXPECT_EQ(audio::deviceName(), "silent");
+    frames(2);
+    EXPECT_EQ(audio::deviceName(), "silent") << "the dropped device came back";
+    audio::init(false, true);
+    frames(1);
+    audio::init(false);
+    EXPECT_EQ(audio::deviceName(), "SDL2_mixer");
+    frames(2);
+    EXPECT_EQ(audio::deviceName(), "SDL2_mixer");
 }
 
 }  // namespace
