@@ -1,5 +1,8 @@
 #include "engine/render/layer_cache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,29 +45,42 @@ std::string fileFor(const std::string& dir, std::uint64_t key) {
     return (fs::path(dir) / name).string();
 }
 
-bool load(const std::string& dir, std::uint64_t key, int w, int h, Picture& out) {
-    if (dir.empty() || w <= 0 || h <= 0) return false;
+Stored::~Stored() {
+    if (map_) munmap(map_, size_);
+}
+
+const std::uint8_t* Stored::colour() const { return static_cast<const std::uint8_t*>(map_) + sizeof(Header); }
+
+const std::uint32_t* Stored::depth() const {
+    return reinterpret_cast<const std::uint32_t*>(colour() + static_cast<size_t>(w) * h * 4);
+}
+
+bool load(const std::string& dir, std::uint64_t key, int w, int h, Stored& out) {
+    if (dir.empty() || w <= 0 || h <= 0 || out.map_) return false;
     const std::string file = fileFor(dir, key);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    const size_t pixels = static_cast<size_t>(w) * h;
-    std::error_code ec;
-    if (fs::file_size(file, ec) != sizeof(Header) + pixels * 8 || ec) return false;
+    const size_t size = sizeof(Header) + static_cast<size_t>(w) * h * 8;
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    void* map = MAP_FAILED;
+    // Files are only ever replaced whole (renamed over), never cut short in
+    // place, so a mapping of the right size stays readable.
+    if (fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == size)
+        map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return false;
     Header hd{};
-    in.read(reinterpret_cast<char*>(&hd), sizeof hd);
-    if (!in || std::memcmp(hd.magic, kMagic, sizeof kMagic) != 0 || hd.key != key || hd.w != w || hd.h != h)
-        return false;
-    out.w = w;
-    out.h = h;
-    out.colour.resize(pixels * 4);
-    out.depth.resize(pixels);
-    in.read(reinterpret_cast<char*>(out.colour.data()), static_cast<std::streamsize>(out.colour.size()));
-    in.read(reinterpret_cast<char*>(out.depth.data()), static_cast<std::streamsize>(pixels * 4));
-    if (!in) {
-        out = Picture{};
+    std::memcpy(&hd, map, sizeof hd);
+    if (std::memcmp(hd.magic, kMagic, sizeof kMagic) != 0 || hd.key != key || hd.w != w || hd.h != h) {
+        munmap(map, size);
         return false;
     }
+    out.map_ = map;
+    out.size_ = size;
+    out.w = w;
+    out.h = h;
     // Seen now: the newest files are the ones kept.
+    std::error_code ec;
     fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
     return true;
 }

@@ -26,11 +26,29 @@ struct Picture {
     std::vector<std::uint32_t> depth;
 };
 
+// A stored picture as it is read back: its file mapped into memory, not
+// copied (the colour and depth stay valid while this lives).
+class Stored {
+public:
+    Stored() = default;
+    ~Stored();
+    Stored(const Stored&) = delete;
+    Stored& operator=(const Stored&) = delete;
+    const std::uint8_t* colour() const;
+    const std::uint32_t* depth() const;
+    int w = 0, h = 0;
+
+private:
+    friend bool load(const std::string&, std::uint64_t, int, int, Stored&);
+    void* map_ = nullptr;
+    size_t size_ = 0;
+};
+
 // The file of `key` in `dir`.
 std::string fileFor(const std::string& dir, std::uint64_t key);
 // The picture stored for `key` at this size; false when there is none or it
 // cannot be read whole.
-bool load(const std::string& dir, std::uint64_t key, int w, int h, Picture& out);
+bool load(const std::string& dir, std::uint64_t key, int w, int h, Stored& out);
 // Writes the picture (through a temporary file renamed over, so a reader
 // never sees half of one) and keeps only the `keep` newest files.
 bool store(const std::string& dir, std::uint64_t key, const Picture& p, int keep = 2);

@@ -869,16 +869,16 @@ std::pair<GLenum, GLenum> depthTransfer(GLenum depthFormat) {
 }
 
 bool loadKeptLayer(const std::string& dir, std::uint64_t key, GLenum depthFormat, Renderer::Gl::StaticLayer& layer) {
-    layer_cache::Picture pic;
+    layer_cache::Stored pic;
     if (!layer_cache::load(dir, key, layer.w, layer.h, pic)) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, layer.color);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layer.w, layer.h, GL_RGBA, GL_UNSIGNED_BYTE, pic.colour.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layer.w, layer.h, GL_RGBA, GL_UNSIGNED_BYTE, pic.colour());
     glBindTexture(GL_TEXTURE_2D, layer.depth);
     auto [format, type] = depthTransfer(depthFormat);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layer.w, layer.h, format, type, pic.depth.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layer.w, layer.h, format, type, pic.depth());
     glBindTexture(GL_TEXTURE_2D, 0);
     return glGetError() == GL_NO_ERROR;
 }

@@ -41,10 +41,10 @@ protected:
 TEST_F(LayerCacheTest, WhatIsStoredComesBackExactly) {
     layer_cache::Picture p = picture(13, 7, 3);
     ASSERT_TRUE(layer_cache::store(dir, 0xABCDEF0123456789ull, p));
-    layer_cache::Picture back;
+    layer_cache::Stored back;
     ASSERT_TRUE(layer_cache::load(dir, 0xABCDEF0123456789ull, 13, 7, back));
-    EXPECT_EQ(back.colour, p.colour);
-    EXPECT_EQ(back.depth, p.depth);
+    EXPECT_EQ(std::vector<std::uint8_t>(back.colour(), back.colour() + p.colour.size()), p.colour);
+    EXPECT_EQ(std::vector<std::uint32_t>(back.depth(), back.depth() + p.depth.size()), p.depth);
     EXPECT_FALSE(fs::exists(layer_cache::fileFor(dir, 0xABCDEF0123456789ull) + ".tmp" + std::to_string(getpid())));
 }
 
@@ -52,14 +52,17 @@ TEST_F(LayerCacheTest, FilesThatDoNotFitAreNotUsed) {
     const std::uint64_t key = 42;
     ASSERT_TRUE(layer_cache::store(dir, key, picture(8, 8, 1)));
     const std::string file = layer_cache::fileFor(dir, key);
-    layer_cache::Picture out;
-    EXPECT_FALSE(layer_cache::load(dir, key, 8, 9, out)) << "another size";
-    EXPECT_FALSE(layer_cache::load(dir, 43, 8, 8, out)) << "no file for that key";
-    EXPECT_FALSE(layer_cache::load("", key, 8, 8, out)) << "no folder";
+    auto loads = [&](const std::string& d, std::uint64_t k, int w, int h) {
+        layer_cache::Stored out;
+        return layer_cache::load(d, k, w, h, out);
+    };
+    EXPECT_FALSE(loads(dir, key, 8, 9)) << "another size";
+    EXPECT_FALSE(loads(dir, 43, 8, 8)) << "no file for that key";
+    EXPECT_FALSE(loads("", key, 8, 8)) << "no folder";
 
     // The file of one key renamed to another's name: its header says otherwise.
     fs::copy_file(file, layer_cache::fileFor(dir, 43));
-    EXPECT_FALSE(layer_cache::load(dir, 43, 8, 8, out));
+    EXPECT_FALSE(loads(dir, 43, 8, 8));
 
     struct Damage {
         const char* what;
@@ -78,12 +81,11 @@ TEST_F(LayerCacheTest, FilesThatDoNotFitAreNotUsed) {
     for (const Damage& d : damages) {
         ASSERT_TRUE(layer_cache::store(dir, key, picture(8, 8, 1)));
         d.apply(file);
-        EXPECT_FALSE(layer_cache::load(dir, key, 8, 8, out)) << d.what;
-        EXPECT_TRUE(out.colour.empty() || out.colour.size() == 8 * 8 * 4) << d.what;
+        EXPECT_FALSE(loads(dir, key, 8, 8)) << d.what;
     }
     // A good one written over the damaged file is read again.
     ASSERT_TRUE(layer_cache::store(dir, key, picture(8, 8, 1)));
-    EXPECT_TRUE(layer_cache::load(dir, key, 8, 8, out));
+    EXPECT_TRUE(loads(dir, key, 8, 8));
 }
 
 TEST_F(LayerCacheTest, OnlyTheNewestFilesAreKept) {
@@ -92,7 +94,7 @@ TEST_F(LayerCacheTest, OnlyTheNewestFilesAreKept) {
     waitTick();
     ASSERT_TRUE(layer_cache::store(dir, 2, picture(4, 4, 2)));
     waitTick();
-    layer_cache::Picture out;
+    layer_cache::Stored out;
     ASSERT_TRUE(layer_cache::load(dir, 1, 4, 4, out));  // used again: newer than 2 now
     waitTick();
     ASSERT_TRUE(layer_cache::store(dir, 3, picture(4, 4, 3)));
