@@ -7,8 +7,9 @@
 // the first time and read back on the next launch instead of being drawn.
 //
 // A file is named after a key made from everything the layer's pixels come
-// from (the GL driver, the shaders, the layer's size, the camera, the lights,
-// each mesh's vertices, pose and material, each texture's pixels or file),
+// from (the program's build, the GL driver, the shaders, the layer's size,
+// the cameras, the lights, each mesh's vertices, pose and material, each
+// texture's pixels or file),
 // never from addresses or counters of one run. A file that is short, from
 // another format or for another key is ignored and replaced. Only the newest
 // few files are kept.

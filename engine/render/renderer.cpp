@@ -836,11 +836,26 @@ void hashContent(PictureHash& ph, MeshRenderer* r) {
     ph.add(r->receiveShadows);
 }
 
-// The key of a layer's whole picture between launches: the driver, the
-// shaders, the size, the camera, the lights and shadow map, and every mesh
-// that holds still (they all cast into the shadow map), in draw order.
+// The key of a layer's whole picture between launches: the program, the
+// driver, the shaders, the size, the cameras, the lights and shadow map, and
+// every mesh that holds still (they all cast into the shadow map), in draw order.
+// This build of the program (its file's size and time): how it draws is its own.
+std::uint64_t buildIdentity() {
+    static const std::uint64_t id = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        PictureHash ph;
+        ph.add(exe.string());
+        ph.add(static_cast<std::uint64_t>(std::filesystem::file_size(exe, ec)));
+        ph.add(static_cast<std::int64_t>(std::filesystem::last_write_time(exe, ec).time_since_epoch().count()));
+        return ph.h;
+    }();
+    return id;
+}
+
 std::uint64_t keptLayerKey(const Frame& f, size_t ci, int vw, int vh, const std::vector<size_t>& holding) {
     PictureHash ph = layerHash(f);
+    ph.add(buildIdentity());
     ph.add(f.g.description);
     for (const char* src : {Shaders::litVertex, Shaders::litFragment, Shaders::depthVertex, Shaders::depthFragment})
         ph.add(std::string(src));
