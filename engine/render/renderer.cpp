@@ -1431,20 +1431,49 @@ void drawGui(const Frame& f) {
         ImGui_ImplOpenGL3_RenderDrawData(dd);
         return;
     }
-    std::vector<ImVec4> kept;
-    for (int i = 0; i < dd->CmdListsCount; ++i)
-        for (const ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) kept.push_back(c.ClipRect);
+    // Each command's clip rectangle, and the pixels its triangles can reach
+    // (a pixel of margin around its vertices).
+    std::vector<ImVec4> kept, reach;
+    for (int i = 0; i < dd->CmdListsCount; ++i) {
+        const ImDrawList* l = dd->CmdLists[i];
+        for (const ImDrawCmd& c : l->CmdBuffer) {
+            kept.push_back(c.ClipRect);
+            ImVec4 b{1e9f, 1e9f, -1e9f, -1e9f};
+            if (c.UserCallback) {
+                b = c.ClipRect;
+            } else {
+                for (unsigned j = 0; j < c.ElemCount; ++j) {
+                    const ImVec2& p = l->VtxBuffer[static_cast<int>(c.VtxOffset + l->IdxBuffer[static_cast<int>(c.IdxOffset + j)])].pos;
+                    b = {std::min(b.x, p.x), std::min(b.y, p.y), std::max(b.z, p.x), std::max(b.w, p.y)};
+                }
+                b = {std::floor(b.x) - 1, std::floor(b.y) - 1, std::ceil(b.z) + 1, std::ceil(b.w) + 1};
+            }
+            reach.push_back(b);
+        }
+    }
+    std::vector<ImDrawList*> lists;
     for (const PixelRect& r : f.dirty) {
-        // ImGui's rows run from the top; commands clipped away are skipped.
+        // ImGui's rows run from the top; commands clipped away are skipped,
+        // and lists with nothing in the rectangle are not sent at all.
         const float top = static_cast<float>(f.H - r.y1), bottom = static_cast<float>(f.H - r.y0);
         size_t k = 0;
-        for (int i = 0; i < dd->CmdListsCount; ++i)
+        lists.clear();
+        for (int i = 0; i < dd->CmdListsCount; ++i) {
+            bool any = false;
             for (ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer) {
-                const ImVec4& o = kept[k++];
-                c.ClipRect = {std::max(o.x, static_cast<float>(r.x0)), std::max(o.y, top),
-                              std::min(o.z, static_cast<float>(r.x1)), std::min(o.w, bottom)};
+                const ImVec4& o = kept[k];
+                const ImVec4& b = reach[k++];
+                c.ClipRect = {std::max({o.x, b.x, static_cast<float>(r.x0)}), std::max({o.y, b.y, top}),
+                              std::min({o.z, b.z, static_cast<float>(r.x1)}), std::min({o.w, b.w, bottom})};
+                any = any || (c.ClipRect.z > c.ClipRect.x && c.ClipRect.w > c.ClipRect.y);
             }
-        ImGui_ImplOpenGL3_RenderDrawData(dd);
+            if (any) lists.push_back(dd->CmdLists[i]);
+        }
+        if (lists.empty()) continue;
+        ImDrawData part = *dd;
+        part.CmdLists = lists.data();
+        part.CmdListsCount = static_cast<int>(lists.size());
+        ImGui_ImplOpenGL3_RenderDrawData(&part);
     }
     size_t k = 0;
     for (int i = 0; i < dd->CmdListsCount; ++i)

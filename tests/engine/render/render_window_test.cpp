@@ -477,3 +477,53 @@ TEST_F(RenderWindowTest, TheFirstPictureIsKeptForTheNextStart) {
     EXPECT_EQ(pixels, drawn);
     std::filesystem::remove_all(dir);
 }
+
+// A partial frame draws the GUI again only where it reaches into the redrawn
+// rectangles, once each (a translucent panel over a moving box blends once),
+// and leaves the same picture as a whole redraw.
+TEST_F(RenderWindowTest, PartialFramesRedrawTheGuiOverWhatMoved) {
+    buildScene();
+    renderer.settleSeconds = 0.2;
+    struct Gui : EngineSystem {
+        void guiBegin() override {
+            ImGui::NewFrame();
+            ImDrawList* back = ImGui::GetBackgroundDrawList();
+            back->AddRectFilled({0, 400}, {270, 480}, IM_COL32(20, 20, 20, 255));  // far from the box
+            ImDrawList* front = ImGui::GetForegroundDrawList();
+            front->AddRectFilled({40, 160}, {230, 330}, IM_COL32(255, 255, 255, 110));
+            front->AddCircleFilled({200, 250}, 30, IM_COL32(0, 200, 255, 160));
+            front->AddText({70, 230}, IM_COL32(0, 0, 0, 255), "Ludo 123");
+            front->AddRectFilled({0, 0}, {20, 20}, IM_COL32(255, 0, 255, 255));
+        }
+        void guiEnd() override { ImGui::Render(); }
+    } gui;
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {270, 480};
+    unsigned char* atlas = nullptr;
+    int aw = 0, ah = 0;
+    io.Fonts->GetTexDataAsRGBA32(&atlas, &aw, &ah);
+    Application::get().addSystem(&gui);
+    frame();
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frame();
+    int partialFrames = 0;
+    for (int k = 1; k <= 6; ++k) {
+        box->transform().setLocalPosition({0.25f * k, 0.05f * k, 0});
+        frame();
+        partialFrames += renderer.lastFrameStats().partial;
+    }
+    EXPECT_GE(partialFrames, 4);
+    std::vector<unsigned char> shown = pixels;
+    Application::get().requestRedraw();
+    frame();
+    EXPECT_FALSE(renderer.lastFrameStats().partial);
+    int worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - shown[i]));
+    EXPECT_LE(worst, 2) << "the GUI over a partial frame differs from a whole one";
+
+    Application::get().removeSystem(&gui);
+    desktop.close();
+    ImGui::DestroyContext();
+}
