@@ -184,7 +184,7 @@ struct PictureHash {
             mix(w);
         }
         std::uint64_t tail = 0;
-        std::memcpy(&tail, b + i, n - i);
+        if (n > i) std::memcpy(&tail, b + i, n - i);  // none left: an empty array may have no storage
         mix(tail ^ (static_cast<std::uint64_t>(n) << 56));
     }
     template <class T>
