@@ -6,8 +6,8 @@
 // match, and a whole four-colour match against the computer through the
 // driver. Every run is pinned to cores 0 and 1; CPU counts every thread of
 // the game. Runs are repeated and the median is reported.
-// `--start` runs only the cold starts, `--headless` only the headless frames, `--window` only the frames in
-// a window, `--match` only the match.
+// `--start` runs only the cold starts, `--headless` only the headless frames,
+// `--window` only the frames in a window, `--match` only the match.
 //
 // The machine is shared: the time figures move by a third from run to run.
 // Headless frames are also counted in instructions (valgrind --tool=callgrind
@@ -20,22 +20,35 @@
 // font atlas started with ASCII only and files were read in one piece).
 //
 // What stands in the way (Mesa llvmpipe on two cores at 1080x1920):
-//   - Window cold start (about 700-830 ms warm here). Timed phase by phase
-//     with glFinish after each: SDL video, the window and the GL context
-//     (libLLVM and the driver loaded and relocated) about 95 ms; settings,
-//     texts and the scene 30 ms; the first frame about 400 ms: its GUI passes
-//     20-27 ms (font atlas built for the sizes on screen), shadow map 20 ms,
-//     clears 15 ms, the cameras 310 ms, GUI draw 17 ms, present 15 ms. In
-//     the cameras the board (5,338 triangles, textured, with shadow taps)
-//     takes 45-90 ms a draw and the full-screen lit floor 55 ms; the first
-//     draw of each shader variant compiles it with LLVM (about 55 ms on the
-//     main thread in all: the Mesa disk cache keeps fragment shaders, not
-//     vertex and setup code). perf: the rasteriser threads are 55% of the
-//     start's CPU. Shadows off took about a fifth off the cameras. 250 ms
-//     would need a first picture that shades far fewer pixels, which changes
-//     the look; a first launch adds the GLSL compiles (about +600 ms).
-//   - The die rolling (8.3-11.2 ms a frame, 10-12.7 before partial frames
-//     kept one rectangle per moving thing instead of their union): every
+//   - Window cold start, warm (a returning player's launch: 250-310 ms on a
+//     quiet machine, up to 470 loaded; 630-720 before the first picture was
+//     kept): the first picture of what holds still (colour and depth) is
+//     kept in the data folder and put back, so the first frame no longer
+//     shades the board and the floor (213-246 ms), draws the shadow map
+//     (20 ms, now only drawn for the first lit mesh), builds the 3D text
+//     font for empty labels (20-26 ms), and the sound card is probed on a
+//     thread (about 106 ms that held up the frame after the first picture).
+//     Phase by phase now (glFinish after each, median of 7): process start
+//     to main 26-30 ms (the dynamic loader binding 105 libraries: `ludo
+//     --help` alone takes 28 ms), SDL video and the window 77-83 ms (GLX
+//     loads swrast_dri and libLLVM), the GL context 8, settings, texts and
+//     the scene 18, the first frame's update 22 (GUI passes, the font atlas
+//     for the sizes on screen: 4 builds, 5 ms), then its drawing: the kept
+//     picture's key and mapping about 15 ms and its upload 4, its copy to the
+//     screen 55-62 ms (the first blit compiles llvmpipe's blit shaders; later
+//     whole copies take 8-15 ms; a BGRA layer did not make it a plain copy),
+//     the GUI 14-19, present 14. What is left is mostly the libraries and
+//     the driver's first use of each shader.
+//   - Window cold start, first launch (an empty data folder and an empty
+//     Mesa shader cache: 930-1,130 ms): the GLSL and LLVM compiles of every
+//     shader variant the first frame uses (about 600 ms), the first whole
+//     draw of the board and the floor (about 250 ms), the picture read back
+//     to be kept (written on a thread). 400 ms would need a first picture that
+//     shades far fewer pixels with fewer shader variants, which changes the look.
+//   - The die rolling (8.2-10.7 ms a frame on a busy machine, about 1 ms less
+//     than before partial frames sent the GUI only where it reaches into
+//     the redrawn rectangles; 10-12.7 before partial frames kept one
+//     rectangle per moving thing instead of their union): every
 //     frame but one is partial and redraws about 125,000 pixels (the die's
 //     82x83 and the turn marker's particles, 345x345, which hold the
 //     bouncing chips), down from 290,000. Frame by frame: 4-5 ms while only
@@ -46,7 +59,7 @@
 //     lit triangles) is most of it; one whole frame (the GUI changes) and two
 //     static layer updates add about 1 ms a frame on average. 8 ms needs the
 //     chips cheaper to shade at this size or fewer triangles while they move.
-//   - Window memory (about 167 MB in the match; 179 before the GUI's font
+//   - Window memory (164-165 MB in the match; 179 before the GUI's font
 //     sizes shared one copy of each font file, Bullet's pools were sized for
 //     the board and the 3D text font and mipmapped textures stopped keeping
 //     copies; headless 30 MB in the match, 38.5 before): 88 MB are library pages
