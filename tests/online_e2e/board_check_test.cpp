@@ -29,7 +29,9 @@ TEST(OnlineBoardCheck, ABoardThatDiffersFromTheMastersIsRepairedAndTheMatchGoesO
     for (int throws = 0; throws < 30 && repairs() == 0; ++throws) {
         int d = pair.waitForThrower();
         ASSERT_GE(d, 0) << "nobody may throw";
-        ASSERT_TRUE(pair.throwOnce(d)) << "throw " << throws;
+        ::testing::AssertionResult thrown = pair.throwOnce(d);
+        if (!thrown && pair.pressRefused()) continue;  // the repair came in under the press: throw again
+        ASSERT_TRUE(thrown) << "throw " << throws;
     }
     EXPECT_EQ(repairs(), 1) << "the joiner took the master's state";
     ASSERT_TRUE(pair.settle());

@@ -178,10 +178,35 @@ int OnlinePair::waitForThrower(double seconds) {
     static const int faces[] = {1, 2, 3, 4, 5, 6, 6, 6};
     int face = faces[rng_() % 8];
     if (rigged > 0) face = rigged;
-    dev.ok("die " + std::to_string(face));
+    if (leftRig_[d] > 0) {
+        // The die keeps the face queued for the refused press: this throw gets it.
+        if (rigged > 0 && rigged != leftRig_[d])
+            return ::testing::AssertionFailure() << "face " << leftRig_[d] << " is still rigged from a refused press";
+        face = leftRig_[d];
+        leftRig_[d] = 0;
+    } else {
+        dev.ok("die " + std::to_string(face));
+    }
     // Either way of throwing: the button or a touch on the die.
-    if (rng_() % 4 == 0) dev.ok("touch d6-0");
-    else dev.ok("press ROLLDICE");
+    pressRefused_ = false;
+    if (rng_() % 4 == 0) {
+        dev.ok("touch d6-0");
+    } else {
+        // The press takes two frames; a message that arrives meanwhile (a
+        // turn handed over, a board put right) may take the button away.
+        bool pressed = false;
+        for (int tries = 0; tries < 3 && !pressed; ++tries) {
+            pressed = dev.send("press ROLLDICE").value("ok", false);
+            if (!pressed && !mayThrow(dev.state())) {
+                pressRefused_ = true;
+                leftRig_[d] = face;
+                settled_ = false;
+                return ::testing::AssertionFailure() << "the die's button went away under the press: "
+                                                     << brief(dev.state());
+            }
+        }
+        if (!pressed) return ::testing::AssertionFailure() << "the die's button takes no press: " << brief(dev.state());
+    }
     settled_ = false;
     json rolling = dev.state();
     if (rolling["gameStatus"] != 99) return ::testing::AssertionFailure() << "the die is not rolling: " << brief(rolling);

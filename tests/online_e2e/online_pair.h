@@ -55,8 +55,12 @@ public:
     // devices show the same board.
     ::testing::AssertionResult playTurn();
     // One throw (and move) by device d, without waiting for the other
-    // device; `face` 1..6 rigs the die, 0 lets the rig choose.
+    // device; `face` 1..6 rigs the die, 0 lets the rig choose. A press that
+    // finds the die's button gone (the device's state changed under it) is
+    // tried again while the device may still throw; when it may not any
+    // more, the result is a failure and pressRefused() is true.
     ::testing::AssertionResult throwOnce(int d, int face = 0);
+    bool pressRefused() const { return pressRefused_; }
     // Steps until a device may throw and returns it; -1 after `seconds`.
     int waitForThrower(double seconds = 30);
     // Turns until the match is over; moves counts the moves made.
@@ -84,6 +88,8 @@ private:
     nlohmann::json last_[2];
     std::mt19937 rng_;
     int moves_ = 0;
+    bool pressRefused_ = false;
+    int leftRig_[2] = {0, 0};  // a face rigged for a throw whose press was refused, still queued
     bool settled_ = false;  // last_ shows both devices settled, nothing done since
 };
 
