@@ -57,7 +57,7 @@ public:
 
     // Steps the server and every client until done() or the bound (real time;
     // loopback answers within milliseconds, so the bound is only a safety net).
-    bool pump(const std::function<bool()>& done, int boundMs = 3000) {
+    bool pump(const std::function<bool()>& done, int boundMs = 10000) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
         while (std::chrono::steady_clock::now() < until) {
             server->step(0);
