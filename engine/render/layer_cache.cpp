@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace eng::layer_cache {
 
@@ -85,41 +84,86 @@ bool load(const std::string& dir, std::uint64_t key, int w, int h, Stored& out) 
     return true;
 }
 
-bool store(const std::string& dir, std::uint64_t key, const Picture& p, int keep) {
-    const size_t pixels = static_cast<size_t>(p.w) * p.h;
-    if (dir.empty() || pixels == 0 || p.colour.size() != pixels * 4 || p.depth.size() != pixels) return false;
+Writing::~Writing() { drop(); }
+
+void Writing::drop() {
+    if (map_) munmap(map_, size_);
+    map_ = nullptr;
+    std::error_code ec;
+    if (!tmp_.empty()) fs::remove(tmp_, ec);
+    tmp_.clear();
+}
+
+bool Writing::open(const std::string& dir, std::uint64_t key, int w, int h) {
+    drop();
+    if (dir.empty() || w <= 0 || h <= 0) return false;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const std::string file = fileFor(dir, key);
-    const std::string tmp = file + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        Header hd{};
-        std::memcpy(hd.magic, kMagic, sizeof kMagic);
-        hd.key = key;
-        hd.w = p.w;
-        hd.h = p.h;
-        out.write(reinterpret_cast<const char*>(&hd), sizeof hd);
-        out.write(reinterpret_cast<const char*>(p.colour.data()), static_cast<std::streamsize>(p.colour.size()));
-        out.write(reinterpret_cast<const char*>(p.depth.data()), static_cast<std::streamsize>(pixels * 4));
-        out.close();
-        if (!out) {
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
+    dir_ = dir;
+    file_ = fileFor(dir, key);
+    tmp_ = file_ + ".tmp" + std::to_string(getpid());
+    size_ = sizeof(Header) + static_cast<size_t>(w) * h * 8;
+    int fd = ::open(tmp_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        tmp_.clear();
         return false;
     }
+    // The blocks are reserved first: a full disk is a failed open here, not
+    // a fault while the picture is written into the mapping.
+    void* map = MAP_FAILED;
+    if (posix_fallocate(fd, 0, static_cast<off_t>(size_)) == 0)
+        map = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) {
+        drop();
+        return false;
+    }
+    map_ = map;
+    w_ = w;
+    h_ = h;
+    Header hd{};
+    std::memcpy(hd.magic, kMagic, sizeof kMagic);
+    hd.key = key;
+    hd.w = w;
+    hd.h = h;
+    std::memcpy(map_, &hd, sizeof hd);
+    return true;
+}
+
+std::uint8_t* Writing::colour() { return map_ ? static_cast<std::uint8_t*>(map_) + sizeof(Header) : nullptr; }
+
+std::uint32_t* Writing::depth() {
+    return map_ ? reinterpret_cast<std::uint32_t*>(colour() + static_cast<size_t>(w_) * h_ * 4) : nullptr;
+}
+
+bool Writing::commit(int keep) {
+    if (!map_) return false;
+    munmap(map_, size_);
+    map_ = nullptr;
+    std::error_code ec;
+    fs::rename(tmp_, file_, ec);
+    if (ec) {
+        drop();
+        return false;
+    }
+    tmp_.clear();
     std::vector<std::pair<fs::file_time_type, fs::path>> files;
-    for (const auto& e : fs::directory_iterator(dir, ec))
+    for (const auto& e : fs::directory_iterator(dir_, ec))
         if (e.is_regular_file(ec) && isLayerFile(e.path())) files.push_back({e.last_write_time(ec), e.path()});
         else if (e.is_regular_file(ec) && isLeftover(e.path())) fs::remove(e.path(), ec);
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t i = static_cast<size_t>(std::max(keep, 1)); i < files.size(); ++i) fs::remove(files[i].second, ec);
     return true;
+}
+
+bool store(const std::string& dir, std::uint64_t key, const Picture& p, int keep) {
+    const size_t pixels = static_cast<size_t>(p.w) * p.h;
+    if (pixels == 0 || p.colour.size() != pixels * 4 || p.depth.size() != pixels) return false;
+    Writing out;
+    if (!out.open(dir, key, p.w, p.h)) return false;
+    std::memcpy(out.colour(), p.colour.data(), p.colour.size());
+    std::memcpy(out.depth(), p.depth.data(), pixels * 4);
+    return out.commit(keep);
 }
 
 }  // namespace eng::layer_cache

@@ -50,8 +50,30 @@ std::string fileFor(const std::string& dir, std::uint64_t key);
 // The picture stored for `key` at this size; false when there is none or it
 // cannot be read whole.
 bool load(const std::string& dir, std::uint64_t key, int w, int h, Stored& out);
-// Writes the picture (through a temporary file renamed over, so a reader
-// never sees half of one) and keeps only the `keep` newest files.
+// A picture being written: a temporary file mapped into memory that the
+// caller fills (GL reads straight into it, nothing on the heap), then
+// commit() renames it over the key's file (a reader never sees half of one)
+// and keeps only the `keep` newest files. Dropped uncommitted, it is removed.
+class Writing {
+public:
+    Writing() = default;
+    ~Writing();
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+    bool open(const std::string& dir, std::uint64_t key, int w, int h);
+    std::uint8_t* colour();
+    std::uint32_t* depth();
+    bool commit(int keep = 2);
+
+private:
+    void drop();
+    std::string dir_, file_, tmp_;
+    void* map_ = nullptr;
+    size_t size_ = 0;
+    int w_ = 0, h_ = 0;
+};
+
+// The picture written whole through Writing.
 bool store(const std::string& dir, std::uint64_t key, const Picture& p, int keep = 2);
 
 }  // namespace eng::layer_cache

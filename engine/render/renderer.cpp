@@ -6,13 +6,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
 
-#include <thread>
 #include <unordered_map>
 
 #include "backends/imgui_impl_opengl3.h"
@@ -293,9 +291,6 @@ bool project(const Mat4& vp, const Bounds& b, const PixelRect& view, PixelRect& 
 }  // namespace
 
 struct Renderer::Gl {
-    ~Gl() {
-        if (keeper.joinable()) keeper.join();
-    }
     void* context = nullptr;
     bool gles = false;
     std::string description;
@@ -333,10 +328,6 @@ struct Renderer::Gl {
         std::uint64_t frameSignature = 0;
     };
     std::unordered_map<const Camera*, StaticLayer> layers;
-    // Writes a kept first picture to its file off the frame; a failure is
-    // logged by the next frame.
-    std::thread keeper;
-    std::atomic<bool> keepFailed{false};
     // Partial frames: what the last frame showed apart from moving things,
     // and where those were on screen (per camera, in draw order).
     std::uint64_t lastBase = 0;
@@ -898,28 +889,25 @@ bool loadKeptLayer(const std::string& dir, std::uint64_t key, GLenum depthFormat
     return glGetError() == GL_NO_ERROR;
 }
 
-// The layer's whole picture read back, and written for the next launch on
-// the keeper thread.
-void keepLayer(Renderer::Gl& g, const std::string& dir, std::uint64_t key, const Renderer::Gl::StaticLayer& layer) {
-    const GLenum depthFormat = g.screenDepthFormat;
-    layer_cache::Picture pic;
-    pic.w = layer.w;
-    pic.h = layer.h;
-    pic.colour.resize(static_cast<size_t>(layer.w) * layer.h * 4);
-    pic.depth.resize(static_cast<size_t>(layer.w) * layer.h);
+// The layer's whole picture read back straight into its file, kept for the
+// next launch.
+void keepLayer(const Renderer::Gl& g, const std::string& dir, std::uint64_t key,
+               const Renderer::Gl::StaticLayer& layer) {
+    layer_cache::Writing out;
+    if (!out.open(dir, key, layer.w, layer.h)) {
+        Log::warning("Renderer: the first picture could not be kept in " + dir);
+        return;
+    }
     while (glGetError() != GL_NO_ERROR) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.fbo);
-    glReadPixels(0, 0, layer.w, layer.h, GL_RGBA, GL_UNSIGNED_BYTE, pic.colour.data());
-    auto [format, type] = depthTransfer(depthFormat);
-    glReadPixels(0, 0, layer.w, layer.h, format, type, pic.depth.data());
+    glReadPixels(0, 0, layer.w, layer.h, GL_RGBA, GL_UNSIGNED_BYTE, out.colour());
+    auto [format, type] = depthTransfer(g.screenDepthFormat);
+    glReadPixels(0, 0, layer.w, layer.h, format, type, out.depth());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (glGetError() != GL_NO_ERROR) return;  // this driver cannot read depth back: nothing kept
-    if (g.keeper.joinable()) g.keeper.join();
-    g.keeper = std::thread([&failed = g.keepFailed, dir, key, pic = std::move(pic)] {
-        if (!layer_cache::store(dir, key, pic)) failed = true;
-    });
+    if (!out.commit()) Log::warning("Renderer: the first picture could not be kept in " + dir);
 }
 
 // Static layers need a single-sampled screen (a multisampled one cannot
@@ -1523,7 +1511,6 @@ void Renderer::trackMotion(const std::vector<MeshRenderer*>& renderers, std::vec
 
 void Renderer::render() {
     if (!ensureGl()) return;
-    if (gl_->keepFailed.exchange(false)) Log::warning("Renderer: the first picture could not be kept in " + cacheDir);
     Frame f{*gl_, stats_, *this};
     stats_ = {};
     f.W = Screen::width();

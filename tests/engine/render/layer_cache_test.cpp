@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -109,6 +110,18 @@ TEST_F(LayerCacheTest, OnlyTheNewestFilesAreKept) {
     EXPECT_FALSE(fs::exists(leftover));
     EXPECT_TRUE(fs::exists(layer_cache::fileFor(dir, 4)));
     EXPECT_FALSE(fs::exists(layer_cache::fileFor(dir, 1)));
+}
+
+TEST_F(LayerCacheTest, APictureLeftUnfinishedLeavesNoFile) {
+    {
+        layer_cache::Writing w;
+        ASSERT_TRUE(w.open(dir, 5, 4, 4));
+        std::memset(w.colour(), 7, 4 * 4 * 4);
+    }  // dropped before commit(), as when the driver cannot read the picture back
+    EXPECT_FALSE(fs::exists(layer_cache::fileFor(dir, 5)));
+    EXPECT_TRUE(fs::is_empty(dir)) << "its temporary file stayed";
+    layer_cache::Stored out;
+    EXPECT_FALSE(layer_cache::load(dir, 5, 4, 4, out));
 }
 
 TEST_F(LayerCacheTest, APictureThatDoesNotAddUpIsNotStored) {
