@@ -43,7 +43,7 @@
 //     Mesa shader cache: 930-1,130 ms): the GLSL and LLVM compiles of every
 //     shader variant the first frame uses (about 600 ms), the first whole
 //     draw of the board and the floor (about 250 ms), the picture read back
-//     to be kept (written on a thread). 400 ms would need a first picture that
+//     into its file to be kept (23-31 ms). 400 ms would need a first picture that
 //     shades far fewer pixels with fewer shader variants, which changes the look.
 //   - The die rolling (8.2-10.7 ms a frame on a busy machine, about 1 ms less
 //     than before partial frames sent the GUI only where it reaches into
