@@ -22,12 +22,13 @@
 // What stands in the way (Mesa llvmpipe on two cores at 1080x1920):
 //   - Window cold start, warm (a returning player's launch: medians 273-381
 //     ms here, single launches 241-310 in quiet minutes; 630-720 before the
-//     first picture was kept): the first picture of what holds still (colour and depth) is
-//     kept in the data folder and put back, so the first frame no longer
-//     shades the board and the floor (213-246 ms), draws the shadow map
-//     (20 ms, now only drawn for the first lit mesh), builds the 3D text
-//     font for empty labels (20-26 ms), and the sound card is probed on a
-//     thread (about 106 ms that held up the frame after the first picture).
+//     first picture was kept): the first picture of what holds still
+//     (colour and depth) is kept in the data folder and put back, so the
+//     first frame no longer shades the board and the floor (213-246 ms),
+//     draws the shadow map (20 ms, now only drawn for the first lit mesh)
+//     or builds the 3D text font for empty labels (20-26 ms), and the sound
+//     card is probed on a thread (about 106 ms that held up the frame after
+//     the first picture).
 //     Phase by phase now (glFinish after each, median of 7): process start
 //     to main 26-30 ms (the dynamic loader binding 105 libraries: `ludo
 //     --help` alone takes 28 ms), SDL video and the window 77-83 ms (GLX
@@ -40,11 +41,12 @@
 //     the GUI 14-19, present 14. What is left is mostly the libraries and
 //     the driver's first use of each shader.
 //   - Window cold start, first launch (an empty data folder and an empty
-//     Mesa shader cache: 930-1,430 ms, 930-1,130 in quieter minutes): the GLSL and LLVM compiles of every
-//     shader variant the first frame uses (about 600 ms), the first whole
-//     draw of the board and the floor (about 250 ms), the picture read back
-//     into its file to be kept (23-31 ms). 400 ms would need a first picture that
-//     shades far fewer pixels with fewer shader variants, which changes the look.
+//     Mesa shader cache: 930-1,430 ms, 930-1,130 in quieter minutes): the
+//     GLSL and LLVM compiles of every shader variant the first frame uses
+//     (about 600 ms), the first whole draw of the board and the floor (about
+//     250 ms), the picture read back into its file to be kept (23-31 ms). 400
+//     ms would need a first picture that shades far fewer pixels with fewer
+//     shader variants, which changes the look.
 //   - The die rolling (8.2-11.8 ms a frame on a busy machine, about 1 ms less
 //     than before partial frames sent the GUI only where it reaches into
 //     the redrawn rectangles; 10-12.7 before partial frames kept one
