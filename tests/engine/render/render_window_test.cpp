@@ -74,6 +74,38 @@ protected:
         return at(static_cast<int>(s.x), static_cast<int>(s.y));
     }
 
+    // An ImGui context with its font atlas built and `gui` (which stands in
+    // for the GUI module: it owns the frame and builds the draw data) running.
+    void startGui(EngineSystem& gui) {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = {270, 480};
+        unsigned char* atlas = nullptr;
+        int aw = 0, ah = 0;
+        io.Fonts->GetTexDataAsRGBA32(&atlas, &aw, &ah);
+        Application::get().addSystem(&gui);
+    }
+    void stopGui(EngineSystem& gui) {
+        Application::get().removeSystem(&gui);
+        desktop.close();  // shuts the ImGui backends down while their context exists
+        ImGui::DestroyContext();
+    }
+
+    // The largest difference of any channel between the last frame and `other`.
+    int worstDifference(const std::vector<unsigned char>& other) const {
+        int worst = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - other[i]));
+        return worst;
+    }
+    // The last (partial) frame's picture, then a whole redraw of the same scene.
+    std::vector<unsigned char> redrawWhole() {
+        std::vector<unsigned char> shown = pixels;
+        Application::get().requestRedraw();
+        frame();
+        return shown;
+    }
+
     GameObject* object(const char* name, Vec3 pos, Vec3 euler = {}) {
         GameObject* o = Scene::current().create(name);
         o->transform().setLocalPosition(pos);
@@ -213,7 +245,6 @@ TEST_F(RenderWindowTest, TextMeshDrawsReadableGlyphs) {
 
 TEST_F(RenderWindowTest, GuiDrawDataIsDrawnOverTheScene) {
     buildScene();
-    // Stands in for the GUI module, which owns the context and builds a frame's draw data.
     struct Gui : EngineSystem {
         void guiBegin() override {
             ImGui::NewFrame();
@@ -221,13 +252,7 @@ TEST_F(RenderWindowTest, GuiDrawDataIsDrawnOverTheScene) {
         }
         void guiEnd() override { ImGui::Render(); }
     } gui;
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {270, 480};
-    unsigned char* atlas = nullptr;
-    int aw = 0, ah = 0;
-    io.Fonts->GetTexDataAsRGBA32(&atlas, &aw, &ah);
-    Application::get().addSystem(&gui);
+    startGui(gui);
     frame();
     frame();  // the ImGui backends are set up on the first frame the context exists
     Pixel g = at(25, 25);
@@ -235,11 +260,8 @@ TEST_F(RenderWindowTest, GuiDrawDataIsDrawnOverTheScene) {
     EXPECT_LE(g.g, 2);
     EXPECT_GE(g.b, 253);
     EXPECT_GT(at(135, 240).r, 80);  // the scene is still there around it
-    EXPECT_NE(io.Fonts->TexID, nullptr);  // the font atlas went to the GPU
-
-    Application::get().removeSystem(&gui);
-    desktop.close();  // shuts the ImGui backends down while their context exists
-    ImGui::DestroyContext();
+    EXPECT_NE(ImGui::GetIO().Fonts->TexID, nullptr);  // the font atlas went to the GPU
+    stopGui(gui);
 }
 
 // Render on demand: a frame that would draw the same picture draws nothing
@@ -284,9 +306,7 @@ TEST_F(RenderWindowTest, TheStaticLayerLooksLikeTheWholeScene) {
     Application::get().requestRedraw();
     settle();
     EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 1);
-    int worst = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - whole[i]));
-    EXPECT_LE(worst, 2) << "the layered picture differs from the whole scene";
+    EXPECT_LE(worstDifference(whole), 2) << "the layered picture differs from the whole scene";
 
     Pixel shade = atWorld(cam, {0.8f, -0.5f, 0});
     box->transform().setLocalPosition({0, 0, 1});
@@ -322,13 +342,9 @@ TEST_F(RenderWindowTest, PartialFramesLeaveTheSamePictureAsAWholeOne) {
     }
     EXPECT_GE(partialFrames, 4);
     EXPECT_GT(atWorld(cam, {1.8f, 0.6f, 0}).r, 80) << "the box where it is now";
-    std::vector<unsigned char> shown = pixels;
-    Application::get().requestRedraw();
-    frame();
+    std::vector<unsigned char> shown = redrawWhole();
     EXPECT_FALSE(renderer.lastFrameStats().partial);
-    int worst = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - shown[i]));
-    EXPECT_LE(worst, 2) << "a partial frame left something behind";
+    EXPECT_LE(worstDifference(shown), 2) << "a partial frame left something behind";
 }
 
 // Two meshes moving apart are each redrawn in their own rectangles, not in
@@ -366,14 +382,10 @@ TEST_F(RenderWindowTest, MeshesMovingApartRedrawOnlyTheirOwnRectangles) {
     EXPECT_LT(s.redrawnPixels, unionArea * 0.6) << "the span between the two boxes was drawn again";
     EXPECT_GT(atWorld(cam, {0.6f + 0.9f, 0, -1}).luminance(), 400) << "the yellow box where it is now";
 
-    std::vector<unsigned char> shown = pixels;
-    Application::get().requestRedraw();
-    frame();
+    std::vector<unsigned char> shown = redrawWhole();
     EXPECT_FALSE(renderer.lastFrameStats().partial);
     EXPECT_EQ(renderer.lastFrameStats().redrawnPixels, static_cast<long>(w) * h);
-    int worst = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - shown[i]));
-    EXPECT_LE(worst, 2) << "a partial frame left something behind";
+    EXPECT_LE(worstDifference(shown), 2) << "a partial frame left something behind";
 }
 
 // What a layer depends on is each texture's pixels, not when textures go up:
@@ -497,13 +509,7 @@ TEST_F(RenderWindowTest, PartialFramesRedrawTheGuiOverWhatMoved) {
         }
         void guiEnd() override { ImGui::Render(); }
     } gui;
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {270, 480};
-    unsigned char* atlas = nullptr;
-    int aw = 0, ah = 0;
-    io.Fonts->GetTexDataAsRGBA32(&atlas, &aw, &ah);
-    Application::get().addSystem(&gui);
+    startGui(gui);
     frame();
     frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -515,15 +521,8 @@ TEST_F(RenderWindowTest, PartialFramesRedrawTheGuiOverWhatMoved) {
         partialFrames += renderer.lastFrameStats().partial;
     }
     EXPECT_GE(partialFrames, 4);
-    std::vector<unsigned char> shown = pixels;
-    Application::get().requestRedraw();
-    frame();
+    std::vector<unsigned char> shown = redrawWhole();
     EXPECT_FALSE(renderer.lastFrameStats().partial);
-    int worst = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - shown[i]));
-    EXPECT_LE(worst, 2) << "the GUI over a partial frame differs from a whole one";
-
-    Application::get().removeSystem(&gui);
-    desktop.close();
-    ImGui::DestroyContext();
+    EXPECT_LE(worstDifference(shown), 2) << "the GUI over a partial frame differs from a whole one";
+    stopGui(gui);
 }
