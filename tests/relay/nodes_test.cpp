@@ -13,23 +13,12 @@
 #include <thread>
 
 #include "tests/relay/relay_harness.h"
+#include "tests/support/loopback_port.h"
 
 using eng::RelayEventType;
 using relay::test::Recorder;
 
 namespace {
-
-std::uint16_t freeTcpPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 class RedisProcess {
 public:
@@ -37,7 +26,7 @@ public:
         char dirTemplate[] = "/tmp/ludo-redis-XXXXXX";
         if (mkdtemp(dirTemplate) == nullptr) return;
         dir_ = dirTemplate;
-        port_ = freeTcpPort();
+        port_ = ludotest::unusedLoopbackPort();
         pid_ = fork();
         if (pid_ == 0) {
             std::string port = std::to_string(port_);

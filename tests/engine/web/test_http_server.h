@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_port.h"
+
 namespace web_test {
 
 inline constexpr const char* kNewsBody = "Hello from the news|https://example.com/more";
@@ -63,17 +65,7 @@ public:
     }
 
     // A port on which nothing listens (bound once, then released).
-    static int closedPort() {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        close(fd);
-        return ntohs(addr.sin_port);
-    }
+    static int closedPort() { return ludotest::unusedLoopbackPort(); }
 
 private:
     void run() {
