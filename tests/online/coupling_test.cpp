@@ -40,19 +40,24 @@ eng::RelayPlayer player(int id, const std::string& name) {
     return p;
 }
 
+// A fresh run on the headless backend with online play coupled to the match.
+void startCoupledRun(eng::HeadlessBackend& backend) {
+    eng::Application::get().setBackend(&backend);
+    eng::Application::get().resetRun();
+    eng::Log::setEchoToStderr(false);
+    eng::Log::clear();
+    G::resetClassState();
+    S::reset();
+    OnlineState::game().reset();
+    OnlineCoupling::install();
+}
+
 // A two-player room match in state 101 on this device (relay id 5, green;
 // the master is 2, blue), with the match engine in the scene and no channel:
 // the test plays the channel's part.
 struct CouplingTest : ::testing::Test {
     void SetUp() override {
-        eng::Application::get().setBackend(&backend);
-        eng::Application::get().resetRun();
-        eng::Log::setEchoToStderr(false);
-        eng::Log::clear();
-        G::resetClassState();
-        S::reset();
-        OnlineState::game().reset();
-        OnlineCoupling::install();
+        startCoupledRun(backend);
         g = eng::Scene::current().create("GameLudo")->addComponent<G>();
         eng::Application::get().runFrames(1);
 
@@ -456,14 +461,7 @@ TEST(CouplingSetUp, RoomMatchStartsOnceTheRoomIsFull) {
 // this device's board ends up as the master's and the turn is its own.
 TEST(CouplingSetUp, AHandOverLostFiveTimesStillReachesTheBoard) {
     eng::HeadlessBackend backend;
-    eng::Application::get().setBackend(&backend);
-    eng::Application::get().resetRun();
-    eng::Log::setEchoToStderr(false);
-    eng::Log::clear();
-    G::resetClassState();
-    S::reset();
-    OnlineState::game().reset();
-    OnlineCoupling::install();
+    startCoupledRun(backend);
     int lost = 0;
     eng::FakeRelay::Faults faults;
     faults.lose = [&lost](const eng::wire::Delivered& d) {
