@@ -44,6 +44,15 @@ struct GuiOrder {
 };
 GuiOrder g_guiOrder;
 
+// The list a frame step walks: a copy, since callbacks may change the scene.
+std::vector<Component*> g_walk;
+// A component of a list taken at scene revision `rev` is still active and
+// enabled while no change to the scene's live set happened since; after one,
+// it is asked.
+inline bool stillLive(const Component* c, std::uint64_t rev) {
+    return Scene::liveRevision() == rev || c->isActiveAndEnabled();
+}
+
 // The components of a list whose hook is not known to be empty, kept while
 // the list stays the same and no hook was found empty since.
 struct HookList {
@@ -66,18 +75,22 @@ struct HookList {
     void noteCalled(const Component* c) {
         if (c->hookIsEmpty(hook)) stale = true;
     }
+    // Calls `call` on each component of the list taken from `from` that is
+    // still live when its turn comes.
+    template <class Call>
+    void walk(const std::vector<Component*>& from, std::uint64_t sourceKey, Call call) {
+        const std::uint64_t rev = Scene::liveRevision();
+        g_walk = of(from, sourceKey);
+        for (auto* c : g_walk)
+            if (stillLive(c, rev)) {
+                call(c);
+                if (Scene::liveRevision() == rev) noteCalled(c);
+            }
+    }
 };
 HookList g_fixedList{Component::kEmptyFixedUpdate, 0, true, {}};
 HookList g_updateList{Component::kEmptyUpdate, 0, true, {}};
 HookList g_guiList{Component::kEmptyGui, 0, true, {}};
-// The list a frame step walks: a copy, since callbacks may change the scene.
-std::vector<Component*> g_walk;
-// A component of a list taken at scene revision `rev` is still active and
-// enabled while no change to the scene's live set happened since; after one,
-// it is asked.
-inline bool stillLive(const Component* c, std::uint64_t rev) {
-    return Scene::liveRevision() == rev || c->isActiveAndEnabled();
-}
 }  // namespace
 
 const GuiEvent& GuiEvent::current() { return g_guiEvent; }
@@ -154,26 +167,14 @@ void Application::runFrame() {
             Time::fixedTime += Time::fixedDeltaTime;
             Time::inFixedStep = true;
             for (auto* s : systems_) s->fixedStep(Time::fixedDeltaTime);
-            const std::uint64_t rev = Scene::liveRevision();
-            g_walk = g_fixedList.of(scene.liveComponents(), rev);
-            for (auto* c : g_walk)
-                if (stillLive(c, rev)) {
-                    c->fixedUpdate();
-                    if (Scene::liveRevision() == rev) g_fixedList.noteCalled(c);
-                }
+            g_fixedList.walk(scene.liveComponents(), Scene::liveRevision(), [](Component* c) { c->fixedUpdate(); });
             Time::inFixedStep = false;
         }
     }
 
     // 4. starts and updates
     scene.runStarts();
-    const std::uint64_t updateRev = Scene::liveRevision();
-    g_walk = g_updateList.of(scene.updateSequence(), updateRev);
-    for (auto* c : g_walk)
-        if (stillLive(c, updateRev)) {
-            c->update();
-            if (Scene::liveRevision() == updateRev) g_updateList.noteCalled(c);
-        }
+    g_updateList.walk(scene.updateSequence(), Scene::liveRevision(), [](Component* c) { c->update(); });
 
     // 5. delayed messages and routines
     Messaging::runDue();
@@ -189,13 +190,7 @@ void Application::runFrame() {
         g_guiEvent.eventIndex = index;
         for (auto* s : systems_) s->guiPassBegin(pass);
         const auto& order = g_guiOrder.of(scene);
-        const std::uint64_t rev = Scene::liveRevision();
-        g_walk = g_guiList.of(order, g_guiOrder.sortings);
-        for (auto* c : g_walk)
-            if (stillLive(c, rev)) {
-                c->onGUI();
-                if (Scene::liveRevision() == rev) g_guiList.noteCalled(c);
-            }
+        g_guiList.walk(order, g_guiOrder.sortings, [](Component* c) { c->onGUI(); });
         for (auto* s : systems_) s->guiPassEnd(pass);
     };
     runPass(GuiPass::Layout, -1);
