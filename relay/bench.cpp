@@ -483,20 +483,16 @@ int main(int argc, char** argv) {
     for (int rooms : o.rooms) {
         std::printf("rooms=%d (%d clients)\n", rooms, 2 * rooms);
         Figures one, three, mqtt;
-        if (has("one")) {
-            RelayBench b(o, static_cast<std::size_t>(rooms), 1);
-            one = b.run();
-            print("ludo-relay x1", one);
+        auto relayRun = [&](int nodes, const char* label) {
+            RelayBench b(o, static_cast<std::size_t>(rooms), nodes);
+            Figures f = b.run();
+            print(label, f);
             for (const std::string& l : b.statsLines_) std::printf("    %s\n", l.c_str());
-            ok = ok && one.ok;
-        }
-        if (has("three")) {
-            RelayBench b(o, static_cast<std::size_t>(rooms), 3);
-            three = b.run();
-            print("ludo-relay x3", three);
-            for (const std::string& l : b.statsLines_) std::printf("    %s\n", l.c_str());
-            ok = ok && three.ok;
-        }
+            ok = ok && f.ok;
+            return f;
+        };
+        if (has("one")) one = relayRun(1, "ludo-relay x1");
+        if (has("three")) three = relayRun(3, "ludo-relay x3");
         if (has("mqtt")) {
             MqttOptions mo{o.mosquitto, o.serverCores, o.clientCores, o.seconds, o.pace};
             mqtt = runMqtt(mo, static_cast<std::size_t>(rooms));
