@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace eng::layer_cache {
 
@@ -154,16 +155,6 @@ bool Writing::commit(int keep) {
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t i = static_cast<size_t>(std::max(keep, 1)); i < files.size(); ++i) fs::remove(files[i].second, ec);
     return true;
-}
-
-bool store(const std::string& dir, std::uint64_t key, const Picture& p, int keep) {
-    const size_t pixels = static_cast<size_t>(p.w) * p.h;
-    if (pixels == 0 || p.colour.size() != pixels * 4 || p.depth.size() != pixels) return false;
-    Writing out;
-    if (!out.open(dir, key, p.w, p.h)) return false;
-    std::memcpy(out.colour(), p.colour.data(), p.colour.size());
-    std::memcpy(out.depth(), p.depth.data(), pixels * 4);
-    return out.commit(keep);
 }
 
 }  // namespace eng::layer_cache

@@ -9,23 +9,17 @@
 // A file is named after a key made from everything the layer's pixels come
 // from (the program's build, the GL driver, the shaders, the layer's size,
 // the cameras, the lights, each mesh's vertices, pose and material, each
-// texture's pixels or file),
-// never from addresses or counters of one run. A file that is short, from
+// texture's pixels or file), never from addresses or counters of one run. A file that is short, from
 // another format or for another key is ignored and replaced. Only the newest
 // few files are kept.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace eng::layer_cache {
 
-// Colour as RGBA bytes and depth as 32-bit words (24-bit depth with its
-// stencil, or depth alone), both w x h from the bottom row, as GL reads them.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> colour;
-    std::vector<std::uint32_t> depth;
-};
+// A picture is its colour as RGBA bytes, then its depth as 32-bit words
+// (24-bit depth with its stencil, or depth alone), both w x h from the
+// bottom row, as GL reads and writes them.
 
 // A stored picture as it is read back: its file mapped into memory, not
 // copied (the colour and depth stay valid while this lives).
@@ -73,7 +67,5 @@ private:
     int w_ = 0, h_ = 0;
 };
 
-// The picture written whole through Writing.
-bool store(const std::string& dir, std::uint64_t key, const Picture& p, int keep = 2);
 
 }  // namespace eng::layer_cache
