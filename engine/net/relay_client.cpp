@@ -72,6 +72,9 @@ bool RelayClient::open(const std::string& host, std::uint16_t port) {
 
 void RelayClient::disconnect() {
     if (host_ == nullptr && state() == RelayState::Disconnected) return;
+    // What still waits for the pace (a match's last move, say) leaves now.
+    pacer_.flush([this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
+    if (host_ != nullptr) enet_host_flush(host_);
     close();
     discardEvents();
     endSession(RelayDisconnectCause::Local, 0, false);
