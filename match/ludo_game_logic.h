@@ -160,6 +160,10 @@ public:
     // capture are set and the move is applied in state 98; with passWithZero
     // the applied move passes the turn without a throw of its own.
     void applyReceivedMove(int value, int chip, int capture, bool passWithZero);
+    // The match is ending: a decided move that still waits for an overlay
+    // to close (state 98) is applied now, so that the board and the result
+    // the match ends with include it.
+    void applyWaitingMove();
 
     // ---- chips and markers
     // Handles one touch that began at a screen point, as in states 95/96.
