@@ -13,7 +13,8 @@
 //    1  banner wanted (playing and state above 9) -> "showBanner" on change
 //       [online: MatchOnline::afterBanner]
 //    2  your-turn reminder when its deadline passes (the deadline waits
-//       while a shell screen, popup or panel is up)
+//       while a shell screen, popup or panel is up, except in a decided room
+//       match, which that deadline ends)
 //       [online: MatchOnline::afterReminder]
 //    3  computer's throw (mode 1, state 101)
 //    4  computer's move (state 95): choose, then selectMove one second later

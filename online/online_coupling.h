@@ -1,9 +1,8 @@
 #pragma once
 // The match's side of online play (matchmaker play, mode 3, and room play,
-// mode 4), installed into
-// LudoGameLogic::online (match/match_online.h). Every device runs the whole
-// turn cycle; the device in turn throws and chooses, the others apply what
-// it announces.
+// mode 4), installed into LudoGameLogic::online (match/match_online.h).
+// Every device runs the whole turn cycle; the device in turn throws and
+// chooses, the others apply what it announces.
 //
 // Room play (mode 4), through the command channel's ChannelState:
 //   - set-up: state 7 (once the players menu is closed) names the local
@@ -19,7 +18,9 @@
 //     down to one player ends the match, and when the opponent left an
 //     unfinished match (the room client's gameOverTrigger) the remaining
 //     player is first declared the winner ("Player disconnected, " +
-//     CONGRAT) through LudoGameLogic::winByWalkover;
+//     CONGRAT) through LudoGameLogic::winByWalkover; a received move still
+//     waiting under a screen (the chat box) is applied before that, since
+//     it may be the one that decided the match;
 //   - a chat line's bubble is the seat of its sender, known by relay id;
 //   - a decided match ends by itself: on the device that decided it the
 //     reminder deadline (started anew when none runs) passes whatever popup

@@ -223,10 +223,10 @@ TEST(OnlineMatchEnd, TheNextMatchStartsWithoutTheLastBubble) {
     }
 }
 
-// The relay goes away while the player in turn has the your-turn reminder
-// open: the match ends and the reminder goes with it, so the main menu is
-// not hidden under a message of a match that no longer exists.
-TEST(OnlineMatchEnd, AReminderOpenWhenTheRelayGoesAwayCloses) {
+// The relay shuts down while the player in turn has the your-turn reminder
+// open: the match ends without a result, and the reminder goes with it, so
+// the main menu is not hidden under a message of a match that is over.
+TEST(OnlineMatchEnd, AReminderOpenWhenTheRelayShutsDownCloses) {
     auto relay = std::make_unique<RelayProcess>(std::vector<std::string>{"--timeout", "5"});
     ASSERT_TRUE(relay->running());
     OnlinePair pair(relay->address(), 340);
