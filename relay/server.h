@@ -85,7 +85,7 @@ struct ServerConfig {
     double rate = 100.0;
     double burst = 0.0;  // 0 = one second's worth of `rate`
     std::size_t maxQueueBytes = 256 * 1024;
-    std::uint32_t peerTimeoutMs = 5000;
+    std::uint32_t peerTimeoutMs = eng::kRelayLinkTimeoutMs;
     std::uint32_t timeoutMs = 30000;
     std::size_t maxVersions = 64;
     double dropRate = 0.0;
