@@ -20,7 +20,11 @@ class RoomClient;
 
 struct RoomPicture {
     std::string version = "1.0";  // only players of the same version meet
-    int maxPlayersPerRoom = 2;
+    // The room's size: random matches are always two-player rooms; a friend
+    // room holds 2, 3 or 4 (chosen by its creator, kMostPlayers at most).
+    static constexpr int kTwoPlayers = 2;
+    static constexpr int kMostPlayers = 4;
+    int maxPlayersPerRoom = kTwoPlayers;
     std::vector<eng::RelayPlayer> gamePlayers;  // the service's list, in its order
     int myID = 0;                               // set when the match starts
     std::string myName;                         // display name; "" gives a guest name
@@ -58,7 +62,11 @@ struct ChannelState {
     int toMasterConfirmID = 0;
     bool receivedCommandToMaster = false;
 
-    std::vector<bool> receivedLastMSG;  // receipts by slot
+    // Relay ids that have answered the current master message (the
+    // master's own from the moment it sends). The message is complete when
+    // every player now in the room is among them: a player who leaves while
+    // the master waits no longer holds it up.
+    std::vector<int> receiptsFrom;
     std::string msgLock;                // the deferred answer of the next pass
     std::vector<int> lastClientConfirmID;
 
@@ -103,6 +111,10 @@ struct ChannelState {
     }
 
     float waitForConfirmationTimer = 0;
+    // The match's players in seat order, as the master's TURNORDER named
+    // them; a player who leaves keeps its place (the master's device plays
+    // its colour). The turn goes round this list; empty before TURNORDER.
+    std::vector<int> seatIds;
     int curPlayerTurn = -1;  // relay id of the player in turn
     bool myTurn = false;
 

@@ -179,7 +179,9 @@ void RoomClient::handleEvent(const eng::RelayEvent& e) {
         case T::PlayerLeft:
             Log("Player " + e.player.name + " Disconnected !!", true);
             refreshPlayerList();
-            if (r.players == 1) {
+            // Before the match a friend room of three or four keeps waiting
+            // for its players; once it runs, a lone player has won.
+            if (r.players == 1 && r.gameStarted) {
                 r.gameOverTrigger = true;
                 transport_->disconnect();
             } else {

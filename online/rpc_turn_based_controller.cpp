@@ -2,6 +2,7 @@
 // outbox and the master's handling of accepted commands.
 #include "online/rpc_turn_based_controller.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "engine/core/log.h"
@@ -130,6 +131,9 @@ void RPC_TurnBased_Controller::update() {
         if (r.players <= 1) {
             resetMasterMessageVars();
             eng::Log::warning("MaxRetry Failed(ts): nobody else is in the room");
+        } else if (receiptsComplete()) {
+            // The last missing answer was a player's who has left since.
+            resetMasterMessageVars();
         } else if (ch.waitForConfirmationTimer > receiptWait(resendCount)) {
             ++resendCount;
             ch.waitForConfirmationTimer = 0;
@@ -184,7 +188,7 @@ void RPC_TurnBased_Controller::update() {
         onMasterChangeWhoTurnCheckTimer += dt;
         if (onMasterChangeWhoTurnCheckTimer > 5.0f) {
             stopWhoTurnCheck();
-            ch.curPlayerTurn = nextPlayer(ch.curPlayerTurn, "");
+            handTurnOn(ch.curPlayerTurn, "");
         }
     }
 
@@ -214,8 +218,7 @@ void RPC_TurnBased_Controller::sendGameMessage(bool resend) {
                    ", lastMessageID=" + std::to_string(ch.lastMessageID) + ", resend=" + trueFalse(resend));
     waitReceivedMSGConfirm = true;
     ch.receiptsPending = true;
-    int own = room().slotOf(room().myID);
-    if (own >= 0 && own < static_cast<int>(ch.receivedLastMSG.size())) ch.receivedLastMSG[own] = true;
+    noteReceipt(room().myID);
 }
 
 void RPC_TurnBased_Controller::sendGameMessageToMaster(const std::string& command, const std::string& message) {
@@ -258,9 +261,9 @@ void RPC_TurnBased_Controller::checkCommandOut() {
     if (word == online::kTurnOver) {
         ch.myTurn = false;
         if (r.isMaster) {
-            ch.curPlayerTurn = nextPlayer(r.myID, payload);
-            // The master's own move is already on its board: the bare id.
-            ch.deliver(std::string(online::kPlayerTurn), std::to_string(ch.curPlayerTurn));
+            // The turn that ends was the master's own or that of a colour its
+            // device plays for a player who left (curPlayerTurn names it).
+            handTurnOn(ch.curPlayerTurn >= 0 ? ch.curPlayerTurn : r.myID, payload);
         } else {
             sendGameMessageToMaster(word, payload);
         }
@@ -313,8 +316,10 @@ bool RPC_TurnBased_Controller::namesRoomPlayers(const std::string& command, cons
         return true;
     }
     if (command == online::kPlayerTurn) {
+        // The turn may be a leaver's colour, which the master's device plays.
         auto p = online::parsePlayerTurn(message);
-        return p && room().slotOf(p->id) >= 0;
+        const auto& seats = channel().seatIds;
+        return p && (room().slotOf(p->id) >= 0 || std::find(seats.begin(), seats.end(), p->id) != seats.end());
     }
     return true;
 }
@@ -341,6 +346,9 @@ void RPC_TurnBased_Controller::GameMessage(const eng::RelayPlayer& sender, const
 void RPC_TurnBased_Controller::doGameActions(const std::string& command, const std::string& message) {
     ChannelState& ch = channel();
     ch.deliver(command, message);
+    if (command == online::kTurnOrder) {
+        if (auto t = online::parseTurnOrder(message)) ch.seatIds = t->ids;
+    }
     if (command == online::kPlayerTurn || command == online::kTurnOrder) {
         auto id = online::parseRelayId(std::string_view(message).substr(0, message.find(':')));
         if (id) {
@@ -360,12 +368,21 @@ void RPC_TurnBased_Controller::ReceiptGameMessage(const eng::RelayPlayer& sender
     // Only receipts for the message now waiting count; late repeats of an
     // answered one would end the wait of the next.
     if (messageID != ch.lastMessageID || !waitReceivedMSGConfirm) return;
-    int slot = r.slotOf(sender.id);
-    if (slot >= static_cast<int>(ch.receivedLastMSG.size())) return;
-    ch.receivedLastMSG[slot] = true;
-    int in = 0;
-    for (int i = 0; i < r.players && i < static_cast<int>(ch.receivedLastMSG.size()); ++i) in += ch.receivedLastMSG[i];
-    if (in == r.players) ch.msgLock = "resetMasterMessageVars";
+    noteReceipt(sender.id);
+    if (receiptsComplete()) ch.msgLock = "resetMasterMessageVars";
+}
+
+void RPC_TurnBased_Controller::noteReceipt(int playerID) {
+    auto& from = channel().receiptsFrom;
+    if (std::find(from.begin(), from.end(), playerID) == from.end()) from.push_back(playerID);
+}
+
+bool RPC_TurnBased_Controller::receiptsComplete() const {
+    const RoomPicture& r = room();
+    const auto& from = channel().receiptsFrom;
+    for (int i = 0; i < r.players && i < static_cast<int>(r.gamePlayers.size()); ++i)
+        if (std::find(from.begin(), from.end(), r.gamePlayers[i].id) == from.end()) return false;
+    return true;
 }
 
 void RPC_TurnBased_Controller::GameMessageToMaster(const eng::RelayPlayer& sender, const std::string& command,
@@ -440,6 +457,10 @@ void RPC_TurnBased_Controller::doReceivedMasterCommand() {
         stopWhoTurnCheck();
     } else {
         ch.deliver(ch.toMasterCommand, ch.toMasterMessage);
+        // With more than two in the room a move (a six, thrown again) must
+        // reach the others as well; its sender does not apply it twice.
+        if (ch.toMasterCommand == online::kMove && room().players > 2)
+            queueMasterMessage(ch.toMasterCommand, ch.toMasterMessage);
     }
 }
 
@@ -447,8 +468,7 @@ void RPC_TurnBased_Controller::doReceivedMasterCommand() {
 
 void RPC_TurnBased_Controller::resetMasterMessageVars() {
     ChannelState& ch = channel();
-    for (int i = 0; i < room().players && i < static_cast<int>(ch.receivedLastMSG.size()); ++i)
-        ch.receivedLastMSG[i] = false;
+    ch.receiptsFrom.clear();
     ch.waitForConfirmationTimer = 0;
     waitReceivedMSGConfirm = false;
     ch.receiptsPending = false;
@@ -472,8 +492,9 @@ void RPC_TurnBased_Controller::stopWhoTurnCheck() {
 
 void RPC_TurnBased_Controller::init() {
     ChannelState& ch = channel();
-    auto slots = static_cast<size_t>(room().maxPlayersPerRoom);
-    ch.receivedLastMSG.assign(slots, false);
+    // Confirm ids by slot, for the largest room there is (the size of the
+    // next room is not known yet).
+    auto slots = static_cast<size_t>(RoomPicture::kMostPlayers);
     ch.lastClientConfirmID.assign(slots, 0);
     resetMasterMessageVars();
     resetClientMessageVars();
@@ -491,6 +512,7 @@ void RPC_TurnBased_Controller::init() {
     ch.receivedCommandToMaster = false;
     ch.boardTagOut.clear();
     ch.boardTagIn.clear();
+    ch.seatIds.clear();
     // The next room starts both devices' message ids at 0.
     ch.lastMessageID = 0;
     // A check left running would hand a turn on in a room that is gone.

@@ -45,6 +45,16 @@
 // master message waits for receipts), then the next master message once none waits; 7 the who-turn check after a master change (5 s);
 // 8 checkCommandOut.
 //
+// Rooms of 2, 3 or 4: a master message is complete when every player now
+// in the room has answered it (one who leaves meanwhile holds nothing up);
+// a move sent to the master alone (a six, thrown again) goes on to the
+// others as a master message when more than two play; the turn goes round
+// the seats of TURNORDER (ChannelState::seatIds), a leaver's colour
+// included, whose turns the master's device plays. After a master change the
+// new master plays a turn that a leaver held at once and tells everybody;
+// when the who-turn check runs out it hands the turn on as a TURNOVER would,
+// and its own match hears it as well.
+//
 // Message ids restart at 0 for every room on both devices (channel reset
 // and room joined), so that every match of a run starts in step whichever
 // device was master before. Joining a room also clears the turn (myTurn
@@ -113,7 +123,13 @@ public:
     // The present player after `id` (after the highest id, the lowest) and
     // the "PLAYERTURN" master message for it; with nobody in the list, `id`
     // itself and no message.
+    // Once the match's seats are known (ChannelState::seatIds) the turn goes
+    // round them in seat order, leavers' colours included; before that, by
+    // relay id as above.
     int nextPlayer(int id, const std::string& extraCommand);
+    // Master: the turn passes on from `from` (nextPlayer), and the master's
+    // own match hears it (the bare id in its inbox); myTurn follows.
+    void handTurnOn(int from, const std::string& extraCommand);
     int getPlayerDataPosInArray(int id) const;
 
 private:
@@ -130,6 +146,9 @@ private:
     bool inList(const eng::RelayPlayer& p) const;
     bool namesRoomPlayers(const std::string& command, const std::string& message) const;
     void stopWhoTurnCheck();
+    void noteReceipt(int playerID);
+    // Every player now in the room has answered the current master message.
+    bool receiptsComplete() const;
 
     OnlineState* state_ = nullptr;
     RoomClient* roomClient_ = nullptr;

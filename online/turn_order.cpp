@@ -1,4 +1,5 @@
 // Turn order and the master hand-over of RPC_TurnBased_Controller.
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/log.h"
@@ -46,6 +47,9 @@ void RPC_TurnBased_Controller::startGameInit() {
     eng::Log::info(std::string("startGameInit: isMaster=") + trueFalse(r.isMaster) + " myID=" + std::to_string(r.myID));
     if (r.isMaster) {
         makeTurnOrder();
+        ch.seatIds.clear();
+        for (int i = 0; i < r.players && i < static_cast<int>(r.gamePlayers.size()); ++i)
+            ch.seatIds.push_back(r.gamePlayers[i].id);
         ch.curPlayerTurn = r.myID;
         queueMasterMessage(std::string(online::kTurnOrder), turnOrder);
         ch.myTurn = true;
@@ -102,7 +106,14 @@ void RPC_TurnBased_Controller::newMasterDetected() {
     if (r.isMaster) {
         // Ends the old master's wait; master messages queued above survive.
         resetMasterMessageVars();
-        if (!ch.myTurn) {
+        if (!ch.myTurn && ch.curPlayerTurn >= 0 && r.slotOf(ch.curPlayerTurn) < 0) {
+            // The turn is a leaver's (mostly the old master's own): its colour
+            // is this device's to play now. Everybody hears whose turn it is,
+            // a device that missed the old master's last word included.
+            queueMasterMessage(std::string(online::kPlayerTurn), std::to_string(ch.curPlayerTurn));
+            ch.deliver(std::string(online::kPlayerTurn), std::to_string(ch.curPlayerTurn));
+            eng::Log::info("The turn of " + std::to_string(ch.curPlayerTurn) + ", who left, is played here");
+        } else if (!ch.myTurn) {
             onMasterChangeWhoTurnCheckTimer = 0;
             onMasterChangeWhoTurnCheck = true;
             eng::Log::info("PlayerTurn timer started");
@@ -113,12 +124,31 @@ void RPC_TurnBased_Controller::newMasterDetected() {
     }
 }
 
+void RPC_TurnBased_Controller::handTurnOn(int from, const std::string& extraCommand) {
+    ChannelState& ch = channel();
+    ch.curPlayerTurn = nextPlayer(from, extraCommand);
+    ch.myTurn = ch.curPlayerTurn == room().myID;
+    // The master's own move is already on its board: the bare id.
+    ch.deliver(std::string(online::kPlayerTurn), std::to_string(ch.curPlayerTurn));
+}
+
 int RPC_TurnBased_Controller::nextPlayer(int id, const std::string& extraCommand) {
     const RoomPicture& r = room();
     int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
     if (n <= 0) {
         eng::Log::warning("nextPlayer: nobody in the room, the turn stays with " + std::to_string(id));
         return id;
+    }
+    const auto& seats = channel().seatIds;
+    if (!seats.empty()) {
+        // Round the seats of the match, leavers' colours included; from an
+        // id that has no seat (-1: none known yet), the first seat.
+        auto at = std::find(seats.begin(), seats.end(), id);
+        int result = at == seats.end() ? seats.front() : seats[static_cast<size_t>(at - seats.begin() + 1) % seats.size()];
+        std::string text = std::to_string(result);
+        if (!extraCommand.empty()) text += ":" + extraCommand;
+        queueMasterMessage(std::string(online::kPlayerTurn), text);
+        return result;
     }
     // The present player with the next higher id, after the highest the lowest.
     bool found = false;

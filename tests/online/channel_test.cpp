@@ -373,3 +373,59 @@ TEST(Channel, TheMasterHandlesCommandsWhileItsMessageWaitsForReceipts) {
     ASSERT_TRUE(r.waitInbox(b, 8));
     EXPECT_EQ(b.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id()) + ":30899"));
 }
+
+TEST(Channel, AMasterMessageWaitsForEveryPlayerUntilTheMissingOneLeaves) {
+    OnlineWorld w;
+    Device& a = w.add("Ann", 3);
+    Device& b = w.add("Bob", 3);
+    Device& c = w.add("Cid", 3);
+    w.meet({&a, &b, &c});
+    w.frames(30);
+    ASSERT_TRUE(a.room().gameStarted);
+    ASSERT_FALSE(a.channel->waitReceivedMSGConfirm) << "the turn order is answered by both";
+    b.take();
+    c.take();
+    // Cid's receipts are lost from now on; Bob's arrive.
+    int cid = c.id();
+    eng::FakeRelay::Faults f;
+    f.lose = [cid](const eng::wire::Delivered& d) { return d.method == "ReceiptGameMessage" && d.sender == cid; };
+    w.relay.setFaults(f);
+    a.ch().gameCommandOut = "MOVE";
+    a.ch().gameMessageOut = "60599";
+    w.seconds(5);
+    EXPECT_TRUE(a.channel->waitReceivedMSGConfirm) << "Bob's receipt alone is not enough";
+    EXPECT_GE(OnlineWorld::logCount(eng::LogLevel::Warning, "Retry attempt"), 2);
+    EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+    EXPECT_EQ(c.take(), std::make_pair(std::string("MOVE"), std::string("60599"))) << "Cid got it; his answer did not come";
+    // Cid leaves: the two left have everything, and the next message goes.
+    c.client->disconnectFromService();
+    w.frames(10);
+    EXPECT_FALSE(a.channel->waitReceivedMSGConfirm);
+    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Warning, "MaxRetry"), 0);
+    a.ch().gameCommandOut = "MOVE";
+    a.ch().gameMessageOut = "30499";
+    w.frames(10);
+    EXPECT_FALSE(a.channel->waitReceivedMSGConfirm) << "Bob answers the next one at once";
+    EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("30499")));
+}
+
+TEST(Channel, AMoveSentToTheMasterReachesEveryOtherPlayerOfALargerRoom) {
+    for (int size : {2, 3}) {
+        OnlineWorld w;
+        Device& a = w.add("Ann", size);
+        Device& b = w.add("Bob", size);
+        Device* c = size > 2 ? &w.add("Cid", size) : nullptr;
+        if (c) w.meet({&a, &b, c});
+        else w.meet({&a, &b});
+        w.frames(30);
+        for (auto& d : w.devices) d->ch().inboxQueue.clear(), d->ch().takeInbox();
+        b.ch().gameCommandOut = "MOVE";  // Bob's six, before he throws again
+        b.ch().gameMessageOut = "61399";
+        w.frames(20);
+        EXPECT_EQ(a.take(), std::make_pair(std::string("MOVE"), std::string("61399"))) << size;
+        if (c) EXPECT_EQ(c->take(), std::make_pair(std::string("MOVE"), std::string("61399")));
+        // In a room of three Bob hears it back (his match knows its own
+        // moves); a room of two sends it to nobody.
+        if (!c) EXPECT_TRUE(b.ch().gameCommandIn.empty());
+    }
+}

@@ -1,5 +1,7 @@
 // Remote calls from the wrong sender, with the wrong arguments or with
 // payloads that do not parse are ignored with a warning.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "online_world.h"
@@ -82,10 +84,11 @@ TEST(SenderCheck, OnlyTheMasterMaySendGameMessagesAndConfirmations) {
 
     // The rogue's receipt in B's name does not count for B.
     ASSERT_TRUE(a.channel->waitReceivedMSGConfirm) << "R never answers the turn order";
-    a.ch().receivedLastMSG[1] = false;  // as if B's receipt were still missing
+    auto& from = a.ch().receiptsFrom;
+    std::erase(from, b.id());  // as if B's receipt were still missing
     r.send("ReceiptGameMessage", {a.ch().lastMessageID, b.id()}, eng::RelayTarget::Master);
     run(w, r, 2);
-    EXPECT_FALSE(a.ch().receivedLastMSG[1]) << "B's slot";
+    EXPECT_EQ(std::count(from.begin(), from.end(), b.id()), 0) << "B's receipt";
     EXPECT_GE(OnlineWorld::logCount(eng::LogLevel::Warning, "Ignored ReceiptGameMessage from Rex"), 1);
 }
 

@@ -152,9 +152,96 @@ TEST(HandOver, SilentTurnHolderLosesTheTurnAfterFiveSeconds) {
     EXPECT_EQ(r.b.ch().curPlayerTurn, r.c.id());
     r.w.seconds(0.4);
     EXPECT_FALSE(r.b.channel->onMasterChangeWhoTurnCheck);
-    EXPECT_EQ(r.b.ch().curPlayerTurn, r.b.id()) << "after the highest id comes the lowest";
+    // After C's seat comes A's, whose colour B's device plays now that A left.
+    EXPECT_EQ(r.b.ch().curPlayerTurn, r.a.id()) << "the seat after C's";
+    EXPECT_FALSE(r.b.ch().myTurn);
     EXPECT_EQ(r.b.ch().MasterCommand, "PLAYERTURN") << "the next player is announced";
-    EXPECT_EQ(r.b.ch().MasterMessage, std::to_string(r.b.id()));
+    EXPECT_EQ(r.b.ch().MasterMessage, std::to_string(r.a.id()));
+    EXPECT_EQ(r.b.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(r.a.id())))
+        << "and the new master's own match hears it";
+}
+
+TEST(HandOver, ATurnTheLeavingMasterHeldIsPlayedByTheNewOne) {
+    Room3 r;
+    r.c.ch().gameCommandOut = "TURNOVER";  // the turn comes back to A
+    r.w.frames(30);
+    for (Device* d : {&r.a, &r.b, &r.c}) d->ch().inboxQueue.clear(), d->ch().takeInbox();
+    ASSERT_TRUE(r.a.ch().myTurn);
+    int acceptedByC = r.c.ch().lastMessageID;
+    ASSERT_EQ(r.b.ch().lastMessageID, acceptedByC);
+    eng::Log::clear();
+    r.a.client->disconnectFromService();
+    r.w.frames(3);
+    ASSERT_TRUE(r.b.room().isMaster);
+    EXPECT_FALSE(r.b.channel->onMasterChangeWhoTurnCheck) << "nobody is asked: the turn is a leaver's";
+    EXPECT_EQ(OnlineWorld::logCount(eng::LogLevel::Info, "I not Master, send STILLMYTURN"), 0);
+    EXPECT_EQ(r.b.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(r.a.id())));
+    r.w.frames(20);
+    // The new master goes on from the last id it accepted, and C hears it.
+    EXPECT_EQ(r.b.ch().lastMessageID, acceptedByC + 1);
+    EXPECT_EQ(r.c.ch().lastMessageID, acceptedByC + 1);
+    EXPECT_EQ(r.c.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(r.a.id())));
+    EXPECT_EQ(r.c.ch().curPlayerTurn, r.a.id());
+    EXPECT_FALSE(r.c.ch().myTurn);
+
+    // B's device ends the leaver's turn: after A's seat comes B's own.
+    r.b.ch().gameCommandOut = "TURNOVER";
+    r.w.frames(20);
+    EXPECT_EQ(r.b.ch().curPlayerTurn, r.b.id());
+    EXPECT_TRUE(r.b.ch().myTurn) << "the seat after A's is B's own";
+    EXPECT_EQ(r.c.ch().curPlayerTurn, r.b.id());
+}
+
+TEST(TurnOrder, GoesRoundTheSeatsInTheMastersOrderLeaversIncluded) {
+    Offline o;
+    o.d.room().gamePlayers = {player(7, "Cid"), player(2, "Ann"), player(5, "Bob")};
+    o.d.room().players = 3;
+    o.d.ch().seatIds = {7, 2, 5};  // as TURNORDER seated them: not in id order
+    auto& ch = *o.d.channel;
+    struct Case {
+        int from;
+        int next;
+    } cases[] = {{7, 2}, {2, 5}, {5, 7}, {-1, 7}};
+    for (const Case& c : cases) EXPECT_EQ(ch.nextPlayer(c.from, ""), c.next) << "from " << c.from;
+    // Bob leaves: his seat keeps its turn (the master's device plays it).
+    o.d.room().gamePlayers = {player(7, "Cid"), player(2, "Ann")};
+    o.d.room().players = 2;
+    o.d.ch().masterQueue.clear();
+    EXPECT_EQ(ch.nextPlayer(2, "40799"), 5);
+    EXPECT_EQ(o.d.ch().masterQueue.back(), std::make_pair(std::string("PLAYERTURN"), std::string("5:40799")));
+    EXPECT_EQ(ch.nextPlayer(5, ""), 7);
+}
+
+TEST(TurnOrder, FourPlayersAreSeatedAndTakeTurnsInListOrder) {
+    OnlineWorld w;
+    Device& a = w.add("Ann", 4);
+    Device& b = w.add("Bob", 4);
+    Device& c = w.add("Cid", 4);
+    Device& d = w.add("Dan", 4);
+    w.meet({&a, &b, &c});
+    EXPECT_FALSE(a.room().gameStarted) << "three of four";
+    w.meet({&d});
+    w.frames(10);
+    std::string order = std::to_string(a.id()) + ":" + std::to_string(a.id()) + "," + std::to_string(b.id()) + "," +
+                        std::to_string(c.id()) + "," + std::to_string(d.id());
+    EXPECT_EQ(a.channel->turnOrder, order);
+    std::vector<int> seats{a.id(), b.id(), c.id(), d.id()};
+    Device* all[] = {&a, &b, &c, &d};
+    for (Device* x : all) EXPECT_EQ(x->ch().seatIds, seats) << x->room().myName;
+    for (Device* x : {&b, &c, &d}) EXPECT_EQ(x->take(), std::make_pair(std::string("TURNORDER"), order));
+    // Each player ends its turn in seat order; everybody follows.
+    for (int turn = 0; turn < 5; ++turn) {
+        Device& holder = *all[turn % 4];
+        Device& next = *all[(turn + 1) % 4];
+        ASSERT_TRUE(holder.ch().myTurn) << "turn " << turn;
+        holder.ch().gameCommandOut = "TURNOVER";
+        w.frames(20);
+        for (Device* x : all) {
+            EXPECT_EQ(x->ch().curPlayerTurn, next.id()) << "turn " << turn << " on " << x->room().myName;
+            EXPECT_EQ(x->ch().myTurn, x == &next) << "turn " << turn << " on " << x->room().myName;
+            x->ch().inboxQueue.clear(), x->ch().takeInbox();
+        }
+    }
 }
 
 TEST(HandOver, ChannelResetStopsTheWhoTurnCheck) {
