@@ -32,6 +32,8 @@ void registerOnlineComponents() {
     RoomPicture& room = OnlineState::game().room;
     ChannelState& channel = OnlineState::game().channel;
     bindInt("room.players", &room.players);
+    bindInt("room.maxPlayers", &room.maxPlayersPerRoom);
+    bindStringArray("room.seats", OnlineCoupling::instance().seatPlayedBy, 4);
     bindInt("room.myID", &room.myID);
     bindBool("room.isMaster", &room.isMaster);
     bindBool("room.gameStarted", &room.gameStarted);

@@ -138,7 +138,10 @@ void LudoGameLogic::clearLastMatch() {
     gameOver = false;
 }
 
-bool LudoGameLogic::computersTurn() const { return playMode == kModeComputer && playerTurn != myColorId; }
+bool LudoGameLogic::computersTurn() const {
+    if (playMode == kModeComputer) return playerTurn != myColorId;
+    return playMode == kModeRoom && online && online->computerPlaysTurn(*this);
+}
 
 bool LudoGameLogic::localMayThrow() const {
     if (isOnlineMode(playMode)) return online && online->localMayAct(*this);
@@ -240,8 +243,10 @@ void LudoGameLogic::reminder() {
         return;
     }
     bool local = playMode == kModeComputer ? playerTurn == myColorId : localMayThrow();
-    if (playMode != kModeNone && local)
+    if (playMode != kModeNone && local) {
         S::showTurnPopup(replaceAll(replaceAll(text("YOURTURN"), "{N}", ""), "{n}", "\n"), 0);
+        if (online) online->reminderShown(*this);
+    }
 }
 
 void LudoGameLogic::computerMove() {

@@ -16,7 +16,8 @@
 //       while a shell screen, popup or panel is up, except in a decided room
 //       match, which that deadline ends)
 //       [online: MatchOnline::afterReminder]
-//    3  computer's throw (mode 1, state 101)
+//    3  computer's throw (mode 1, state 101; room play: a leaver's colour on the
+//       master, an idle player's turn on its device)
 //    4  computer's move (state 95): choose, then selectMove one second later
 //    5  match entry: state 1 -> 2 while the shell plays; the last match's
 //       chips and value cleared; saved match offered
@@ -173,7 +174,8 @@ public:
     // Whether a shell screen, popup or panel is up: it takes the touches
     // then, and the match's touch and reminder wait.
     static bool shellHasTouch();
-    // Whether it is a computer's turn (mode 1, colour in turn not the human's).
+    // Whether it is a computer's turn: mode 1, colour in turn not the human's;
+    // room play, when the online side says its computer plays the turn.
     bool computersTurn() const;
     // Whether the local side may throw now (modes 1 and 2 always).
     bool localMayThrow() const;

@@ -47,6 +47,11 @@ void giveTurnTo(int colour) { G::playerTurn = colour; }
 
 void clearThrow() { diceControl::diceNum[0] = 0; }
 
+void computerTakesTurn(LudoGameLogic& g, int level) {
+    g.AIDifficulty = level;
+    if (G::gameStatus == kStateChipChosen) G::gameStatus = kStateThrowKnown;
+}
+
 void remindIn(LudoGameLogic& g, double seconds) { g.startWaitTimer = eng::Time::realtimeSinceStartup + seconds; }
 
 std::string takeChatOut() {

@@ -38,6 +38,12 @@ public:
     virtual void afterReminder(LudoGameLogic&) {}
     // Whether the local device may throw now (and gets the reminder).
     virtual bool localMayAct(const LudoGameLogic&) const { return false; }
+    // Whether this device's computer plays the colour in turn now (room
+    // play: a leaver's colour on the master's device, an idle player's turn
+    // on its own): the turn cycle's computer steps throw and move for it.
+    virtual bool computerPlaysTurn(const LudoGameLogic&) const { return false; }
+    // The your-turn reminder has just been shown.
+    virtual void reminderShown(LudoGameLogic&) {}
     // A local move was decided (selectMove): hand it to the other devices.
     // `moveText` is moveTextOf(value, chip, capture).
     virtual void handOverMove(LudoGameLogic&, const std::string& /*moveText*/) {}
@@ -88,6 +94,9 @@ void setOnlinePlayers(int players);
 void giveTurnTo(int colour);
 // A turn handed over from another device carries no throw of this one.
 void clearThrow();
+// The computer takes the turn in hand at this level (kEasy .. kHard): a chip
+// chosen once and not confirmed is let go again, so that it chooses afresh.
+void computerTakesTurn(LudoGameLogic& g, int level);
 // The reminder step runs again that many seconds from now.
 void remindIn(LudoGameLogic& g, double seconds);
 // The chat line the shell has handed over for sending ("" for none); it is

@@ -89,11 +89,15 @@ void LudoGameLogic::startGame() {
     int first;
     if (isOnlineMode(playMode)) {
         first = Seats::GCcurPlayer;
+        // A room seats its players in list order (the matchmaker's receiver
+        // keeps the statuses of a larger match itself).
+        if (playMode == kModeRoom || Seats::players == 2) {
+            auto seats = onlineSeats(Seats::players);
+            for (int c = 0; c < kColours; ++c) Seats::GCPlayerStatus[c] = seats[c];
+        }
         if (Seats::players == 2) {
             // The two seats move to the colours they play.
             first = onlineColourOfSeat(2, Seats::GCcurPlayer);
-            auto seats = onlineSeats(2);
-            for (int c = 0; c < kColours; ++c) Seats::GCPlayerStatus[c] = seats[c];
             for (int seat = 1; seat >= 0; --seat) {
                 int c = onlineColourOfSeat(2, seat);
                 Seats::GCPlayerAlias[c] = Seats::GCPlayerAlias[seat];
@@ -106,7 +110,9 @@ void LudoGameLogic::startGame() {
         first = eng::Random::range(0, kColours);
     }
     playerTurn = firstPlayingColour(Seats::GCPlayerStatus, isColour(first) ? first : kRed);
-    if (playMode == kModeRoom) playerTurn = kBlue;
+    // Room play: the first seat of the master's list, its own, begins (blue
+    // in a room of two, red in larger ones); TURNORDER confirms it.
+    if (playMode == kModeRoom) playerTurn = onlineColourOfSeat(Seats::players, 0);
 
     showColourObjects();
     startMoveTimer();

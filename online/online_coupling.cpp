@@ -1,5 +1,7 @@
 #include "online/online_coupling.h"
 
+#include <cstdlib>
+
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
 #include "engine/core/random.h"
@@ -24,6 +26,11 @@ constexpr double kLastWordSeconds = 30.0;
 RoomPicture& room() { return OnlineState::game().room; }
 ChannelState& channel() { return OnlineState::game().channel; }
 std::string text(const std::string& key) { return eng::Localization::text(key, std::string(kMatchSheet)); }
+
+std::string withValue(std::string s, const std::string& key, const std::string& value) {
+    for (size_t p = s.find(key); p != std::string::npos; p = s.find(key, p + value.size())) s.replace(p, key.size(), value);
+    return s;
+}
 
 std::string nameOfRoomPlayer(int id) {
     const eng::RelayPlayer* p = room().player(id);
@@ -99,9 +106,19 @@ std::string OnlineCoupling::normalizedCode(const std::string& typed) {
 
 void OnlineCoupling::roomWanted(LudoGameLogic&, bool withFriend) {
     friendMode = withFriend;
-    friendCode = withFriend ? makeFriendCode() : "";
+    friendSize = 0;
+    friendCode.clear();
     codeTyped.clear();
     wrongCode = false;
+    if (!withFriend) room().maxPlayersPerRoom = RoomPicture::kTwoPlayers;
+}
+
+void OnlineCoupling::chooseFriendSize(int players) {
+    if (!friendMode || friendSize > 0 || G::gameStatus != kStateRoomConnecting) return;
+    if (players < RoomPicture::kTwoPlayers || players > RoomPicture::kMostPlayers) return;
+    friendSize = players;
+    room().maxPlayersPerRoom = players;
+    friendCode = makeFriendCode();
 }
 
 void OnlineCoupling::joinFriend(const std::string& typed) {
@@ -136,6 +153,7 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     // A hand-over whose move was applied last frame gets its checkpoint
     // before anybody can throw again.
     boardCheck.update(g);
+    if (G::playMode == kModeRoom && room().gameStarted && matchRunning(G::gameStatus)) playersWhoLeft();
     // How long the other device has left this one's calls unanswered.
     const ChannelState& ch = channel();
     bool waiting = G::playMode == kModeRoom && room().gameStarted && (ch.receiptsPending || ch.myConfirmID != 0);
@@ -197,12 +215,95 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     }
     boardCheck.update(g);
     boardCheck.answer(g);
+    if (matchRunning(G::gameStatus) && !g.gameOver) {
+        passFinishedColour(g);
+        idlePlayer(g);
+    }
+}
+
+bool OnlineCoupling::turnPlayedHere() const {
+    const ChannelState& ch = channel();
+    int seat = seatOfPlayerId(ch.curPlayerTurn);
+    // The master hands on a finished colour's turn and plays a leaver's.
+    if (room().isMaster && seat >= 0 && (seatPlayedBy[seat] == kSeatComputer || S::GCPlayerStatus[seat] == kFinished))
+        return true;
+    return ch.myTurn && !(seat >= 0 && S::GCPlayerStatus[seat] == kFinished);
+}
+
+void OnlineCoupling::playersWhoLeft() {
+    RoomPicture& r = room();
+    // The seats as the match has them now (a room of two moves to blue and
+    // green when it starts, TURNORDER seats the master's list).
+    noteSeatPlayers();
+    if (r.players < 2) return;  // a lone player wins by walkover instead
+    for (int c = 0; c < online::kSeats; ++c) {
+        if (seatPlayedBy[c] != kSeatPlayer) continue;
+        int id = std::atoi(S::GCPlayerIds[c].c_str());
+        if (r.slotOf(id) >= 0) continue;
+        seatPlayedBy[c] = kSeatComputer;
+        static const char* colourKeys[4] = {"COLOUR_RED", "COLOUR_BLUE", "COLOUR_YELLOW", "COLOUR_GREEN"};
+        std::string line = withValue(text("ONLINE_PLAYER_LEFT"), "{name}", S::GCPlayerAlias[c]) + "\n" +
+                           withValue(text("ONLINE_COMPUTER_PLAYS"), "{colour}", text(colourKeys[c]));
+        eng::Log::info("Room: " + S::GCPlayerAlias[c] + " (" + S::GCPlayerIds[c] + ") left; the computer plays colour " +
+                       std::to_string(c));
+        eng::Messaging::send("QuickMessage", "Show", line);
+    }
+}
+
+void OnlineCoupling::passFinishedColour(LudoGameLogic& g) {
+    const ChannelState& ch = channel();
+    // Only once the match has taken the hand-over that gave this colour
+    // the turn, and only on the device that plays it.
+    if (G::gameStatus != kStateWaitingForThrow || !ch.gameCommandIn.empty() || !ch.gameCommandOut.empty()) return;
+    if (!isColour(G::playerTurn) || S::GCPlayerStatus[G::playerTurn] == kPlaying) return;
+    // The master passes it, so that nobody waits for a device whose player
+    // is done (and may be reading its result, or gone).
+    if (!room().isMaster || seatOfPlayerId(ch.curPlayerTurn) != G::playerTurn) return;
+    eng::Log::info("Colour " + std::to_string(G::playerTurn) + " has finished: its turn passes");
+    turnOver(g);
+}
+
+void OnlineCoupling::reminderShown(LudoGameLogic&) {
+    if (G::playMode == kModeRoom && channel().myTurn) idleDeadline_ = eng::Time::realtimeSinceStartup + kIdleSeconds;
+}
+
+void OnlineCoupling::idlePlayer(LudoGameLogic& g) {
+    ChannelState& ch = channel();
+    if (!ch.myTurn) {
+        // The turn has left this device: an idle player's third turn makes
+        // them a leaver once everything of it is answered.
+        bool wasPlayed = playingForIdle;
+        playingForIdle = false;
+        idleDeadline_ = 0;
+        if ((wasPlayed || idleTurns >= kIdleTurnsToLeave) && idleTurns >= kIdleTurnsToLeave && ch.allAnswered()) {
+            idleTurns = 0;
+            eng::Log::info("Room: " + std::to_string(kIdleTurnsToLeave) + " turns played for the idle player: leaving");
+            g.disconnectAndExit();
+            S::showPopup(text("ONLINE_IDLE_LEFT"), 0, "");
+        }
+        return;
+    }
+    // The player throws by themselves: not idle.
+    if (!playingForIdle && G::gameStatus == kStateDieRolling) {
+        idleTurns = 0;
+        idleDeadline_ = 0;
+    }
+    if (playingForIdle || idleDeadline_ <= 0 || eng::Time::realtimeSinceStartup < idleDeadline_) return;
+    idleDeadline_ = 0;
+    if (G::gameStatus != kStateWaitingForThrow && G::gameStatus != kStateThrowKnown && G::gameStatus != kStateChipChosen)
+        return;
+    playingForIdle = true;
+    ++idleTurns;
+    eng::Log::info("Room: the turn is played for the idle player (" + std::to_string(idleTurns) + " in a row)");
+    S::closeTurnPopup();
+    computerTakesTurn(g, kMedium);
+    eng::Messaging::send("QuickMessage", "Show", text("ONLINE_PLAYED_FOR_YOU"));
 }
 
 void OnlineCoupling::roomSetup(LudoGameLogic&) {
     if (G::playMode != kModeRoom) return;
     RoomPicture& r = room();
-    if (G::gameStatus == kStateRoomConnecting && !S::selectPlayers) {
+    if (G::gameStatus == kStateRoomConnecting && !S::selectPlayers && (!friendMode || friendSize > 0)) {
         r.myName = roomDisplayName();
         r.joinRefused = r.createRefused = false;
         codeTries_ = 0;
@@ -237,10 +338,22 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
         for (int i = 0; i < n && i < online::kSeats; ++i)
             seatOnlinePlayer(i, std::to_string(r.gamePlayers[i].id), r.gamePlayers[i].name);
         setOnlinePlayers(r.players);
+        for (std::string& s : seatPlayedBy) s.clear();
+        idleTurns = 0;
+        playingForIdle = false;
+        idleDeadline_ = 0;
         S::openChatForNewMatch();
         boardCheck.reset();
         leaveWaited_ = 0;
         onlineMatchStarts();
+    }
+}
+
+void OnlineCoupling::noteSeatPlayers() {
+    for (int c = 0; c < online::kSeats; ++c) {
+        bool seated = !S::GCPlayerIds[c].empty() && S::GCPlayerStatus[c] != kNotInMatch;
+        if (!seated) seatPlayedBy[c].clear();
+        else if (seatPlayedBy[c].empty()) seatPlayedBy[c] = kSeatPlayer;
     }
 }
 
@@ -284,6 +397,10 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             eng::Log::warning("Ignored MOVE \"" + message + "\": not a move");
             return;
         }
+        // A room of more than two hears every six from the master, its
+        // thrower's own included: that one is on the board already.
+        bool ownMove = S::GCPlayerIds[colourOf(m->chip)] == std::to_string(r.myID);
+        if (ownMove && !r.isMaster) return;
         if (moveAllowed(*m, "the room")) g.applyReceivedMove(m->value, m->chip, m->capture, false);
         return;
     }
@@ -336,6 +453,8 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
         int seated = static_cast<int>(t->ids.size()) == r.players ? r.players : 0;
         for (int j = 0; j < r.players && j < static_cast<int>(t->ids.size()); ++j)
             seatPlayer(onlineColourOfSeat(seated, j), t->ids[j]);
+        for (std::string& s : seatPlayedBy) s.clear();
+        noteSeatPlayers();
         int seat = seatOfPlayerId(t->first);
         if (seat >= 0) giveTurnTo(seat);
         g.finishTurn();
@@ -361,10 +480,24 @@ void OnlineCoupling::applyPeerAction(LudoGameLogic& g, const std::string& action
 
 // ---------------------------------------------------------------- match calls
 
-bool OnlineCoupling::localMayAct(const LudoGameLogic&) const {
+bool OnlineCoupling::localMayAct(const LudoGameLogic& g) const {
     if (G::playMode == kModeMatchmaker) return G::playerTurn == Multiplayer::GCMyOrder;
-    if (G::playMode == kModeRoom) return channel().myTurn && !boardCheck.waitingForState();
+    if (G::playMode == kModeRoom) {
+        // A finished colour does not throw; its turn passes at once.
+        bool finished = isColour(G::playerTurn) && S::GCPlayerStatus[G::playerTurn] == kFinished && !g.gameOver;
+        return channel().myTurn && !boardCheck.waitingForState() && !playingForIdle && !finished;
+    }
     return false;
+}
+
+bool OnlineCoupling::computerPlaysTurn(const LudoGameLogic&) const {
+    if (G::playMode != kModeRoom || !isColour(G::playerTurn)) return false;
+    const ChannelState& ch = channel();
+    if (ch.myTurn) return playingForIdle;
+    // A leaver's colour, on the master, once its hand-over is on the board.
+    return room().isMaster && seatPlayedBy[G::playerTurn] == kSeatComputer &&
+           seatOfPlayerId(ch.curPlayerTurn) == G::playerTurn && S::GCPlayerStatus[G::playerTurn] == kPlaying &&
+           ch.gameCommandIn.empty() && !boardCheck.waitingForState();
 }
 
 void OnlineCoupling::handOverMove(LudoGameLogic&, const std::string& moveText) {
@@ -378,6 +511,9 @@ void OnlineCoupling::handOverMove(LudoGameLogic&, const std::string& moveText) {
 
 void OnlineCoupling::turnOver(LudoGameLogic&) {
     if (G::playMode != kModeRoom) return;
+    // A move received from another device (a six that finished its colour
+    // passes the turn) is not this device's turn to hand over.
+    if (!turnPlayedHere()) return;
     ChannelState& ch = channel();
     // A move still waiting in the outbox travels with the TURNOVER.
     if (ch.gameCommandOut != online::kMove) ch.gameMessageOut.clear();

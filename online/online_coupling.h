@@ -72,6 +72,8 @@ public:
     void afterBanner(LudoGameLogic& g) override;
     void afterReminder(LudoGameLogic& g) override;
     bool localMayAct(const LudoGameLogic& g) const override;
+    bool computerPlaysTurn(const LudoGameLogic& g) const override;
+    void reminderShown(LudoGameLogic& g) override;
     void handOverMove(LudoGameLogic& g, const std::string& moveText) override;
     void turnOver(LudoGameLogic& g) override;
     void firstFinisher(LudoGameLogic& g, int colour) override;
@@ -94,6 +96,12 @@ public:
     // The code in upper case without blanks, or "" when it cannot be one.
     static std::string normalizedCode(const std::string& typed);
     void joinFriend(const std::string& typed);
+    // Play with a friend begins with the room's size (2, 3 or 4 players):
+    // until it is chosen state 7 shows the choice and nothing connects; the
+    // choice makes the code. A friend who joins by code takes the size of
+    // the room joined. Random matches are always rooms of two.
+    void chooseFriendSize(int players);
+    int friendSize = 0;  // 0: not chosen yet
     bool friendMode = false;
     std::string friendCode;  // this device's room code ("" outside friend play)
     std::string codeTyped;   // the text field for a friend's code
@@ -112,15 +120,52 @@ public:
     // call it from its GUI pass as well).
     void roomSetup(LudoGameLogic& g);
 
+    // Rooms of three and four play on when a player leaves while two or more
+    // are left: every device says "<name> left" (the quick message) and
+    // marks the colour kSeatComputer; the master's device plays it at medium
+    // level, announced like any move, and after a master change the new
+    // master does. A colour in turn that has finished is passed on at once
+    // by the master's device (its own player is done and may be reading the
+    // result, or gone).
+    //
+    // An idle player does not hold the others: kIdleSeconds after the
+    // your-turn reminder was shown, with the player still in turn and no
+    // chip confirmed, the device plays the turn for them as the computer at
+    // medium level would ("Played for you"); after kIdleTurnsToLeave such
+    // turns in a row the device leaves the match once that turn has passed,
+    // and the others play its colour on as a leaver's.
+    static constexpr double kIdleSeconds = 30.0;
+    static constexpr int kIdleTurnsToLeave = 3;
+    int idleTurns = 0;           // turns played for the local player in a row
+    bool playingForIdle = false;  // the local turn is played by the computer
+
     // The devices' check that they play the same match (board_check.h).
     BoardCheck boardCheck;
+
+    // Who plays each colour of a room match: kSeatPlayer (a player in the
+    // room, on its own device) or kSeatComputer (the colour of a player who
+    // left, played by the computer on the master's device); "" for a colour
+    // that is not in the match.
+    static constexpr const char* kSeatPlayer = "player";
+    static constexpr const char* kSeatComputer = "computer";
+    std::string seatPlayedBy[4];
 
 private:
     void applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message);
     // A matchmaker peer's "MOVE" or "NEXT" (Multiplayer::gameActions).
     void applyPeerAction(LudoGameLogic& g, const std::string& action);
     void lonePlayerWins(LudoGameLogic& g);
+    // Per frame: players who left, finished colours in turn, idle deadlines.
+    void playersWhoLeft();
+    void passFinishedColour(LudoGameLogic& g);
+    void idlePlayer(LudoGameLogic& g);
+    // This device plays the colour in turn: its own player's, or a
+    // leaver's on the master.
+    bool turnPlayedHere() const;
+    double idleDeadline_ = 0;  // real time at which the idle turn is played (0: none)
     void showChat(const std::string& line, int senderID);
+    // Who plays each seat, for the driver ("" for a seat nobody has).
+    void noteSeatPlayers();
     bool reminderDue_ = false;
     double leaveWaited_ = 0;      // seconds the end of a decided match has waited for answers
     int codeTries_ = 0;           // new codes made because the server refused the room

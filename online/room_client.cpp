@@ -92,6 +92,8 @@ void RoomClient::initNewPlayer() {
     RoomPicture& r = room();
     r.isMaster = transport_->isMaster();
     if (r.isMaster) Log("I Master", true);
+    // A friend's room has the size its creator chose.
+    if (transport_->roomMaxPlayers() > 0) r.maxPlayersPerRoom = transport_->roomMaxPlayers();
     refreshPlayerList();
     r.masterID = 0;
     for (const auto& p : r.gamePlayers)

@@ -78,7 +78,23 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         return;
     }
 
-    Rect box(W / 2 - bw / 2, H / 2 - 210 * u, bw, 350 * u);
+    if (friendSize == 0) {
+        // The room's size comes first; the code follows from it.
+        Rect box(W / 2 - bw / 2, H / 2 - 150 * u, bw, 230 * u);
+        panel(box);
+        float x = box.x + 10 * u, w = box.width - 20 * u;
+        gui::Label(Rect(x, box.y + 10 * u, w, 40 * u), ludoText("FRIEND_SIZE_TITLE"), panelText());
+        for (int n = RoomPicture::kTwoPlayers; n <= RoomPicture::kMostPlayers; ++n) {
+            Rect b(x + w / 2 - 110 * u, box.y + (60 + 55 * (n - RoomPicture::kTwoPlayers)) * u, 220 * u, 44 * u);
+            if (gui::Button(b, ludoText("FRIEND_SIZE_" + std::to_string(n)))) {
+                playSound(kSoundButton);
+                chooseFriendSize(n);
+            }
+        }
+        return;
+    }
+
+    Rect box(W / 2 - bw / 2, H / 2 - 210 * u, bw, 385 * u);
     panel(box);
     float x = box.x + 10 * u, w = box.width - 20 * u, y = box.y + 10 * u;
     gui::Label(Rect(x, y, w, 40 * u), ludoText("FRIEND_SHARE"), panelText());
@@ -89,10 +105,16 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
     }
     gui::Label(Rect(x, y + 40 * u, w, 60 * u), friendCode, panelText(static_cast<int>(40 * u)));
     bool refused = OnlineState::game().room.createRefused;  // left set once the tries are used up
-    gui::Label(Rect(x, y + 100 * u, w, 35 * u),
+    // The room's size (a friend who joined has the size of that room) and
+    // how many are in it.
+    int size = OnlineState::game().room.maxPlayersPerRoom;
+    gui::Label(Rect(x, y + 100 * u, w, 30 * u), withValue(ludoText("FRIEND_ROOM_SIZE"), "{max}", std::to_string(size)),
+               panelText());
+    gui::Label(Rect(x, y + 130 * u, w, 35 * u),
                refused ? ludoText("ONLINE_FAILED") : status.empty() ? ludoText("ONLINE_CONNECTING") : status,
                panelText());
 
+    y += 35 * u;
     gui::Label(Rect(x, y + 150 * u, w, 35 * u), ludoText("FRIEND_ENTER"), panelText());
     gui::SetNextControlName("friendCode");
     codeTyped = gui::TextField(Rect(x + 20 * u, y + 190 * u, w - 40 * u, 44 * u), codeTyped, kCodeLength + 2);

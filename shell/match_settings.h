@@ -108,6 +108,11 @@ struct MatchSettings {
         if (closeChat) chatEnable = false;
         showInputChat = false;
         showChatMessage = 0;
+        closeTurnPopup();
+    }
+    // A popup of the turn goes (it slides out as on Ok): nobody needs to be
+    // reminded of a turn that the computer plays now.
+    static void closeTurnPopup() {
         if (showPopupWindow && popupOfTheTurn) {
             popupOfTheTurn = false;
             tsEffect = 4;

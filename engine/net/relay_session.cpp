@@ -123,6 +123,7 @@ wire::Hello RelaySession::hello() const {
 
 void RelaySession::clearRoom() {
     roomName_.clear();
+    roomMaxPlayers_ = 0;
     localId_ = 0;
     masterId_ = 0;
     members_.clear();
@@ -232,6 +233,7 @@ void RelaySession::apply(const wire::ServerMessage& message) {
                 state_ = RelayState::InRoom;
                 hops_ = 0;
                 roomName_ = m.name;
+                roomMaxPlayers_ = m.maxPlayers;
                 localId_ = m.localId;
                 masterId_ = m.masterId;
                 members_.clear();

@@ -27,6 +27,7 @@ public:
 
     RelayState state() const override { return state_; }
     std::string roomName() const override { return roomName_; }
+    int roomMaxPlayers() const override { return roomMaxPlayers_; }
     std::vector<RelayPlayer> players() const override;
     int localId() const override { return localId_; }
     bool isMaster() const override { return state_ == RelayState::InRoom && masterId_ == localId_; }
@@ -85,6 +86,7 @@ private:
     int hops_ = 0;
     std::vector<RelayRoomInfo> rooms_;
     std::string roomName_;
+    int roomMaxPlayers_ = 0;
     int localId_ = 0;
     int masterId_ = 0;
     std::vector<Member> members_;

@@ -2,7 +2,7 @@
 // one device is put right from the master's, and the match plays on.
 #include <gtest/gtest.h>
 
-#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/online_rig.h"
 #include "tests/online_e2e/relay_process.h"
 
 using namespace ludotest;
@@ -11,7 +11,7 @@ using nlohmann::json;
 TEST(OnlineBoardCheck, ABoardThatDiffersFromTheMastersIsRepairedAndTheMatchGoesOn) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 61);
+    OnlineRig pair(relay.address(), 61);
     ASSERT_TRUE(pair.startMatch(0));
     for (int turn = 0; turn < 6; ++turn) ASSERT_TRUE(pair.playTurn()) << "turn " << turn;
     ASSERT_TRUE(pair.agree());
@@ -47,7 +47,7 @@ TEST(OnlineBoardCheck, ABoardThatDiffersFromTheMastersIsRepairedAndTheMatchGoesO
 TEST(OnlineBoardCheck, ThreeChipsHomeAndOneInTheYardGetThreeTries) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 71);
+    OnlineRig pair(relay.address(), 71);
     ASSERT_TRUE(pair.startMatch(0));
     int d = pair.deviceInTurn();
     ASSERT_GE(d, 0);

@@ -3,7 +3,7 @@
 // kept the same name.
 #include <gtest/gtest.h>
 
-#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/online_rig.h"
 #include "tests/online_e2e/relay_process.h"
 
 using namespace ludotest;
@@ -12,7 +12,7 @@ using nlohmann::json;
 namespace {
 
 // Opens the chat box on device `from`, types `text` into it and sends it.
-::testing::AssertionResult sendChat(OnlinePair& pair, int from, const std::string& text) {
+::testing::AssertionResult sendChat(OnlineRig& pair, int from, const std::string& text) {
     DriverProcess& d = pair.device(from);
     if (!d.send("press CHAT").value("ok", false)) return ::testing::AssertionFailure() << "no CHAT button";
     json s = d.state();
@@ -35,7 +35,7 @@ namespace {
 TEST(OnlineChat, ALineReachesTheOtherDeviceWithTheSendersBubble) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 80);
+    OnlineRig pair(relay.address(), 80);
     // Both players chose the same name; only the relay ids tell them apart.
     for (int i = 0; i < 2; ++i) pair.device(i).ok("set GCMyAlias \"Sam\"");
     ASSERT_TRUE(pair.startMatch(0));

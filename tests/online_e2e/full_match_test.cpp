@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/online_rig.h"
 #include "tests/online_e2e/relay_process.h"
 
 using namespace ludotest;
@@ -26,7 +26,7 @@ class FullOnlineMatch : public ::testing::TestWithParam<Network> {};
 TEST_P(FullOnlineMatch, IsPlayedToTheEndWithBothBoardsAlike) {
     RelayProcess relay(GetParam().relayFlags);
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), GetParam().seed);
+    OnlineRig pair(relay.address(), GetParam().seed);
     ASSERT_TRUE(pair.startMatch(0));
 
     // The room's master begins, as blue; the joiner plays green.

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/online_rig.h"
 #include "tests/online_e2e/relay_process.h"
 
 using namespace ludotest;
@@ -43,7 +43,7 @@ Outcome playOne(const std::string& rate, unsigned seed) {
         o.failure = "no relay";
         return o;
     }
-    OnlinePair pair(relay.address(), 1000 + seed * 2);
+    OnlineRig pair(relay.address(), 1000 + seed * 2);
     auto started = pair.startMatch(static_cast<int>(seed % 2));
     if (!started) {
         o.failure = started.message();

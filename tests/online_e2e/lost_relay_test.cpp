@@ -9,7 +9,7 @@
 #include <ostream>
 #include <thread>
 
-#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/online_rig.h"
 #include "tests/online_e2e/relay_process.h"
 
 using namespace ludotest;
@@ -44,7 +44,7 @@ TEST_P(LostRelay, BothDevicesLeaveTheMatchWithinAboutTenSecondsOfRealTime) {
     const LostCase& c = GetParam();
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 70);
+    OnlineRig pair(relay.address(), 70);
     ASSERT_TRUE(pair.startMatch(0));
     for (int turn = 0; turn < 4; ++turn) ASSERT_TRUE(pair.playTurn()) << "turn " << turn;
 

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <thread>
 
-#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/online_rig.h"
 #include "tests/online_e2e/relay_process.h"
 
 using namespace ludotest;
@@ -30,7 +30,7 @@ bool ended(const json& s) { return s["gameStatus"] == 1 && s["playMode"] == 0 &&
 }
 
 // Both devices start a match with blue one throw of 1 from winning.
-::testing::AssertionResult startNearTheEnd(OnlinePair& pair) {
+::testing::AssertionResult startNearTheEnd(OnlineRig& pair) {
     for (int i = 0; i < 2; ++i) pair.device(i).ok("set DebugMode true");
     ::testing::AssertionResult started = pair.startMatch(0);
     if (!started) return started;
@@ -40,7 +40,7 @@ bool ended(const json& s) { return s["gameStatus"] == 1 && s["playMode"] == 0 &&
 
 // Steps both devices (wall clock, for what the relay decides) until device i
 // has ended its match; false after `seconds`.
-bool endedByWallClock(OnlinePair& pair, int i, double seconds) {
+bool endedByWallClock(OnlineRig& pair, int i, double seconds) {
     auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
         if (pair.stepUntil([i](const json& a, const json& b) { return ended(i == 0 ? a : b); }, 0)) return true;
@@ -71,7 +71,7 @@ TEST_P(ChatBoxAtTheEnd, ClosesAndTheMainMenuReturns) {
     RelayProcess relay(ending == Ending::OpponentsConnectionDrops ? std::vector<std::string>{"--timeout", "5"}
                                                                   : std::vector<std::string>{});
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 300 + static_cast<unsigned>(ending));
+    OnlineRig pair(relay.address(), 300 + static_cast<unsigned>(ending));
     if (decided) ASSERT_TRUE(startNearTheEnd(pair));
     else ASSERT_TRUE(pair.startMatch(0));
 
@@ -155,7 +155,7 @@ class DecidedMatch : public ::testing::TestWithParam<DecidedCase> {};
 TEST_P(DecidedMatch, EndsOnBothDevicesWithoutATouch) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), GetParam().reminderFirst ? 320 : 322);
+    OnlineRig pair(relay.address(), GetParam().reminderFirst ? 320 : 322);
     ASSERT_TRUE(startNearTheEnd(pair));
     if (GetParam().reminderFirst) {
         ASSERT_TRUE(pair.stepUntil([](const json& a, const json&) { return a["popup"]["open"] == true; }, 30))
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Online, DecidedMatch,
 TEST(OnlineMatchEnd, TheNextMatchStartsWithoutTheLastBubble) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 330);
+    OnlineRig pair(relay.address(), 330);
     ASSERT_TRUE(pair.startMatch(0));
     DriverProcess& sender = pair.device(0);
     ASSERT_TRUE(openChatBox(sender));
@@ -229,7 +229,7 @@ TEST(OnlineMatchEnd, TheNextMatchStartsWithoutTheLastBubble) {
 TEST(OnlineMatchEnd, AReminderOpenWhenTheRelayShutsDownCloses) {
     auto relay = std::make_unique<RelayProcess>(std::vector<std::string>{"--timeout", "5"});
     ASSERT_TRUE(relay->running());
-    OnlinePair pair(relay->address(), 340);
+    OnlineRig pair(relay->address(), 340);
     ASSERT_TRUE(pair.startMatch(0));
     ASSERT_TRUE(pair.stepUntil([](const json& a, const json&) { return a["popup"]["open"] == true; }, 30))
         << "no your-turn reminder";

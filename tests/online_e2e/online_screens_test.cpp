@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/online_rig.h"
 #include "tests/online_e2e/relay_process.h"
 
 using namespace ludotest;
@@ -35,7 +35,7 @@ void choose(DriverProcess& d, const std::string& mode) {
 TEST(OnlineScreens, TheWaitingScreenIsAPanelOverAnEmptyBoard) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 90);
+    OnlineRig pair(relay.address(), 90);
     DriverProcess& d = pair.device(0);
     d.ok("set brikkePos.5 20");  // a chip the last match left on the board
     choose(d, "PLAYONLINE");
@@ -52,7 +52,7 @@ TEST(OnlineScreens, TheWaitingScreenIsAPanelOverAnEmptyBoard) {
 TEST(OnlineScreens, PlayersAreGuestsByDefaultAndEachSeesItsColour) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 94);
+    OnlineRig pair(relay.address(), 94);
     ASSERT_TRUE(pair.startMatch(0));
     json a = pair.last(0), b = pair.last(1);
     std::string blue = a["GCPlayerAlias"][1], green = a["GCPlayerAlias"][3];
@@ -69,7 +69,7 @@ TEST(OnlineScreens, PlayersAreGuestsByDefaultAndEachSeesItsColour) {
     // A name the player stored is used as it stands (PLAY reads the stored
     // names, so it is set after PLAY, as the players menu would).
     RelayProcess relay2;
-    OnlinePair named(relay2.address(), 96);
+    OnlineRig named(relay2.address(), 96);
     for (int i = 0; i < 2; ++i) {
         DriverProcess& d = named.device(i);
         d.ok("press PLAY");
@@ -88,7 +88,7 @@ TEST(OnlineScreens, PlayersAreGuestsByDefaultAndEachSeesItsColour) {
 TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 100);
+    OnlineRig pair(relay.address(), 100);
     DriverProcess& host = pair.device(0);
     choose(host, "PLAYFRIEND");
     ASSERT_TRUE(host.untilNetwork("room.players == 1", 30));
@@ -150,7 +150,7 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
 TEST(OnlineScreens, AFriendsRoomTheServerRefusesSaysSo) {
     RelayProcess relay({"--max-rooms", "1"});
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 106);
+    OnlineRig pair(relay.address(), 106);
     choose(pair.device(1), "PLAYONLINE");
     ASSERT_TRUE(pair.device(1).untilNetwork("room.players == 1", 30));
     choose(pair.device(0), "PLAYFRIEND");
@@ -163,7 +163,7 @@ TEST(OnlineScreens, AFriendsRoomTheServerRefusesSaysSo) {
 TEST(OnlineScreens, ARoomWithACodeIsNeverJoinedAtRandom) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 104);
+    OnlineRig pair(relay.address(), 104);
     choose(pair.device(0), "PLAYFRIEND");
     ASSERT_TRUE(pair.device(0).untilNetwork("room.players == 1", 30));
     choose(pair.device(1), "PLAYONLINE");
@@ -187,7 +187,7 @@ static std::vector<std::string> quickSilenceTimeOut() { return {"--timeout", "5"
 TEST(OnlineScreens, AnOpponentKilledMidMatchLosesWithinAboutTenSeconds) {
     RelayProcess relay(quickSilenceTimeOut());
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 110);
+    OnlineRig pair(relay.address(), 110);
     ASSERT_TRUE(pair.startMatch(0));
     for (int turn = 0; turn < 6 || pair.deviceInTurn() != 0; ++turn) ASSERT_TRUE(pair.playTurn()) << "turn " << turn;
     json mine = pair.last(0);
@@ -222,7 +222,7 @@ TEST(OnlineScreens, AnOpponentKilledMidMatchLosesWithinAboutTenSeconds) {
 TEST(OnlineScreens, AnOpponentKilledInItsOwnTurnLosesWithinAboutTenSeconds) {
     RelayProcess relay(quickSilenceTimeOut());
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 112);
+    OnlineRig pair(relay.address(), 112);
     ASSERT_TRUE(pair.startMatch(0));
     for (int turn = 0; turn < 6 || pair.deviceInTurn() != 1; ++turn) ASSERT_TRUE(pair.playTurn()) << "turn " << turn;
     std::string myName = pair.last(0)["GCPlayerAlias"][1];

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/online_rig.h"
 #include "tests/online_e2e/relay_process.h"
 
 using namespace ludotest;
@@ -28,7 +28,7 @@ TEST_P(OpponentLeaves, TheRemainingPlayerWinsAndReturnsToTheMainMenu) {
     const Leaving& c = GetParam();
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 40 + static_cast<unsigned>(c.leaver) * 2 + c.quitsApp);
+    OnlineRig pair(relay.address(), 40 + static_cast<unsigned>(c.leaver) * 2 + c.quitsApp);
     ASSERT_TRUE(pair.startMatch(0));
     for (int turn = 0; turn < 12; ++turn) ASSERT_TRUE(pair.playTurn()) << "turn " << turn;
     ASSERT_TRUE(pair.agree());

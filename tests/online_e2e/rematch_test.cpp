@@ -2,7 +2,7 @@
 // devices, whichever of them was the room's master before.
 #include <gtest/gtest.h>
 
-#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/online_rig.h"
 #include "tests/online_e2e/relay_process.h"
 
 using namespace ludotest;
@@ -12,7 +12,7 @@ namespace {
 
 // Both devices at the first throw of a new match: an empty board, blue and
 // green seated with the new room's ids, the master in turn as blue.
-::testing::AssertionResult freshMatch(OnlinePair& pair, int master) {
+::testing::AssertionResult freshMatch(OnlineRig& pair, int master) {
     ::testing::AssertionResult same = pair.agree();
     if (!same) return same;
     const json &m = pair.last(master), &o = pair.last(1 - master);
@@ -35,7 +35,7 @@ namespace {
 TEST(OnlineRematch, ThreeMatchesInARowWithTheMasterChanging) {
     RelayProcess relay;
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), 61);
+    OnlineRig pair(relay.address(), 61);
 
     // 1: device 0 makes the room; played to the end. The winner still holds
     // the turn; the loser leaves through the menu, and the winner follows

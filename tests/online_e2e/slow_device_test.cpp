@@ -7,7 +7,7 @@
 #include <ostream>
 #include <thread>
 
-#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/online_rig.h"
 #include "tests/online_e2e/relay_process.h"
 
 using namespace ludotest;
@@ -40,7 +40,7 @@ constexpr auto kFrozen = std::chrono::seconds(6);
 TEST_P(SlowDevice, FrozenForSecondsNearTheEndIsWaitedForAndTheMatchEndsAlike) {
     RelayProcess relay(std::vector<std::string>{});
     ASSERT_TRUE(relay.running());
-    OnlinePair pair(relay.address(), GetParam().seed);
+    OnlineRig pair(relay.address(), GetParam().seed);
     ASSERT_TRUE(pair.startMatch(0));
     // Near the end: a colour with three chips home.
     for (int turn = 0; chipsHome(pair.last(0), 1) < 3 && chipsHome(pair.last(0), 3) < 3; ++turn) {

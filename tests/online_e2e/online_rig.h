@@ -1,16 +1,19 @@
 #pragma once
-// Two game processes on one relay server, driven through the automation
-// driver the way two people would play: Play, Play online, roll the die,
-// touch chips, leave through the pause menu.
+// Two to four game processes on one relay server, driven through the
+// automation driver the way people would play: Play, Play online (or with
+// friends, by code), roll the die, touch chips, leave through the pause
+// menu.
 //
 // The channel's timers run on each game's simulated clock, so the rig steps
-// the two processes alternately in small batches (step()); only a rolling
+// the processes one after another in small batches (step()); only a rolling
 // die is awaited on the throwing device alone (driver "until"). Every wait
 // is bounded in simulated seconds.
 #include <chrono>
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,12 +22,15 @@
 
 namespace ludotest {
 
-class OnlinePair {
+class OnlineRig {
 public:
-    // Both games start headless with --lang keys (texts are their keys) and
-    // quick roll on; `seed` seeds the games (seed and seed + 1) and the rig's
-    // choices of faces and chips.
-    OnlinePair(const std::string& relayAddress, unsigned seed);
+    // `count` games start headless with --lang keys (texts are their keys)
+    // and quick roll on; `seed` seeds the games (seed, seed + 1, ...) and the
+    // rig's choices of faces and chips.
+    OnlineRig(const std::string& relayAddress, unsigned seed, int count = 2);
+    int count() const { return static_cast<int>(devices_.size()); }
+    // The device has not been dropped (quit() / kill()).
+    bool alive(int i) const { return devices_[i] != nullptr; }
 
     // Direct access to one game (whatever is done through it may change the match).
     DriverProcess& device(int i) {
@@ -34,8 +40,10 @@ public:
 
     // Runs `frames` frames on each device, one after the other.
     void step(int frames = 5);
-    // Steps both until pred(state0, state1) holds or `seconds` of simulated
-    // time pass; the last states are left in last(0) / last(1).
+    // Steps every device until pred holds or `seconds` of simulated time
+    // pass; pred takes the states of all devices (a vector, null for a
+    // dropped device) or, with two devices, the two states. The last states
+    // are left in last(i).
     template <class Pred>
     bool stepUntil(Pred pred, double seconds);
     const nlohmann::json& last(int i) const { return last_[i]; }
@@ -45,11 +53,18 @@ public:
     // which joins it; waits until both play the match (state 101) and agree
     // whose turn it is, checking frame by frame that never both may throw.
     ::testing::AssertionResult startMatch(int first);
+    // A friend room of `size` (2, 3 or 4): device `first` chooses the size
+    // and gets the code; every other device (all of them: size devices in
+    // the rig) types it and joins, one after another; waits until all play
+    // the match and agree whose turn it is, never two of them in turn.
+    ::testing::AssertionResult startFriendMatch(int first, int size);
 
-    // Steps both until they show the same match: the same board and colour
-    // in turn, and one device in turn (or the match over on both).
+    // Steps every device until they show the same match: the same board and
+    // colour in turn, and one device in turn (or the colour in turn played by
+    // the computer, or the match over on all).
     ::testing::AssertionResult settle(double seconds = 90);
-    // Which device may throw now (-1: none yet, the hand-over is under way).
+    // Which device may throw now (-1: none yet, the hand-over is under way,
+    // or the computer plays the colour in turn).
     int deviceInTurn();
     // One throw by the device in turn (a rigged face; with movable chips, a
     // chosen chip is touched twice), then settle(): after every move both
@@ -67,8 +82,10 @@ public:
     // Turns until the match is over; moves counts the moves made.
     ::testing::AssertionResult playToTheEnd(int maxTurns = 2000);
     int moves() const { return moves_; }
+    // Turns the computer played for a leaver's colour (seen as its chips moving).
+    int computerTurns() const { return computerTurns_; }
 
-    // Both boards and seats are the same now.
+    // Every live device's board and seats are the same now.
     ::testing::AssertionResult agree();
 
     // Pause button -> MAIN_MENU on device i.
@@ -85,13 +102,18 @@ public:
 
 private:
     nlohmann::json pollState(int i);
-    std::unique_ptr<DriverProcess> devices_[2];
-    nlohmann::json last_[2];
+    void pollAll();
+    void dismissResults();
+    std::string briefAll() const;
+    ::testing::AssertionResult waitForStart(int first);
+    std::vector<std::unique_ptr<DriverProcess>> devices_;
+    std::vector<nlohmann::json> last_;
     std::mt19937 rng_;
     int moves_ = 0;
+    int computerTurns_ = 0;
     bool pressRefused_ = false;
-    int leftRig_[2] = {0, 0};  // a face rigged for a throw whose press was refused, still queued
-    bool settled_ = false;  // last_ shows both devices settled, nothing done since
+    std::vector<int> leftRig_;  // a face rigged for a throw whose press was refused, still queued
+    bool settled_ = false;  // last_ shows the devices settled, nothing done since
 };
 
 // The visible, enabled button with this text or style, or null.
@@ -101,14 +123,17 @@ const nlohmann::json* findButton(const nlohmann::json& state, const std::string&
 // their clocks run far ahead of it: the bound holds on the game's clock and,
 // up to kRealFloorSeconds, on the wall clock too.
 template <class Pred>
-bool OnlinePair::stepUntil(Pred pred, double seconds) {
+bool OnlineRig::stepUntil(Pred pred, double seconds) {
     constexpr double kRealFloorSeconds = 20;
     const double frameSeconds = 5.0 / 60.0;
     const double realFloor = seconds < kRealFloorSeconds ? seconds : kRealFloorSeconds;
     auto start = std::chrono::steady_clock::now();
     for (double t = 0;; t += frameSeconds) {
-        for (int i = 0; i < 2; ++i) last_[i] = pollState(i);
-        if (pred(last_[0], last_[1])) return true;
+        pollAll();
+        bool met = false;
+        if constexpr (std::is_invocable_v<Pred, const std::vector<nlohmann::json>&>) met = pred(last_);
+        else met = pred(last_[0], last_[1]);
+        if (met) return true;
         if (t > seconds && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= realFloor)
             return false;
         step();
