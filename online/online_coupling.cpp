@@ -264,7 +264,10 @@ void OnlineCoupling::passFinishedColour(LudoGameLogic& g) {
 }
 
 void OnlineCoupling::reminderShown(LudoGameLogic&) {
-    if (G::playMode == kModeRoom && channel().myTurn) idleDeadline_ = eng::Time::realtimeSinceStartup + kIdleSeconds;
+    if (G::playMode == kModeRoom && channel().myTurn) {
+        idleDeadline_ = eng::Time::realtimeSinceStartup + kIdleSeconds;
+        eng::Log::info("Room: reminder shown at " + std::to_string(eng::Time::realtimeSinceStartup));
+    }
 }
 
 void OnlineCoupling::idlePlayer(LudoGameLogic& g) {
@@ -294,7 +297,8 @@ void OnlineCoupling::idlePlayer(LudoGameLogic& g) {
         return;
     playingForIdle = true;
     ++idleTurns;
-    eng::Log::info("Room: the turn is played for the idle player (" + std::to_string(idleTurns) + " in a row)");
+    eng::Log::info("Room: the turn is played for the idle player (" + std::to_string(idleTurns) + " in a row; state " +
+                   std::to_string(G::gameStatus) + ", colour " + std::to_string(G::playerTurn) + ")");
     S::closeTurnPopup();
     computerTakesTurn(g, kMedium);
     eng::Messaging::send("QuickMessage", "Show", text("ONLINE_PLAYED_FOR_YOU"));
@@ -494,10 +498,13 @@ bool OnlineCoupling::computerPlaysTurn(const LudoGameLogic&) const {
     if (G::playMode != kModeRoom || !isColour(G::playerTurn)) return false;
     const ChannelState& ch = channel();
     if (ch.myTurn) return playingForIdle;
-    // A leaver's colour, on the master, once its hand-over is on the board.
-    return room().isMaster && seatPlayedBy[G::playerTurn] == kSeatComputer &&
-           seatOfPlayerId(ch.curPlayerTurn) == G::playerTurn && S::GCPlayerStatus[G::playerTurn] == kPlaying &&
-           ch.gameCommandIn.empty() && !boardCheck.waitingForState();
+    // A leaver's colour, on the master: its throw waits until the hand-over
+    // that gave it the turn is on the board; a turn begun is played out
+    // whatever arrives meanwhile (the inbox waits for state 101).
+    if (!room().isMaster || seatPlayedBy[G::playerTurn] != kSeatComputer || S::GCPlayerStatus[G::playerTurn] != kPlaying)
+        return false;
+    if (G::gameStatus != kStateWaitingForThrow) return true;
+    return seatOfPlayerId(ch.curPlayerTurn) == G::playerTurn && ch.gameCommandIn.empty() && !boardCheck.waitingForState();
 }
 
 void OnlineCoupling::handOverMove(LudoGameLogic&, const std::string& moveText) {

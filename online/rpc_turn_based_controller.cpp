@@ -447,6 +447,9 @@ void RPC_TurnBased_Controller::noteBoardTag(const std::string& text) {
 void RPC_TurnBased_Controller::doReceivedMasterCommand() {
     ChannelState& ch = channel();
     if (ch.toMasterCommand == online::kTurnOver) {
+        // Whose turn it was is known now: a who-turn check still running
+        // would hand on the turn of whoever holds it by then.
+        stopWhoTurnCheck();
         ch.curPlayerTurn = nextPlayer(ch.toMasterSenderID, ch.toMasterMessage);
         ch.myTurn = ch.curPlayerTurn == room().myID;
         std::string text = std::to_string(ch.curPlayerTurn);

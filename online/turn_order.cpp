@@ -126,6 +126,7 @@ void RPC_TurnBased_Controller::newMasterDetected() {
 
 void RPC_TurnBased_Controller::handTurnOn(int from, const std::string& extraCommand) {
     ChannelState& ch = channel();
+    stopWhoTurnCheck();  // the turn is known: see doReceivedMasterCommand
     ch.curPlayerTurn = nextPlayer(from, extraCommand);
     ch.myTurn = ch.curPlayerTurn == room().myID;
     // The master's own move is already on its board: the bare id.

@@ -257,3 +257,27 @@ TEST(HandOver, ChannelResetStopsTheWhoTurnCheck) {
     EXPECT_EQ(r.b.ch().curPlayerTurn, turn);
     EXPECT_TRUE(r.b.ch().masterQueue.empty());
 }
+
+TEST(HandOver, ATurnOverAfterAMasterChangeEndsTheWhoTurnCheck) {
+    // C ended its turn just before A left; the TURNOVER never reached A and
+    // is resent to the new master B, which must not hand the turn on once
+    // more when its who-turn check runs out.
+    Room3 r;
+    bool toMasterLost = true;
+    eng::FakeRelay::Faults f;
+    f.lose = [&toMasterLost](const eng::wire::Delivered& d) { return toMasterLost && d.method == "GameMessageToMaster"; };
+    r.w.relay.setFaults(f);
+    r.c.ch().gameCommandOut = "TURNOVER";
+    r.w.frames(10);
+    ASSERT_FALSE(r.c.ch().myTurn);
+    r.a.client->disconnectFromService();
+    toMasterLost = false;
+    r.w.frames(3);
+    ASSERT_TRUE(r.b.channel->onMasterChangeWhoTurnCheck) << "C, not in turn any more, sends no STILLMYTURN";
+    r.w.seconds(3);  // C's resend reaches B
+    EXPECT_FALSE(r.b.channel->onMasterChangeWhoTurnCheck);
+    int after = r.b.ch().curPlayerTurn;
+    EXPECT_EQ(after, r.a.id()) << "after C's seat comes A's, played by B's device";
+    r.w.seconds(6);
+    EXPECT_EQ(r.b.ch().curPlayerTurn, after) << "nobody's turn was skipped";
+}

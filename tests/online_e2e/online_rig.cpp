@@ -59,7 +59,8 @@ bool settled(const std::vector<json>& all) {
 
 std::string brief(const json& s) {
     if (!s.is_object()) return "(gone)";
-    return "state " + s["gameStatus"].dump() + " turn " + s["playerTurn"].dump() + " board " + s["brikkePos"].dump() +
+    return "state " + s["gameStatus"].dump() + " turn " + s["playerTurn"].dump() + " over " + s["gameOver"].dump() +
+           " completed " + s["playersCompleted"].dump() + " status " + s["GCPlayerStatus"].dump() + " board " + s["brikkePos"].dump() +
            " channel " + s["channel"].dump() + " room " + s["room"].dump() + " popup " + s["popup"].dump();
 }
 
@@ -99,7 +100,10 @@ void OnlineRig::dismissResults() {
         const json& s = last_[i];
         if (!s.is_object() || s["popup"]["open"] != true || s["popup"]["text"] == "YOURTURN" || s["gameOver"] == true)
             continue;
-        if (findButton(s, "Ok")) devices_[i]->send("press Ok");  // refused while it moves: tried again
+        // A press while it still slides in is refused (tried again); one that
+        // is taken gets the frames of its closing, which a second press would
+        // start anew.
+        if (findButton(s, "Ok") && devices_[i]->send("press Ok").value("ok", false)) devices_[i]->ok("frames 40");
     }
 }
 
@@ -248,7 +252,12 @@ int OnlineRig::deviceInTurn() {
         return stable >= 2;
     }, seconds);
     settled_ = ready;
-    if (!ready) return ::testing::AssertionFailure() << "the devices do not agree:" << briefAll();
+    if (!ready) {
+        std::string buttons;
+        for (const json& s : last_)
+            if (s.is_object()) buttons += "\n buttons " + s["buttons"].dump().substr(0, 300) + " masterGUITrigger " + s["masterGUITrigger"].dump();
+        return ::testing::AssertionFailure() << "the devices do not agree:" << briefAll() << buttons;
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -275,7 +284,6 @@ int OnlineRig::deviceInTurn() {
             return true;
         }, 30);
         if (!played) return ::testing::AssertionFailure() << "the computer does not play the leaver's colour:" << briefAll();
-        ++computerTurns_;
         return settle();
     }
     if (d < 0) return ::testing::AssertionFailure() << "no device may throw";
@@ -367,7 +375,8 @@ int OnlineRig::waitForThrower(double seconds) {
             return ::testing::AssertionFailure() << "first touch on " << chip << " did not choose it: " << brief(after);
         dev.ok("touch " + chip);
         after = dev.state();
-        if (after["gameStatus"] != 101)
+        // The master's device may go straight on with a leaver's colour.
+        if (after["gameStatus"] != 101 && !computersTurn(after))
             return ::testing::AssertionFailure() << "second touch on " << chip << " did not move it: " << brief(after);
         ++moves_;
     }

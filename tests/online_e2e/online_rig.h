@@ -82,8 +82,6 @@ public:
     // Turns until the match is over; moves counts the moves made.
     ::testing::AssertionResult playToTheEnd(int maxTurns = 2000);
     int moves() const { return moves_; }
-    // Turns the computer played for a leaver's colour (seen as its chips moving).
-    int computerTurns() const { return computerTurns_; }
 
     // Every live device's board and seats are the same now.
     ::testing::AssertionResult agree();
@@ -110,7 +108,6 @@ private:
     std::vector<nlohmann::json> last_;
     std::mt19937 rng_;
     int moves_ = 0;
-    int computerTurns_ = 0;
     bool pressRefused_ = false;
     std::vector<int> leftRig_;  // a face rigged for a throw whose press was refused, still queued
     bool settled_ = false;  // last_ shows the devices settled, nothing done since

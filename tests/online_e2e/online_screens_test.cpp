@@ -23,11 +23,16 @@ const json* label(const json& s, const std::string& text) {
 }
 
 // Main menu -> PLAY -> the given mode button, then a few frames.
+// Play with a friend asks for the room's size first (a room of two here).
 void choose(DriverProcess& d, const std::string& mode) {
     d.ok("press PLAY");
     d.ok("frames 5");
     d.ok("press " + mode);
     d.ok("frames 10");
+    if (mode == "PLAYFRIEND") {
+        d.ok("press FRIEND_SIZE_2");
+        d.ok("frames 10");
+    }
 }
 
 }  // namespace
@@ -90,7 +95,19 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     ASSERT_TRUE(relay.running());
     OnlineRig pair(relay.address(), 100);
     DriverProcess& host = pair.device(0);
-    choose(host, "PLAYFRIEND");
+    // The size comes first; nothing connects and no code is made before it.
+    host.ok("press PLAY");
+    host.ok("frames 5");
+    host.ok("press PLAYFRIEND");
+    host.ok("frames 30");
+    json asked = host.state();
+    EXPECT_NE(label(asked, "FRIEND_SIZE_TITLE"), nullptr) << asked["labels"].dump();
+    for (const char* size : {"FRIEND_SIZE_2", "FRIEND_SIZE_3", "FRIEND_SIZE_4"}) EXPECT_NE(findButton(asked, size), nullptr) << size;
+    EXPECT_EQ(asked["room"]["friendCode"], "");
+    EXPECT_EQ(asked["room"]["players"], 0);
+    EXPECT_EQ(asked["gameStatus"], 7);
+    host.ok("press FRIEND_SIZE_2");
+    host.ok("frames 10");
     ASSERT_TRUE(host.untilNetwork("room.players == 1", 30));
     json h = host.state();
     std::string code = h["room"]["friendCode"];
@@ -98,6 +115,8 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     for (char c : code) EXPECT_EQ(std::string("ABCDEFGHJKMNPQRSTUVWXYZ23456789").find(c) != std::string::npos, true) << code;
     EXPECT_NE(label(h, code), nullptr) << "the code is on the waiting screen: " << h["labels"].dump();
     EXPECT_NE(label(h, "FRIEND_SHARE"), nullptr);
+    EXPECT_NE(label(h, "FRIEND_ROOM_SIZE"), nullptr) << "the room's size";
+    EXPECT_EQ(h["room"]["maxPlayers"], 2);
     EXPECT_EQ(h["clipboard"], code) << "the code is offered on the clipboard too";
 
     // The friend makes a room of its own first, then types a wrong code ...
