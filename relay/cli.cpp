@@ -37,7 +37,7 @@ const char* serverUsage() {
            "  --max-clients N   connected clients at most (default 4000, at most 60000)\n"
            "  --hosts N         ENet hosts sharing the port (default: as many as max-clients needs)\n"
            "  --threads N       threads servicing the hosts, each its own (default 1; at most the hosts)\n"
-           "  --max-per-address N  ENet peers per IP address and host (default 64)\n"
+           "  --max-per-address N  clients per IP address (default 64)\n"
            "  --max-queue N     bytes that may wait for one client before it is dropped (default 262144)\n"
            "  --peer-timeout S  seconds without acknowledgement before a peer is dropped (default 5)\n"
            "  --max-versions N  game version strings in use at once (default 64)\n"

@@ -1,7 +1,6 @@
 // Three relay nodes sharing one lobby through a Redis server that the test
 // starts on loopback (a free port, its own temporary folder).
 #include <gtest/gtest.h>
-#include <hiredis/hiredis.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -13,57 +12,13 @@
 #include <thread>
 
 #include "tests/relay/relay_harness.h"
-#include "tests/support/loopback_port.h"
+#include "tests/support/redis_process.h"
 
 using eng::RelayEventType;
+using ludotest::RedisProcess;
 using relay::test::Recorder;
 
 namespace {
-
-class RedisProcess {
-public:
-    RedisProcess() {
-        char dirTemplate[] = "/tmp/ludo-redis-XXXXXX";
-        if (mkdtemp(dirTemplate) == nullptr) return;
-        dir_ = dirTemplate;
-        port_ = ludotest::unusedLoopbackPort();
-        pid_ = fork();
-        if (pid_ == 0) {
-            std::string port = std::to_string(port_);
-            std::string log = dir_ + "/redis.log";
-            execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir",
-                   dir_.c_str(), "--save", "", "--appendonly", "no", "--logfile", log.c_str(),
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && !ready_; ++i) {
-            timeval tv{0, 100000};
-            redisContext* c = redisConnectWithTimeout("127.0.0.1", port_, tv);
-            if (c != nullptr && c->err == 0) {
-                auto* r = static_cast<redisReply*>(redisCommand(c, "PING"));
-                ready_ = r != nullptr && r->type == REDIS_REPLY_STATUS;
-                if (r != nullptr) freeReplyObject(r);
-            }
-            if (c != nullptr) redisFree(c);
-            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    ~RedisProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-    bool ready() const { return ready_; }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-private:
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
-    std::string dir_;
-    bool ready_ = false;
-};
 
 // Three nodes in-process, clients stepped with them.
 class Nodes {

@@ -1,4 +1,4 @@
-#include "tests/online_e2e/relay_process.h"
+#include "tests/support/relay_process.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -134,9 +134,17 @@ long long RelayProcess::counter(const std::string& name) {
     return std::atoll(line.c_str() + at + name.size() + 2);
 }
 
+void RelayProcess::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    stop();
+}
+
 void RelayProcess::stop() {
     if (pid_ > 0) {
-        if (in_ >= 0 && write(in_, "quit\n", 5) != 5) kill(pid_, SIGTERM);
+        if (in_ >= 0 && write(in_, "quit\n", 5) != 5) ::kill(pid_, SIGTERM);
         int status = 0;
         bool gone = false;
         for (int i = 0; i < 300 && !gone; ++i) {
@@ -144,7 +152,7 @@ void RelayProcess::stop() {
             if (!gone) usleep(10000);
         }
         if (!gone) {
-            kill(pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
         pid_ = -1;

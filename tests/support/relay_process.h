@@ -26,6 +26,10 @@ public:
     // One counter of the stats line, -1 when absent.
     long long counter(const std::string& name);
 
+    // Ends the server with SIGKILL, as a crash or a pulled cable would: it
+    // says goodbye to nobody and takes nothing back from Redis.
+    void kill();
+
     // What the server has logged so far (kept after the test with LUDO_TEST_LOGS set).
     std::string log() const;
 
