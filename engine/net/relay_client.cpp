@@ -23,6 +23,8 @@ bool RelayClient::connect(const std::string& host, std::uint16_t port, const std
                           const std::string& displayName) {
     if (state() != RelayState::Disconnected || host_ != nullptr) return false;
     if (!open(host, port)) return false;
+    node_ = Node{host, port};
+    origin_.reset();
     beginConnecting(version, displayName);
     discardEvents();
     return true;
@@ -40,11 +42,30 @@ void RelayClient::follow(const wire::Redirect& redirect) {
         return;
     }
     close();  // the old node forgets this client at once
-    if (!open(redirect.address.substr(0, colon), static_cast<std::uint16_t>(port))) {
-        endSession(RelayDisconnectCause::ConnectFailed, 0, true);
+    origin_ = node_;
+    followed_ = redirect;
+    node_ = Node{redirect.address.substr(0, colon), static_cast<std::uint16_t>(port)};
+    if (!open(node_.host, node_.port)) {
+        if (!backFromRedirect()) endSession(RelayDisconnectCause::ConnectFailed, 0, true);
         return;
     }
+    enet_peer_timeout(peer_, 0, kRedirectTimeoutMs, kRedirectTimeoutMs);
     joinAfterWelcome(redirect.room, redirect.orRandom);
+}
+
+bool RelayClient::backFromRedirect() {
+    if (!origin_ || state() == RelayState::InRoom) return false;
+    Node back = *origin_;
+    origin_.reset();
+    Log::warning("Relay: " + node_.host + ":" + std::to_string(node_.port) +
+                 " did not take this client; asking " + back.host + ":" + std::to_string(back.port) + " again");
+    close();
+    node_ = back;
+    if (!open(back.host, back.port)) return false;
+    // A random join is asked as one again there (the room it named is not
+    // on that node); a room by name is looked up again.
+    joinAfterWelcome(followed_.room, followed_.orRandom);
+    return true;
 }
 
 bool RelayClient::open(const std::string& host, std::uint16_t port) {
@@ -72,6 +93,7 @@ bool RelayClient::open(const std::string& host, std::uint16_t port) {
 
 void RelayClient::disconnect() {
     if (host_ == nullptr && state() == RelayState::Disconnected) return;
+    origin_.reset();
     close();
     discardEvents();
     endSession(RelayDisconnectCause::Local, 0, false);
@@ -136,6 +158,7 @@ void RelayClient::poll() {
                     linkUp_ = false;
                     enet_host_destroy(host_);
                     host_ = nullptr;
+                    if (backFromRedirect()) break;
                     if (!wasUp)
                         endSession(RelayDisconnectCause::ConnectFailed, 0, true);
                     else if (code != 0)
@@ -149,6 +172,7 @@ void RelayClient::poll() {
         }
         heartbeat();
     }
+    if (origin_ && state() == RelayState::InRoom) origin_.reset();  // the redirect has been followed
     deliver();
     // Requests made by the handlers leave now rather than next frame.
     if (host_ != nullptr) enet_host_flush(host_);

@@ -7,8 +7,16 @@
 //
 // Host names other than numeric addresses are resolved in connect(), which
 // may then wait for the system resolver; poll() never waits.
+//
+// A redirect to another node of the lobby is followed without the game
+// noticing. A node that does not answer within kRedirectTimeoutMs, or goes
+// away before the room is joined (it died, and the lobby still listed it),
+// sends the client back to the node that redirected it, which is asked
+// again: its lobby then offers what is alive. Only when that fails too does
+// the game hear of it.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/net/relay_session.h"
@@ -32,6 +40,8 @@ public:
 
     // How long a connection attempt may take before ConnectFailed (default 5 s).
     void setConnectTimeout(std::uint32_t ms) { connectTimeoutMs_ = ms; }
+    // How long a node that the client was redirected to may take to answer.
+    static constexpr std::uint32_t kRedirectTimeoutMs = 2000;
 
 private:
     bool transmit(std::vector<std::uint8_t> bytes) override;
@@ -39,6 +49,18 @@ private:
     bool open(const std::string& host, std::uint16_t port);
     void close();
     void heartbeat();
+    // The connection to the node of a redirect ended before the room was
+    // joined: back to the node that sent the client there, asking again.
+    // False when there is none (the end is the game's to hear).
+    bool backFromRedirect();
+
+    struct Node {
+        std::string host;
+        std::uint16_t port = 0;
+    };
+    Node node_;                   // the node connected to
+    std::optional<Node> origin_;  // while following a redirect: who sent it
+    wire::Redirect followed_;     // that redirect (what is asked again)
 
     _ENetHost* host_ = nullptr;
     _ENetPeer* peer_ = nullptr;
