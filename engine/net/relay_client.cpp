@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -25,6 +26,8 @@ bool RelayClient::connect(const std::string& host, std::uint16_t port, const std
     if (!open(host, port)) return false;
     node_ = Node{host, port};
     origin_.reset();
+    nextOther_ = 0;
+    limitAttempt();
     beginConnecting(version, displayName);
     discardEvents();
     return true;
@@ -51,6 +54,41 @@ void RelayClient::follow(const wire::Redirect& redirect) {
     }
     enet_peer_timeout(peer_, 0, kRedirectTimeoutMs, kRedirectTimeoutMs);
     joinAfterWelcome(redirect.room, redirect.orRandom);
+}
+
+void RelayClient::setOtherNodes(const std::vector<std::string>& nodes) {
+    others_.clear();
+    for (const std::string& n : nodes) {
+        std::size_t colon = n.rfind(':');
+        unsigned long port = colon == std::string::npos ? 0 : std::strtoul(n.c_str() + colon + 1, nullptr, 10);
+        if (colon == 0 || port == 0 || port > 65535) {
+            Log::warning("Relay: ignoring the node address " + n);
+            continue;
+        }
+        others_.push_back(Node{n.substr(0, colon), static_cast<std::uint16_t>(port)});
+    }
+}
+
+void RelayClient::limitAttempt() {
+    // With nodes left to ask, one that is down costs only a short wait.
+    bool last = nextOther_ >= others_.size();
+    std::uint32_t ms = last ? connectTimeoutMs_ : std::min(connectTimeoutMs_, kRedirectTimeoutMs);
+    enet_peer_timeout(peer_, 0, ms, ms);
+}
+
+bool RelayClient::tryOtherNode() {
+    while (nextOther_ < others_.size()) {
+        Node next = others_[nextOther_++];
+        if (next.host == node_.host && next.port == node_.port) continue;
+        Log::warning("Relay: " + node_.host + ":" + std::to_string(node_.port) + " does not answer; trying " +
+                     next.host + ":" + std::to_string(next.port));
+        close();
+        node_ = next;
+        if (!open(next.host, next.port)) continue;
+        limitAttempt();
+        return true;
+    }
+    return false;
 }
 
 bool RelayClient::backFromRedirect() {
@@ -159,6 +197,7 @@ void RelayClient::poll() {
                     enet_host_destroy(host_);
                     host_ = nullptr;
                     if (backFromRedirect()) break;
+                    if (!wasUp && state() == RelayState::Connecting && tryOtherNode()) break;
                     if (!wasUp)
                         endSession(RelayDisconnectCause::ConnectFailed, 0, true);
                     else if (code != 0)

@@ -36,10 +36,11 @@ struct Nodes {
     }
 };
 
-// A game on one node, headless, texts as their keys.
-std::unique_ptr<DriverProcess> device(const RelayProcess& node, unsigned seed) {
+// A game on one node (or several, the first asked first), headless, texts
+// as their keys.
+std::unique_ptr<DriverProcess> device(const std::string& relays, unsigned seed) {
     auto d = std::make_unique<DriverProcess>(std::vector<std::string>{
-        "--headless", "--lang", "keys", "--seed", std::to_string(seed), "--relay", node.address()});
+        "--headless", "--lang", "keys", "--seed", std::to_string(seed), "--relay", relays});
     d->ok("frames 10");
     d->ok("set onOffSwitch2 true");
     return d;
@@ -81,9 +82,9 @@ TEST(RelayNodesOnline, PlayersPressingRightAfterANodeDiedMeetAndItsOwnPlayerIsTo
     Nodes n;
     ASSERT_TRUE(n.redis.ready()) << "redis-server did not start (is it installed?)";
     ASSERT_TRUE(n.running());
-    auto stranded = device(*n.relays[0], 310);
-    auto second = device(*n.relays[1], 311);
-    auto third = device(*n.relays[2], 312);
+    auto stranded = device(n.relays[0]->address(), 310);
+    auto second = device(n.relays[1]->address(), 311);
+    auto third = device(n.relays[2]->address(), 312);
 
     // Waiting alone on the first node: its room is offered to the others.
     pressPlayThen(*stranded, "PLAYONLINE");
@@ -120,12 +121,36 @@ TEST(RelayNodesOnline, PlayersPressingRightAfterANodeDiedMeetAndItsOwnPlayerIsTo
               << " s\n";
 }
 
+TEST(RelayNodesOnline, APlayerWhoseNodeIsDownPlaysThroughTheNextNodeItKnows) {
+    Nodes n;
+    ASSERT_TRUE(n.redis.ready()) << "redis-server did not start (is it installed?)";
+    ASSERT_TRUE(n.running());
+    std::string downFirst = n.relays[0]->address() + "," + n.relays[1]->address();
+    n.relays[0]->kill();
+    auto moved = device(downFirst, 330);
+    auto other = device(n.relays[2]->address(), 331);
+    for (DriverProcess* d : {moved.get(), other.get()}) {
+        d->ok("press PLAY");
+        d->ok("frames 5");
+    }
+    moved->ok("press PLAYONLINE");
+    other->ok("press PLAYONLINE");
+    auto pressed = Clock::now();
+    std::vector<json> s;
+    bool met = stepUntil({moved.get(), other.get()}, s, [](const std::vector<json>& x) {
+        return playing(x[0]) && playing(x[1]);
+    }, 10);
+    EXPECT_TRUE(met) << "moved: state " << s[0]["gameStatus"] << " room " << s[0]["room"].dump() << " popup "
+                     << s[0]["popup"].dump() << "; other: state " << s[1]["gameStatus"] << " room " << s[1]["room"].dump();
+    std::cout << "met " << since(pressed) << " s after the press (goal: under 10 s)\n";
+}
+
 TEST(RelayNodesOnline, AFriendsCodeIsJoinableFromAnotherNodeAsSoonAsItIsShown) {
     Nodes n;
     ASSERT_TRUE(n.redis.ready()) << "redis-server did not start (is it installed?)";
     ASSERT_TRUE(n.running());
-    auto host = device(*n.relays[0], 320);
-    auto guest = device(*n.relays[2], 321);
+    auto host = device(n.relays[0]->address(), 320);
+    auto guest = device(n.relays[2]->address(), 321);
 
     // The friend waits in a room of its own, ready to type a code.
     pressPlayThen(*guest, "PLAYFRIEND");
