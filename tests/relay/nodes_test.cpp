@@ -134,3 +134,29 @@ TEST(RelayNodes, ADeadNodesWaitingRoomStopsCountingWhenItsEntryExpires) {
     EXPECT_FALSE(late.has(RelayEventType::Disconnected));
     EXPECT_EQ(n.roomsOn(0), 1u);
 }
+
+TEST(RelayNodes, ARoomNamedWhileRedisDidNotAnswerIsPublishedOnceItAnswers) {
+    RedisProcess redis;
+    ASSERT_TRUE(redis.ready()) << "redis-server did not start (is it installed?)";
+    Nodes n(redis.address());
+    ASSERT_TRUE(n.started);
+    Recorder& host = n.add(0, "H", false);
+    Recorder& guest = n.add(2, "G", false);
+    ASSERT_TRUE(n.pump([&] { return host->inLobby() && guest->inLobby(); }));
+
+    // The request is on its way when Redis starts holding every command for
+    // a while: the claim times out, and so does its second try. The node
+    // carries on alone with the room.
+    ASSERT_TRUE(host->createRoom("K7QW3P", 2, true, false));
+    host->poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(redis.command("CLIENT PAUSE 1000 ALL"), "+OK");
+    ASSERT_TRUE(n.pump([&] { return host->inRoom(); }));
+
+    // Once Redis answers, the name is there within a refresh or two.
+    ASSERT_TRUE(n.pump([&] { return redis.command("HEXISTS ludo:rooms:1.0 K7QW3P") == ":1"; }, 3000))
+        << "the name given meanwhile was never published";
+    ASSERT_TRUE(guest->joinRoom("K7QW3P"));
+    ASSERT_TRUE(n.pump([&] { return guest->inRoom() && host->players().size() == 2; }));
+    EXPECT_FALSE(guest.has(RelayEventType::JoinFailed));
+}
