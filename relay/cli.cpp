@@ -89,7 +89,7 @@ bool parseServerFlags(int argc, char** argv, ServerConfig& config, LogLevel& lev
             ok = toUnsigned(value, kMaxHosts, u) && u > 0;
             config.threads = u;
         } else if (flag == "--max-per-address") {
-            ok = toUnsigned(value, kEnetPeerLimit, u) && u > 0;
+            ok = toUnsigned(value, kMaxClientsLimit, u) && u > 0;
             config.maxPerAddress = u;
         } else if (flag == "--max-queue") {
             ok = toUnsigned(value, 1ull << 30, u) && u >= 4096;
