@@ -539,10 +539,14 @@ void Server::onReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t siz
         case eng::RelayRooms::Outcome::Ignored: ++stats_.ignored; break;
         case eng::RelayRooms::Outcome::ProtocolMismatch:
             log(LogLevel::Info, "client " + std::to_string(id) + ": other protocol, disconnected");
+            ++stats_.refused;
+            ++stats_.refusedVersion;
             kick(id, wire::DisconnectReason::ProtocolMismatch);
             break;
         case eng::RelayRooms::Outcome::BadVersion:
             log(LogLevel::Info, "client " + std::to_string(id) + ": version refused, disconnected");
+            ++stats_.refused;
+            ++stats_.refusedVersion;
             kick(id, wire::DisconnectReason::BadVersion);
             break;
     }
@@ -815,6 +819,7 @@ std::string Server::statsLine() const {
            " timed_out=" + std::to_string(s.timedOut) + " refused=" + std::to_string(s.refused) +
            " refused_full=" + std::to_string(s.refusedFull) +
            " refused_per_address=" + std::to_string(s.refusedPerAddress) +
+           " refused_version=" + std::to_string(s.refusedVersion) +
            " ignored=" + std::to_string(s.ignored) + " flooding=" + std::to_string(s.flooding) +
            " slow_readers=" + std::to_string(s.slowReaders) +
            " socket_errors=" + std::to_string(s.socketErrors) +

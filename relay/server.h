@@ -117,9 +117,10 @@ struct ServerStats {
     std::uint64_t rateLimited = 0;
     std::uint64_t dropped = 0;     // thrown away by dropRate
     std::uint64_t timedOut = 0;
-    std::uint64_t refused = 0;     // connections refused, whatever the reason (the two below)
+    std::uint64_t refused = 0;     // clients refused, whatever the reason (the three below)
     std::uint64_t refusedFull = 0;        // over maxClients (ServerFull)
     std::uint64_t refusedPerAddress = 0;  // over maxPerAddress (TooManyFromAddress)
+    std::uint64_t refusedVersion = 0;     // Hello refused (ProtocolMismatch, BadVersion)
     std::uint64_t ignored = 0;     // valid messages not allowed in the client's state
     std::uint64_t flooding = 0;    // disconnected for flooding
     std::uint64_t slowReaders = 0; // disconnected for a full outgoing queue

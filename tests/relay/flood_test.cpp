@@ -113,9 +113,9 @@ struct Newcomer {
     Newcomer() {
         client.setEventHandler([this](const eng::RelayEvent& e) { events.push_back(e); });
     }
-    double secondsToLobby(std::uint16_t port, double bound) {
+    double secondsToLobby(std::uint16_t port, double bound, const std::string& version = "1.0") {
         auto start = Clock::now();
-        if (!client.connect("127.0.0.1", port, "1.0", "N")) return bound;
+        if (!client.connect("127.0.0.1", port, version, "N")) return bound;
         while (std::chrono::duration<double>(Clock::now() - start).count() < bound) {
             client.poll();
             if (client.inLobby()) return std::chrono::duration<double>(Clock::now() - start).count();
@@ -167,11 +167,14 @@ TEST(RelayFlood, EveryRefusedConnectionIsToldWhyAndCounted) {
         std::vector<std::string> flags;
         wire::DisconnectReason reason;
         const char* counter;
+        std::string version = "1.0";  // the refused client's
     };
     const Case cases[] = {
         {"over the clients per address", {"--max-per-address", "2"}, wire::DisconnectReason::TooManyFromAddress,
          "refused_per_address"},
         {"over the server's clients", {"--max-clients", "2"}, wire::DisconnectReason::ServerFull, "refused_full"},
+        {"a version string too long", {}, wire::DisconnectReason::BadVersion, "refused_version",
+         std::string(40, 'v')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +183,7 @@ TEST(RelayFlood, EveryRefusedConnectionIsToldWhyAndCounted) {
         Newcomer first, second, third;
         ASSERT_LT(first.secondsToLobby(relay.port(), 5), 5);
         ASSERT_LT(second.secondsToLobby(relay.port(), 5), 5);
-        EXPECT_EQ(third.secondsToLobby(relay.port(), 5), 5) << "let in";
+        EXPECT_EQ(third.secondsToLobby(relay.port(), 5, c.version), 5) << "let in";
         const eng::RelayEvent* gone = third.disconnection();
         ASSERT_NE(gone, nullptr);
         EXPECT_EQ(gone->cause, eng::RelayDisconnectCause::Server) << gone->text;
