@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -158,6 +159,8 @@ TEST(RelayFlood, NewcomersGetInWithinFiveSecondsWhileHalfOpenHandshakesPourIn) {
                        << " s; seconds each:" << times << "; handshakes sent " << flood.sent();
     EXPECT_GE(flood.sent(), static_cast<std::uint64_t>(kPerSecond)) << "the flood did not run at its rate";
     EXPECT_GT(relay.counter("half_open_reset"), 0) << "the flood never took the server short of slots";
+    std::cout << "newcomers in the lobby after (s):" << times << " (goal: each under " << kGoal << " s); "
+              << flood.sent() << " half-open handshakes sent from " << flood.addresses() << " addresses\n";
 }
 
 TEST(RelayFlood, EveryRefusedConnectionIsToldWhyAndCounted) {

@@ -1,14 +1,8 @@
 // Three relay nodes sharing one lobby through a Redis server that the test
 // starts on loopback (a free port, its own temporary folder).
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <chrono>
 #include <thread>
 
 #include "tests/relay/relay_harness.h"
