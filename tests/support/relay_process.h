@@ -26,9 +26,12 @@ public:
     // One counter of the stats line, -1 when absent.
     long long counter(const std::string& name);
 
-    // Ends the server with SIGKILL, as a crash or a pulled cable would: it
-    // says goodbye to nobody and takes nothing back from Redis.
+    // Kills the server at once (SIGKILL), as a crash or a pulled cable would:
+    // it tells nobody.
     void kill();
+    // Starts it again on the same port with the same flags; false when that
+    // port cannot be bound again.
+    bool restart();
 
     // What the server has logged so far (kept after the test with LUDO_TEST_LOGS set).
     std::string log() const;
@@ -45,6 +48,7 @@ private:
     std::string outBuffer_;
     std::string logPath_;
     std::uint16_t port_ = 0;
+    std::vector<std::string> flags_;
 };
 
 }  // namespace ludotest
