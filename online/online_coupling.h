@@ -128,6 +128,8 @@ private:
     // A matchmaker peer's "MOVE" or "NEXT" (Multiplayer::gameActions).
     void applyPeerAction(LudoGameLogic& g, const std::string& action);
     void lonePlayerWins(LudoGameLogic& g);
+    // The moves still in the inbox when the room has emptied, applied in order.
+    void applyUntakenMoves(LudoGameLogic& g);
     void showChat(const std::string& line, int senderID);
     bool reminderDue_ = false;
     double leaveWaited_ = 0;      // seconds the end of a decided match has waited for answers
