@@ -8,6 +8,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/desktop/desktop_backend.h"
+#include "engine/desktop/window_keeper.h"
+#include "engine/desktop/window_store.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/recording.h"
 #include "engine/render/camera.h"
@@ -107,13 +109,27 @@ std::unique_ptr<Backend> makeBackend(const Options& o, std::string& error) {
         return std::make_unique<HeadlessBackend>(screen, o.frameMs / 1000.0);
     }
     auto desktop = std::make_unique<DesktopBackend>();
-    int w = o.screenW ? o.screenW : 540;
-    int h = o.screenH ? o.screenH : 960;
-    if (!desktop->open(w, h, "Ludo", &error)) return nullptr;
+    WindowOptions w;
+    w.width = o.screenW ? o.screenW : 540;
+    w.height = o.screenH ? o.screenH : 960;
+    w.title = "Ludo";
+    w.iconPath = "GUI/icon";
+    // The window the player left: its size unless --screen asks for one, and
+    // fullscreen or maximised as it was.
+    if (auto stored = WindowStore::load(Application::get().info.dataPath)) {
+        if (!o.screenW) {
+            w.width = stored->width;
+            w.height = stored->height;
+            w.fitToDisplay = true;
+        }
+        w.fullscreen = stored->fullscreen;
+        w.maximized = stored->maximized;
+    }
+    if (!desktop->open(w, &error)) return nullptr;
     return desktop;
 }
 
-void startAll(const Options& o, Backend*) {
+void startAll(const Options& o, Backend* backend) {
     Application& app = Application::get();
     Physics::install();
     audio::init(o.headless, /*afterFirstFrame=*/true);
@@ -127,6 +143,7 @@ void startAll(const Options& o, Backend*) {
     if (!o.headless) renderer->cacheDir = app.info.dataPath + "/cache";
     g_systems.push_back(std::move(renderer));
     g_systems.push_back(std::make_unique<WebSystem>());
+    g_systems.push_back(std::make_unique<WindowKeeper>(backend, o.headless ? "" : app.info.dataPath));
     for (auto& s : g_systems) app.addSystem(s.get());
     installDriverHooks();
 }
