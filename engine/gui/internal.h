@@ -56,6 +56,13 @@ struct Candidate {
     std::string name;
 };
 
+// A button or toggle as the key focus sees it (recorded in the Repaint pass).
+struct Focusable {
+    std::uint32_t id = 0;
+    int layer = 0, depth = 0;
+    RecordedButton button;
+};
+
 struct TextLine {
     std::size_t begin = 0, end = 0;
     float width = 0;
@@ -98,6 +105,15 @@ struct Context {
     std::string pendingFocus;
     bool hasPendingFocus = false;
     int pendingAge = 0;
+    // key focus (key_focus.h): the focused control, the one a key press
+    // clicks in this pass, the frame the game held the keys, and the
+    // focusable controls of this and the last frame
+    std::uint32_t focusId = 0;
+    RecordedButton focused;
+    std::uint32_t keyClickId = 0;
+    long focusHeldFrame = -1;
+    std::uint32_t lastPressId = 0;  // the control pressControl ran for last
+    std::vector<Focusable> focusables, lastFocusables;
     // a press inside a scroll view, which becomes a drag once it moves
     std::uint32_t scrollPress = 0;
     Vec2 scrollPressAt;
@@ -173,6 +189,11 @@ void recordButton(const Content& content, const Style& style, const Rect& phys, 
 // A button (or toggle) that took a click in this frame.
 void recordClick(const Content& content, const Style& style, const Rect& phys);
 void recordLabel(const std::string& text, const Style& style, const Rect& phys);
+
+// --- key focus (key_focus.cpp)
+void focusBeginPass(GuiPass pass);  // moves the focus or arms a key click
+void focusRecord(const RecordedButton& button);  // Repaint: a focusable control drawn
+void focusEndFrame();
 
 // --- layout hooks (gui_layout.cpp)
 void layoutBeginFrame();

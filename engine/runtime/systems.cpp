@@ -11,6 +11,7 @@
 #include "engine/desktop/window_keeper.h"
 #include "engine/desktop/window_store.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/key_focus.h"
 #include "engine/gui/recording.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -77,6 +78,11 @@ void installDriverHooks() {
         std::vector<DriverLabel> out;
         for (const auto& l : gui::lastFrameLabels()) out.push_back({l.text, l.style, l.rect});
         return out;
+    };
+    h.keyFocus = []() -> std::optional<DriverButton> {
+        auto f = gui::keyFocus();
+        if (!f) return std::nullopt;
+        return DriverButton{f->text, f->style, f->image, f->rect, f->enabled};
     };
     h.locate = locateObject;
     h.color = [](GameObject* o, Color& c) {

@@ -1,0 +1,117 @@
+// The key focus of menus (key_focus.h): which buttons form the topmost
+// screen, moving the focus over them, the click a key gives, the ring.
+#include "engine/gui/key_focus.h"
+
+#include <algorithm>
+
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+#include "engine/gui/internal.h"
+#include "engine/gui/key_edges.h"
+
+namespace eng::gui {
+namespace detail {
+namespace {
+
+// The enabled controls of the topmost layer and, within it, the lowest depth,
+// in drawing order.
+std::vector<const Focusable*> topGroup(const std::vector<Focusable>& all) {
+    const Focusable* top = nullptr;
+    for (const auto& f : all) {
+        if (!f.button.enabled) continue;
+        if (!top || f.layer > top->layer || (f.layer == top->layer && f.depth < top->depth)) top = &f;
+    }
+    std::vector<const Focusable*> out;
+    if (!top) return out;
+    for (const auto& f : all)
+        if (f.button.enabled && f.layer == top->layer && f.depth == top->depth) out.push_back(&f);
+    return out;
+}
+
+bool sameButton(const RecordedButton& a, const RecordedButton& b) {
+    return a.text == b.text && a.style == b.style && a.image == b.image;
+}
+
+void drawRing(const Rect& r) {
+    // Outside the button, so it hides nothing of it: a light band on a dark one.
+    const float w = std::max(2.0f, std::min(r.width, r.height) * 0.06f);
+    auto frame = [](const Rect& o, float t, Color c) {
+        fillPhys({o.x, o.y, o.width, t}, c);
+        fillPhys({o.x, o.y + o.height - t, o.width, t}, c);
+        fillPhys({o.x, o.y + t, t, o.height - 2 * t}, c);
+        fillPhys({o.x + o.width - t, o.y + t, t, o.height - 2 * t}, c);
+    };
+    Rect outer{r.x - 2 * w, r.y - 2 * w, r.width + 4 * w, r.height + 4 * w};
+    frame(outer, w, Color(0.1f, 0.1f, 0.1f, 0.8f));
+    frame({outer.x + w, outer.y + w, outer.width - 2 * w, outer.height - 2 * w}, w, Color(1.0f, 0.84f, 0.25f, 1));
+}
+}  // namespace
+
+void focusBeginPass(GuiPass pass) {
+    Context& c = ctx();
+    c.keyClickId = 0;
+    if (pass == GuiPass::PointerDown) {
+        c.focusId = 0;  // the pointer took over
+        return;
+    }
+    if (pass != GuiPass::KeyDown || c.focusHeldFrame == Time::frameCount) return;
+    const InputEvent* ev = currentEvent();
+    if (!ev || ev->type != InputEvent::Type::KeyDown) return;
+    const Key k = ev->key;
+    const bool forward = k == Key::Down || k == Key::Right || k == Key::Tab;
+    const bool backward = k == Key::Up || k == Key::Left || k == Key::BackTab;
+    const bool press = k == Key::Return || k == Key::Space;
+    if (!forward && !backward && !press) return;
+    if (c.keyboard != 0) {  // a text field keeps its keys, but Tab leaves it
+        if (k != Key::Tab && k != Key::BackTab) return;
+        c.keyboard = 0;
+        c.keyboardName.clear();
+    }
+    auto group = topGroup(c.lastFocusables);
+    if (group.empty()) return;
+    int at = -1;
+    for (size_t i = 0; i < group.size(); ++i)
+        if (group[i]->id == c.focusId) at = static_cast<int>(i);
+    const int n = static_cast<int>(group.size());
+    if (press) {
+        if (at < 0) return;  // nothing focused: Enter and Space are not the menu's
+        c.keyClickId = c.focusId;
+    } else {
+        at = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+        c.focusId = group[static_cast<size_t>(at)]->id;
+        c.focused = group[static_cast<size_t>(at)]->button;
+    }
+    consumeKeyEvent();
+}
+
+void focusRecord(const RecordedButton& button) {
+    Context& c = ctx();
+    c.focusables.push_back({c.lastPressId, c.layer, gui::depth, button});
+    if (c.focusId != 0 && c.lastPressId == c.focusId && c.focusHeldFrame != Time::frameCount) drawRing(button.rect);
+}
+
+void focusEndFrame() {
+    Context& c = ctx();
+    std::swap(c.lastFocusables, c.focusables);
+    c.focusables.clear();
+    if (c.focusHeldFrame == Time::frameCount) c.focusId = 0;
+    if (c.focusId == 0) return;
+    for (const Focusable* f : topGroup(c.lastFocusables))
+        if (f->id == c.focusId && sameButton(f->button, c.focused)) {
+            c.focused = f->button;  // it may have moved (a screen sliding in)
+            return;
+        }
+    c.focusId = 0;  // its screen went
+}
+
+}  // namespace detail
+
+void holdKeyFocus() { detail::ctx().focusHeldFrame = Time::frameCount; }
+
+std::optional<RecordedButton> keyFocus() {
+    const auto& c = detail::ctx();
+    if (c.focusId == 0) return std::nullopt;
+    return c.focused;
+}
+
+}  // namespace eng::gui
