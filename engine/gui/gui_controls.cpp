@@ -172,6 +172,7 @@ std::string detail::editField(const Rect& rect, const std::string& text, int max
         st.focused = focused;
         st.hover = hoverable(phys, id);
         drawStyle(look, rect, {}, st, &shown);
+        focusRecordField(id, s, phys);
     }
     return out;
 }

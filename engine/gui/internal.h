@@ -61,6 +61,8 @@ struct Focusable {
     std::uint32_t id = 0;
     int layer = 0, depth = 0;
     RecordedButton button;
+    bool field = false;  // a text field: the focus gives it the keyboard
+    std::string name;    // a text field's control name
 };
 
 struct TextLine {
@@ -192,7 +194,8 @@ void recordLabel(const std::string& text, const Style& style, const Rect& phys);
 
 // --- key focus (key_focus.cpp)
 void focusBeginPass(GuiPass pass);  // moves the focus or arms a key click
-void focusRecord(const RecordedButton& button);  // Repaint: a focusable control drawn
+void focusRecord(const RecordedButton& button);
+void focusRecordField(std::uint32_t id, const Style& style, const Rect& phys);  // Repaint: a text field drawn  // Repaint: a focusable control drawn
 void focusEndFrame();
 
 // --- layout hooks (gui_layout.cpp)

@@ -62,31 +62,45 @@ void focusBeginPass(GuiPass pass) {
     const bool backward = k == Key::Up || k == Key::Left || k == Key::BackTab;
     const bool press = k == Key::Return || k == Key::Space;
     if (!forward && !backward && !press) return;
-    if (c.keyboard != 0) {  // a text field keeps its keys, but Tab leaves it
+    const std::uint32_t field = c.keyboard;
+    if (field != 0) {  // a text field keeps its keys, but Tab leaves it
         if (k != Key::Tab && k != Key::BackTab) return;
         c.keyboard = 0;
         c.keyboardName.clear();
     }
     auto group = topGroup(c.lastFocusables);
     if (group.empty()) return;
-    int at = -1;
+    int at = -1;  // where the focus is: on a control, else in the field that had the keyboard
     for (size_t i = 0; i < group.size(); ++i)
-        if (group[i]->id == c.focusId) at = static_cast<int>(i);
+        if (group[i]->id == c.focusId || (c.focusId == 0 && group[i]->id == field)) at = static_cast<int>(i);
     const int n = static_cast<int>(group.size());
     if (press) {
         if (at < 0) return;  // nothing focused: Enter and Space are not the menu's
         c.keyClickId = c.focusId;
     } else {
         at = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
-        c.focusId = group[static_cast<size_t>(at)]->id;
-        c.focused = group[static_cast<size_t>(at)]->button;
+        const Focusable& f = *group[static_cast<size_t>(at)];
+        c.focusId = f.id;
+        c.focused = f.button;
+        if (f.field) {  // typing goes there now, as after a press on it
+            c.keyboard = f.id;
+            c.keyboardName = f.name;
+        }
     }
     consumeKeyEvent();
 }
 
+void focusRecordField(std::uint32_t id, const Style& style, const Rect& phys) {
+    Context& c = ctx();
+    if (phys.width <= 0 || phys.height <= 0 || !currentClip().contains(phys.center())) return;
+    Focusable f{id, c.layer, gui::depth, RecordedButton{"", style.name, "", phys, gui::enabled}, true, c.lastName};
+    c.focusables.push_back(std::move(f));
+    if (c.focusId == id && c.focusHeldFrame != Time::frameCount) drawRing(phys);
+}
+
 void focusRecord(const RecordedButton& button) {
     Context& c = ctx();
-    c.focusables.push_back({c.lastPressId, c.layer, gui::depth, button});
+    c.focusables.push_back({c.lastPressId, c.layer, gui::depth, button, false, {}});
     if (c.focusId != 0 && c.lastPressId == c.focusId && c.focusHeldFrame != Time::frameCount) drawRing(button.rect);
 }
 
