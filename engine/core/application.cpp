@@ -216,7 +216,10 @@ void Application::runFrame() {
         g_guiEvent.eventIndex = index;
         for (auto* s : systems_) s->guiPassBegin(pass);
         const auto& order = g_guiOrder.of(scene);
-        g_guiList.walk(order, g_guiOrder.sortings, [](Component* c) { c->onGUI(); });
+        g_guiList.walk(order, g_guiOrder.sortings, [](Component* c) {
+            g_guiEvent.componentDepth = c->guiDepth;
+            c->onGUI();
+        });
         for (auto* s : systems_) s->guiPassEnd(pass);
     };
     runPass(GuiPass::Layout, -1);

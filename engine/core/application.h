@@ -37,6 +37,7 @@ enum class GuiPass { None, Layout, PointerDown, PointerUp, PointerMove, KeyDown,
 struct GuiEvent {
     GuiPass pass = GuiPass::None;
     int eventIndex = -1;  // index into Input::frameEvents() for event passes
+    int componentDepth = 0;  // guiDepth of the component whose onGUI runs
     static const GuiEvent& current();
 };
 

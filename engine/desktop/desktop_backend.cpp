@@ -146,6 +146,8 @@ bool DesktopBackend::open(const WindowOptions& wanted, std::string* error) {
     SDL_StartTextInput();
     if (!o.iconPath.empty()) setIcon(o.iconPath);
     handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    normalW_ = o.width;
+    normalH_ = o.height;
     handShown_ = false;
     updateSize();
     Clipboard::setPlatformSink([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
@@ -193,6 +195,10 @@ void DesktopBackend::updateSize() {
         dh = wh;
     }
     size_ = {static_cast<float>(dw), static_cast<float>(dh)};
+    if (!(SDL_GetWindowFlags(win(window_)) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) && ww > 0 && wh > 0) {
+        normalW_ = ww;
+        normalH_ = wh;
+    }
     impl_->feeder.setPixelScale({ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f,
                                  wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f});
 }
@@ -227,6 +233,11 @@ void DesktopBackend::resizeWindow(int width, int height) {
 void DesktopBackend::setFullscreen(bool on) {
     if (!window_) return;
     SDL_SetWindowFullscreen(win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Back from fullscreen, a window that was not maximised gets its normal
+    // size again (without a window manager, or when it opened fullscreen,
+    // nothing else would give it back).
+    if (!on && !(SDL_GetWindowFlags(win(window_)) & SDL_WINDOW_MAXIMIZED) && normalW_ > 0)
+        SDL_SetWindowSize(win(window_), normalW_, normalH_);
     updateSize();
     Application::get().requestRedraw();
 }

@@ -116,6 +116,7 @@ private:
     double lastFrameStart_ = -1;
     void* guiContext_ = nullptr;  // ImGui context the ImGui backends were set up for
     bool sdlStarted_ = false;
+    int normalW_ = 0, normalH_ = 0;  // the size as a normal window (neither maximised nor fullscreen)
     void* handCursor_ = nullptr;  // SDL_Cursor*
     bool handShown_ = false;
 };

@@ -6,6 +6,7 @@ namespace eng {
 
 WindowKeeper::WindowKeeper(Backend* backend, std::string dataDir) : backend_(backend), dataDir_(std::move(dataDir)) {
     if (auto stored = dataDir_.empty() ? std::nullopt : WindowStore::load(dataDir_)) saved_ = *stored;
+    current_ = saved_;  // a window that opens fullscreen keeps the stored normal size
     observe();
     if (saved_.width == 0) saved_ = current_;  // nothing stored yet: nothing to write until it changes
 }

@@ -59,7 +59,9 @@ struct Candidate {
 // A button or toggle as the key focus sees it (recorded in the Repaint pass).
 struct Focusable {
     std::uint32_t id = 0;
-    int layer = 0, depth = 0;
+    int layer = 0;
+    int componentDepth = 0;  // the drawing component's guiDepth
+    int depth = 0;           // gui::depth within it
     RecordedButton button;
     bool field = false;  // a text field: the focus gives it the keyboard
     std::string name;    // a text field's control name

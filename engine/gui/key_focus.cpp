@@ -13,18 +13,25 @@ namespace eng::gui {
 namespace detail {
 namespace {
 
-// The enabled controls of the topmost layer and, within it, the lowest depth,
-// in drawing order.
+// Which of two controls lies above the other as the pointer sees it: the
+// higher layer, then the component with the lower guiDepth, then the lower
+// depth within it. Equal: the same screen.
+int compareHeight(const Focusable& a, const Focusable& b) {
+    if (a.layer != b.layer) return a.layer > b.layer ? 1 : -1;
+    if (a.componentDepth != b.componentDepth) return a.componentDepth < b.componentDepth ? 1 : -1;
+    if (a.depth != b.depth) return a.depth < b.depth ? 1 : -1;
+    return 0;
+}
+
+// The enabled controls of the topmost screen, in drawing order.
 std::vector<const Focusable*> topGroup(const std::vector<Focusable>& all) {
     const Focusable* top = nullptr;
-    for (const auto& f : all) {
-        if (!f.button.enabled) continue;
-        if (!top || f.layer > top->layer || (f.layer == top->layer && f.depth < top->depth)) top = &f;
-    }
+    for (const auto& f : all)
+        if (f.button.enabled && (!top || compareHeight(f, *top) > 0)) top = &f;
     std::vector<const Focusable*> out;
     if (!top) return out;
     for (const auto& f : all)
-        if (f.button.enabled && f.layer == top->layer && f.depth == top->depth) out.push_back(&f);
+        if (f.button.enabled && compareHeight(f, *top) == 0) out.push_back(&f);
     return out;
 }
 
@@ -93,14 +100,15 @@ void focusBeginPass(GuiPass pass) {
 void focusRecordField(std::uint32_t id, const Style& style, const Rect& phys) {
     Context& c = ctx();
     if (phys.width <= 0 || phys.height <= 0 || !currentClip().contains(phys.center())) return;
-    Focusable f{id, c.layer, gui::depth, RecordedButton{"", style.name, "", phys, gui::enabled}, true, c.lastName};
+    Focusable f{id, c.layer, GuiEvent::current().componentDepth, gui::depth,
+                RecordedButton{"", style.name, "", phys, gui::enabled}, true, c.lastName};
     c.focusables.push_back(std::move(f));
     if (c.focusId == id && c.focusHeldFrame != Time::frameCount) drawRing(phys);
 }
 
 void focusRecord(const RecordedButton& button) {
     Context& c = ctx();
-    c.focusables.push_back({c.lastPressId, c.layer, gui::depth, button, false, {}});
+    c.focusables.push_back({c.lastPressId, c.layer, GuiEvent::current().componentDepth, gui::depth, button, false, {}});
     if (c.focusId != 0 && c.lastPressId == c.focusId && c.focusHeldFrame != Time::frameCount) drawRing(button.rect);
 }
 

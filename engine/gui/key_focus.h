@@ -8,7 +8,8 @@
 // - The topmost screen or popup is found as the pointer finds what it hits:
 //   among the enabled buttons and toggles of the last frame, those of the
 //   highest layer (the retained-mode UI's dialogs, then windows such as the
-//   popup, then the rest) and, within it, the lowest depth.
+//   popup, then the rest), of the component with the lowest guiDepth (drawn
+//   last) and, within it, of the lowest gui::depth.
 // - No focus is shown until a focus key is pressed (a touch screen never sees
 //   one); the first forward key focuses the first button in drawing order,
 //   the first backward key the last. A pointer press hides the focus.
