@@ -1,5 +1,6 @@
 #include "engine/runtime/systems.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/ads/ads_service.h"
@@ -21,6 +22,7 @@
 #include "engine/tween/tween.h"
 #include "engine/driver/driver.h"
 #include "engine/prefs/preferences.h"
+#include "engine/runtime/options.h"
 #include "engine/web/web_request.h"
 
 namespace eng {
@@ -55,6 +57,15 @@ bool locateObject(GameObject* o, Vec2& out) {
         return true;
     }
     return false;
+}
+
+// Earlier builds kept the cache inside the data folder; it can always be made
+// again, so it is removed there once rather than left to take room.
+void dropOldCache(const std::string& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    std::filesystem::remove_all(dir, ec);
+    if (!ec) Log::info("Removed the old picture cache " + dir + " (the cache is in " + defaultCacheDir() + " now)");
 }
 
 void installDriverHooks() {
@@ -145,8 +156,11 @@ void startAll(const Options& o, Backend* backend) {
     ui::registerTypes();
     ads::install();  // after the GUI: its cards are above every control
     auto renderer = std::make_unique<Renderer>();
-    // The picture the game opens on is kept in the data folder between launches.
-    if (!o.headless) renderer->cacheDir = app.info.dataPath + "/cache";
+    // The picture the game opens on is kept between launches: in the user's
+    // cache folder, or with --data-dir in that folder's cache/ (so a test's
+    // run keeps everything it writes in its own folder).
+    if (!o.headless) renderer->cacheDir = o.dataDir.empty() ? defaultCacheDir() : app.info.dataPath + "/cache";
+    if (!o.headless && o.dataDir.empty()) dropOldCache(app.info.dataPath + "/cache");
     g_systems.push_back(std::move(renderer));
     g_systems.push_back(std::make_unique<WebSystem>());
     g_systems.push_back(std::make_unique<WindowKeeper>(backend, o.headless ? "" : app.info.dataPath));
