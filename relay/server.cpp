@@ -40,6 +40,13 @@ eng::RelayRooms::Limits roomLimits(const ServerConfig& c) {
     l.heartbeatMs = std::max<std::uint32_t>(1, c.timeoutMs / 3);
     l.maxMessage = static_cast<std::uint32_t>(c.maxMessage);
     l.maxVersions = c.maxVersions;
+    // The rate limit below, in whole messages: what a client may send
+    // without ever being dropped for flooding.
+    if (c.rate > 0) {
+        double burst = c.burst > 0 ? c.burst : c.rate;
+        l.pace.perSecond = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(c.rate));
+        l.pace.burst = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(burst));
+    }
     return l;
 }
 

@@ -85,6 +85,7 @@ void RelayClient::close() {
     }
     peer_ = nullptr;
     linkUp_ = false;
+    pacer_.reset();
     if (host_ != nullptr) {
         enet_host_flush(host_);
         enet_host_destroy(host_);
@@ -93,6 +94,14 @@ void RelayClient::close() {
 }
 
 bool RelayClient::transmit(std::vector<std::uint8_t> bytes) {
+    if (peer_ == nullptr || !linkUp_) return false;
+    return pacer_.push(std::move(bytes), std::chrono::steady_clock::now(),
+                       [this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
+}
+
+void RelayClient::paced(const wire::Pace& pace) { pacer_.setPace(pace, std::chrono::steady_clock::now()); }
+
+bool RelayClient::sendNow(const std::vector<std::uint8_t>& bytes) {
     if (peer_ == nullptr || !linkUp_) return false;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
     if (packet == nullptr) return false;
@@ -105,7 +114,7 @@ bool RelayClient::transmit(std::vector<std::uint8_t> bytes) {
 }
 
 void RelayClient::heartbeat() {
-    if (heartbeatMs() == 0 || !linkUp_) return;
+    if (heartbeatMs() == 0 || !linkUp_ || pacer_.waiting() > 0) return;
     auto quiet = std::chrono::steady_clock::now() - lastSent_;
     if (quiet >= std::chrono::milliseconds(heartbeatMs())) send(wire::Heartbeat{});
 }
@@ -122,7 +131,7 @@ void RelayClient::poll() {
             switch (event.type) {
                 case ENET_EVENT_TYPE_CONNECT:
                     linkUp_ = true;
-                    enet_peer_timeout(peer_, 0, 0, 0);  // ENet's defaults once connected
+                    enet_peer_timeout(peer_, 0, kLinkTimeoutMs, kLinkTimeoutMs);
                     transmit(wire::encode(wire::ClientMessage{hello()}));
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
@@ -134,6 +143,7 @@ void RelayClient::poll() {
                     std::uint32_t code = event.data;
                     peer_ = nullptr;
                     linkUp_ = false;
+                    pacer_.reset();
                     enet_host_destroy(host_);
                     host_ = nullptr;
                     if (!wasUp)
@@ -147,6 +157,9 @@ void RelayClient::poll() {
                 case ENET_EVENT_TYPE_NONE: break;
             }
         }
+        if (host_ != nullptr)
+            pacer_.drain(std::chrono::steady_clock::now(),
+                         [this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
         heartbeat();
     }
     deliver();

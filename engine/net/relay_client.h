@@ -3,7 +3,12 @@
 // reliable ordered channel. connect() starts the handshake without waiting;
 // poll() services the socket without blocking, sends a heartbeat when the
 // client has been quiet for the interval the server asked for, and hands out
-// the events on the calling thread.
+// the events on the calling thread. What the client sends keeps under the
+// pace the server asked for (RelayPacer, real time); the rest waits.
+//
+// Liveness runs on the real clock in every backend: a server that stops
+// acknowledging is given up kLinkTimeoutMs after its first unanswered
+// packet (ENet pings a quiet link twice a second).
 //
 // Host names other than numeric addresses are resolved in connect(), which
 // may then wait for the system resolver; poll() never waits.
@@ -11,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/net/relay_pacer.h"
 #include "engine/net/relay_session.h"
 
 struct _ENetHost;
@@ -20,6 +26,11 @@ namespace eng {
 
 class RelayClient : public RelaySession {
 public:
+    // Long enough for a device that got no CPU for a few seconds or a mobile
+    // link that drops out as briefly, short enough that a relay that is gone
+    // is noticed within ten seconds.
+    static constexpr std::uint32_t kLinkTimeoutMs = 8000;
+
     RelayClient();
     ~RelayClient() override;
     RelayClient(const RelayClient&) = delete;
@@ -36,6 +47,8 @@ public:
 private:
     bool transmit(std::vector<std::uint8_t> bytes) override;
     void follow(const wire::Redirect& redirect) override;
+    void paced(const wire::Pace& pace) override;
+    bool sendNow(const std::vector<std::uint8_t>& bytes);
     bool open(const std::string& host, std::uint16_t port);
     void close();
     void heartbeat();
@@ -45,6 +58,7 @@ private:
     bool linkUp_ = false;  // the ENet connection is established
     std::uint32_t connectTimeoutMs_ = 5000;
     std::chrono::steady_clock::time_point lastSent_;
+    RelayPacer pacer_;
 };
 
 }  // namespace eng
