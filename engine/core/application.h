@@ -65,6 +65,8 @@ struct WindowState {
     int drawableWidth = 0, drawableHeight = 0;
     bool fullscreen = false;
     bool maximized = false;
+    std::string title;  // empty headless
+    bool icon = false;  // the game's icon was given to the window
 };
 
 // What differs between headless and desktop.

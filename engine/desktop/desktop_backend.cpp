@@ -144,6 +144,7 @@ bool DesktopBackend::open(const WindowOptions& wanted, std::string* error) {
     paused_ = false;
     impl_->pending.clear();
     SDL_StartTextInput();
+    iconSet_ = false;
     if (!o.iconPath.empty()) setIcon(o.iconPath);
     handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     normalW_ = o.width;
@@ -217,6 +218,8 @@ WindowState DesktopBackend::windowState() const {
     Uint32 f = SDL_GetWindowFlags(win(window_));
     s.fullscreen = (f & SDL_WINDOW_FULLSCREEN) != 0;
     s.maximized = (f & SDL_WINDOW_MAXIMIZED) != 0;
+    s.title = SDL_GetWindowTitle(win(window_));
+    s.icon = iconSet_;
     return s;
 }
 
@@ -257,6 +260,7 @@ void DesktopBackend::setIcon(const std::string& path) {
     if (!icon) return;
     SDL_SetWindowIcon(win(window_), icon);  // SDL copies the pixels
     SDL_FreeSurface(icon);
+    iconSet_ = true;
 }
 
 void DesktopBackend::updateCursor() {

@@ -119,6 +119,7 @@ private:
     int normalW_ = 0, normalH_ = 0;  // the size as a normal window (neither maximised nor fullscreen)
     void* handCursor_ = nullptr;  // SDL_Cursor*
     bool handShown_ = false;
+    bool iconSet_ = false;
 };
 
 }  // namespace eng

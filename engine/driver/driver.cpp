@@ -215,7 +215,8 @@ Json buildState(const DriverHooks& hooks, bool drain) {
         WindowState w = b->windowState();
         s["window"] = Json{{"width", w.width},           {"height", w.height},
                            {"drawableWidth", w.drawableWidth}, {"drawableHeight", w.drawableHeight},
-                           {"fullscreen", w.fullscreen}, {"maximized", w.maximized}};
+                           {"fullscreen", w.fullscreen}, {"maximized", w.maximized},
+                           {"title", w.title},           {"icon", w.icon}};
     }
     s["cursor"] = PointerCursor::handWanted() ? "hand" : "arrow";
     Json focus;  // null: no key focus shown

@@ -78,7 +78,10 @@ TEST(StoredWindow, SizeAndFullscreenAreKeptForTheNextStart) {
     {
         KeyPlayer g(Where::Window, args);
         if (!g.started()) GTEST_SKIP() << "the game could not open a window here";
-        EXPECT_EQ(windowOf(g)["width"], 540) << "the first start's size";
+        json w = windowOf(g);
+        EXPECT_EQ(w["width"], 540) << "the first start's size";
+        EXPECT_EQ(w["title"], "Ludo");
+        EXPECT_EQ(w["icon"], true);
         g.p.ok("resize 700 500");
         g.p.ok("frames 30");
         EXPECT_EQ(g.p.finish(), 0);
