@@ -96,7 +96,9 @@ void LudoGameLogic::keyPlay() {
 
     const bool colourChoice = gameStatus == kStateColourVsComputer || gameStatus == kStateColoursLocal;
     const bool matchKeys = playMode != kModeNone && matchRunning(gameStatus) && !gameOver;
-    if (!S::gameIsPlaying || shellHasTouch() || (!colourChoice && !matchKeys)) return;
+    // An ad card over the game holds the game's keys: the menus' focus then
+    // serves the card's own buttons.
+    if (!S::gameIsPlaying || shellHasTouch() || Input::gameInputHeld() || (!colourChoice && !matchKeys)) return;
     eng::gui::holdKeyFocus();
 
     if (colourChoice) {
