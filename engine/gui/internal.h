@@ -116,6 +116,7 @@ struct Context {
     RecordedButton focused;
     std::uint32_t keyClickId = 0;
     long focusHeldFrame = -1;
+    bool keysLead = false;  // the player moves by keys (until the next pointer press)
     std::uint32_t lastPressId = 0;  // the control pressControl ran for last
     std::vector<Focusable> focusables, lastFocusables;
     // a press inside a scroll view, which becomes a drag once it moves

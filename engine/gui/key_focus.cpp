@@ -54,11 +54,22 @@ void drawRing(const Rect& r) {
 }
 }  // namespace
 
+void focusOn(const Focusable& f) {
+    Context& c = ctx();
+    c.focusId = f.id;
+    c.focused = f.button;
+    if (f.field) {  // typing goes there now, as after a press on it
+        c.keyboard = f.id;
+        c.keyboardName = f.name;
+    }
+}
+
 void focusBeginPass(GuiPass pass) {
     Context& c = ctx();
     c.keyClickId = 0;
     if (pass == GuiPass::PointerDown) {
         c.focusId = 0;  // the pointer took over
+        c.keysLead = false;
         return;
     }
     if (pass != GuiPass::KeyDown || c.focusHeldFrame == Time::frameCount) return;
@@ -86,13 +97,8 @@ void focusBeginPass(GuiPass pass) {
         c.keyClickId = c.focusId;
     } else {
         at = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
-        const Focusable& f = *group[static_cast<size_t>(at)];
-        c.focusId = f.id;
-        c.focused = f.button;
-        if (f.field) {  // typing goes there now, as after a press on it
-            c.keyboard = f.id;
-            c.keyboardName = f.name;
-        }
+        focusOn(*group[static_cast<size_t>(at)]);
+        c.keysLead = true;
     }
     consumeKeyEvent();
 }
@@ -116,14 +122,20 @@ void focusEndFrame() {
     Context& c = ctx();
     std::swap(c.lastFocusables, c.focusables);
     c.focusables.clear();
-    if (c.focusHeldFrame == Time::frameCount) c.focusId = 0;
-    if (c.focusId == 0) return;
-    for (const Focusable* f : topGroup(c.lastFocusables))
-        if (f->id == c.focusId && sameButton(f->button, c.focused)) {
+    if (c.focusHeldFrame == Time::frameCount) {
+        c.focusId = 0;
+        return;
+    }
+    auto group = topGroup(c.lastFocusables);
+    for (const Focusable* f : group)
+        if (c.focusId != 0 && f->id == c.focusId && sameButton(f->button, c.focused)) {
             c.focused = f->button;  // it may have moved (a screen sliding in)
             return;
         }
-    c.focusId = 0;  // its screen went
+    // Its screen went (or none was shown): a player moving by keys finds the
+    // focus on the first control of the screen now on top.
+    c.focusId = 0;
+    if (c.keysLead && !group.empty()) focusOn(*group.front());
 }
 
 }  // namespace detail

@@ -14,8 +14,10 @@
 //   one); the first forward key focuses the first button in drawing order,
 //   the first backward key the last. A pointer press hides the focus.
 // - The focus stays on its button while the button stays in the topmost
-//   group under the same text and style; when its screen goes (the button
-//   pressed opened another one), the focus goes with it.
+//   group under the same text and style. When its screen goes (the button
+//   pressed opened another one, a popup came up), a player who moves by keys
+//   (a focus key pressed since the last pointer press) finds the focus on the
+//   first control of the screen now on top.
 // - A text field with the keyboard keeps its keys (typing, Space, Enter,
 //   the arrows); Tab and Shift+Tab leave it for the buttons.
 // - The game takes the keys for itself where they mean something else (the

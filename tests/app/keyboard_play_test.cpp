@@ -171,10 +171,14 @@ TEST_P(ByKeys, DigitsPickThePlayersChipsByNumber) {
     ASSERT_TRUE(g.until("popup.open == true", 2));
     std::string refusal = g.state()["popup"]["text"];
     EXPECT_FALSE(refusal.empty());
-    g.key("Space");  // the match does not take keys while the popup is up
+    // The player moves by keys: the focus is on the popup's Ok, and Space
+    // answers it; the match takes no key while the popup is up.
+    g.p.ok("wait 0.5");
+    EXPECT_EQ(g.focus(), "Ok");
+    g.key("Space");
     EXPECT_EQ(g.state()["gameStatus"], 95);
-    g.answerPopupByKeys("Ok");
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(g.until("popup.open == false", 3));
+    g.p.ok("frames 2");
     g.key("3");
     s = g.state();
     EXPECT_EQ(s["gameStatus"], 96);

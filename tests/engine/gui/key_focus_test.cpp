@@ -47,9 +47,7 @@ TEST_F(GuiTest, KeyFocusVisitsTheTopmostScreensEnabledButtonsAndEnterClicks) {
 
     popup = true;
     frame();
-    EXPECT_EQ(focused(), "") << "the focus went with its screen's turn on top";
-    key(Key::Down);
-    EXPECT_EQ(focused(), "Yes");
+    EXPECT_EQ(focused(), "Yes") << "a player moving by keys finds it on the popup's first button";
     key(Key::Down);
     key(Key::Down);
     EXPECT_EQ(focused(), "Yes") << "only the popup's buttons";
@@ -87,6 +85,8 @@ TEST_F(GuiTest, KeyFocusPrefersTheLowerDepthAndGivesWayToTheGameAndThePointer) {
     EXPECT_EQ(focused(), "") << "a pointer press hides it";
     key(Key::Return);
     EXPECT_EQ(pressed, 0) << "Enter without a focus presses nothing";
+    frames(3);
+    EXPECT_EQ(focused(), "") << "after a pointer press the focus is not brought back";
 }
 
 TEST_F(GuiTest, ATextFieldKeepsItsKeysAndTabLeavesIt) {
