@@ -72,6 +72,9 @@ bool RelayClient::open(const std::string& host, std::uint16_t port) {
 
 void RelayClient::disconnect() {
     if (host_ == nullptr && state() == RelayState::Disconnected) return;
+    // What still waits for the pace (a match's last move, say) leaves now.
+    pacer_.flush([this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
+    if (host_ != nullptr) enet_host_flush(host_);
     close();
     discardEvents();
     endSession(RelayDisconnectCause::Local, 0, false);
@@ -119,6 +122,22 @@ void RelayClient::heartbeat() {
     if (quiet >= std::chrono::milliseconds(heartbeatMs())) send(wire::Heartbeat{});
 }
 
+bool RelayClient::linkSilent() {
+    // ENet pings a quiet link every 500 ms and the server acknowledges every
+    // reliable datagram, so a live server is heard from twice a second.
+    // Everything that waited in the socket has been read by now. A client
+    // that did not run for a while (a stalled device) gives the server a
+    // whole time-out from when it runs again.
+    if (peer_ == nullptr || !linkUp_) return false;
+    std::uint32_t now = enet_time_get();
+    constexpr std::uint32_t kStallMs = 1000;
+    if (now - lastPollAt_ > kStallMs) listenFrom_ = now;
+    lastPollAt_ = now;
+    std::uint32_t heard = peer_->lastReceiveTime;
+    if (heard == 0 || now - listenFrom_ < now - heard) heard = listenFrom_;
+    return now - heard > kRelayLinkTimeoutMs;
+}
+
 void RelayClient::poll() {
     if (host_ != nullptr) {
         ENetEvent event;
@@ -131,7 +150,11 @@ void RelayClient::poll() {
             switch (event.type) {
                 case ENET_EVENT_TYPE_CONNECT:
                     linkUp_ = true;
-                    enet_peer_timeout(peer_, 0, kLinkTimeoutMs, kLinkTimeoutMs);
+                    listenFrom_ = lastPollAt_ = enet_time_get();
+                    // ENet's own time-out is only the backstop (it runs before a
+                    // service call reads what waited in the socket); linkSilent()
+                    // decides, after the read.
+                    enet_peer_timeout(peer_, 0, 2 * kRelayLinkTimeoutMs, 2 * kRelayLinkTimeoutMs);
                     transmit(wire::encode(wire::ClientMessage{hello()}));
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
@@ -156,6 +179,12 @@ void RelayClient::poll() {
                 }
                 case ENET_EVENT_TYPE_NONE: break;
             }
+        }
+        if (host_ != nullptr && linkSilent()) {
+            Log::warning("Relay: the server has not answered for " + std::to_string(kRelayLinkTimeoutMs / 1000) +
+                         " s; connection lost");
+            close();
+            endSession(RelayDisconnectCause::Lost, 0, false);
         }
         if (host_ != nullptr)
             pacer_.drain(std::chrono::steady_clock::now(),

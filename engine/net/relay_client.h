@@ -7,7 +7,7 @@
 // pace the server asked for (RelayPacer, real time); the rest waits.
 //
 // Liveness runs on the real clock in every backend: a server that stops
-// acknowledging is given up kLinkTimeoutMs after its first unanswered
+// acknowledging is given up kRelayLinkTimeoutMs after its first unanswered
 // packet (ENet pings a quiet link twice a second).
 //
 // Host names other than numeric addresses are resolved in connect(), which
@@ -26,10 +26,6 @@ namespace eng {
 
 class RelayClient : public RelaySession {
 public:
-    // Long enough for a device that got no CPU for a few seconds or a mobile
-    // link that drops out as briefly, short enough that a relay that is gone
-    // is noticed within ten seconds.
-    static constexpr std::uint32_t kLinkTimeoutMs = 8000;
 
     RelayClient();
     ~RelayClient() override;
@@ -52,10 +48,15 @@ private:
     bool open(const std::string& host, std::uint16_t port);
     void close();
     void heartbeat();
+    bool linkSilent();
 
     _ENetHost* host_ = nullptr;
     _ENetPeer* peer_ = nullptr;
     bool linkUp_ = false;  // the ENet connection is established
+    // ENet's clock: silence counts from listenFrom_ (the link's start, or
+    // the end of a stall of this client) at the earliest.
+    std::uint32_t listenFrom_ = 0;
+    std::uint32_t lastPollAt_ = 0;
     std::uint32_t connectTimeoutMs_ = 5000;
     std::chrono::steady_clock::time_point lastSent_;
     RelayPacer pacer_;

@@ -41,6 +41,10 @@ void RelayPacer::drain(Clock::time_point now, const Send& send) {
     }
 }
 
+void RelayPacer::flush(const Send& send) {
+    while (!queue_.empty() && send(queue_.front())) queue_.pop_front();
+}
+
 void RelayPacer::reset() {
     queue_.clear();
     rate_ = burst_ = tokens_ = 0;

@@ -46,6 +46,9 @@ public:
     bool push(Bytes bytes, Clock::time_point now, const Send& send);
     // Sends what the budget allows of the queue, in order.
     void drain(Clock::time_point now, const Send& send);
+    // Sends everything that waits, whatever the budget (the client is
+    // leaving: its last words go rather than being thrown away).
+    void flush(const Send& send);
     // Forgets the queue and the pace (the connection ended).
     void reset();
 

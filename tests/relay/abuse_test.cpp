@@ -208,7 +208,7 @@ TEST(RelayAbuse, SlowReadersAreDroppedBeforeTheirQueuesGrowWithoutBound) {
 
 TEST(RelayAbuse, APeerThatVanishesLeavesItsRoomWithinTheKeepAlive) {
     relay::ServerConfig config;
-    config.peerTimeoutMs = 1000;  // the default is 5 s; the silence time-out stays 30 s
+    config.peerTimeoutMs = 1000;  // the default is 8 s; the silence time-out stays 30 s
     RelayHarness h(config);
     Recorder& a = h.add();
     ASSERT_TRUE(h.connect(a, "A"));
@@ -221,7 +221,8 @@ TEST(RelayAbuse, APeerThatVanishesLeavesItsRoomWithinTheKeepAlive) {
     // ENet left to itself takes 5 to 30 s, depending on the round trip.
     EXPECT_TRUE(h.pump([&] { return a.has(RelayEventType::PlayerLeft); }, 4000));
     EXPECT_EQ(h.server->stats().timedOut, 0u) << "ENet's keep-alive, not the 30 s silence";
-    EXPECT_EQ(relay::ServerConfig{}.peerTimeoutMs, 5000u);
+    // Both ends of a link wait for each other alike by default.
+    EXPECT_EQ(relay::ServerConfig{}.peerTimeoutMs, eng::kRelayLinkTimeoutMs);
 }
 
 TEST(RelayAbuse, VersionStringsAreCappedAndForgottenWhenUnused) {

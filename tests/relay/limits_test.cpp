@@ -62,6 +62,30 @@ TEST(RelayLimits, RateLimitDropsTheExcessOfABurst) {
     EXPECT_EQ(h.server->stats().rateLimited + got.size(), 30u);
 }
 
+// The server reads what a client sent at its pace while the server was busy
+// elsewhere all at once: that is not a burst of the client's.
+TEST(RelayLimits, AServerThatWasBusyDoesNotCountItsOwnStallAgainstItsClients) {
+    relay::ServerConfig config;
+    config.rate = 100;
+    config.burst = 20;
+    RelayHarness h(config);
+    Recorder& a = h.add();
+    Recorder& b = h.add();
+    ASSERT_TRUE(h.pair(a, b, "stall"));
+    h.settle(300);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(a->call("m", {i}, RelayTarget::Others));
+    // Half a second in which only the client runs: it sends at its pace
+    // (10 at once, then 80 a second), the server reads nothing.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+        a->poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(h.pump([&] { return b.calls().size() == 60; })) << b.calls().size();
+    EXPECT_EQ(h.server->stats().rateLimited, 0u);
+    EXPECT_EQ(h.server->stats().flooding, 0u);
+}
+
 TEST(RelayLimits, ConnectionsBeyondMaxClientsAreRefused) {
     relay::ServerConfig config;
     config.maxClients = 2;

@@ -86,9 +86,22 @@ TEST(RelayPacer, AFullQueueRefusesAndALinkThatFailsKeepsWhatWaits) {
 
     w.up = false;
     p.drain(t + 10s, w.send());
+    p.flush(w.send());
     EXPECT_EQ(p.waiting(), RelayPacer::kMaxWaiting);
     p.reset();
     EXPECT_EQ(p.waiting(), 0u);
     w.up = true;
     EXPECT_TRUE(p.push({9}, t + 20s, w.send())) << "after a reset nothing limits";
+}
+
+TEST(RelayPacer, FlushSendsEverythingThatWaitsWhateverTheBudget) {
+    RelayPacer p;
+    Wire w;
+    auto t = RelayPacer::Clock::now();
+    p.setPace({10, 2}, t);
+    for (std::uint8_t i = 0; i < 5; ++i) p.push(msg(i), t, w.send());
+    ASSERT_EQ(w.sent.size(), 1u);
+    p.flush(w.send());
+    EXPECT_EQ(w.sent.size(), 5u);
+    EXPECT_EQ(p.waiting(), 0u);
 }
