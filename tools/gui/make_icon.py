@@ -33,9 +33,11 @@ def icon(n):
 
 
 def focus_ring(n):
+    # The gold of the menus' focus frame, on a dark band that shows it on
+    # light squares too.
     c = Canvas(n, n)
-    c.shape(ring(n / 2, n / 2, n / 2 - 9, 12), hex_color("#202020", 0.6))
-    c.shape(ring(n / 2, n / 2, n / 2 - 9, 7), hex_color("#ffffff"))
+    c.shape(ring(n / 2, n / 2, n / 2 - 14, 24), hex_color("#1a1a1a", 0.75))
+    c.shape(ring(n / 2, n / 2, n / 2 - 14, 14), hex_color("#ffd640"))
     return c
 
 

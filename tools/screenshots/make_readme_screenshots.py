@@ -144,6 +144,7 @@ def main():
             g.until("popup.open == false", 3)
         g.press_by_keys("Play online with a friend")
         g.until("gameStatus == 8", 10)
+        g.send("tap 270 800")  # on nothing: the picture without the key focus
         g.shot("online-waiting.png")
         g.quit()
     finally:
