@@ -67,6 +67,13 @@ SdlInputFeeder::Result SdlInputFeeder::feed(const SDL_Event& e, bool nextIsMotio
         case SDL_KEYUP: {
             Key k = keyFromSdl(e.key.keysym.sym, e.key.keysym.mod);
             if (k == Key::None) return Result::Ignored;
+            if (k == Key::Tab || k == Key::BackTab) {
+                // Shift may have been let go before Tab (or pressed after it):
+                // whichever of the two went down comes up.
+                for (Key t : {Key::Tab, Key::BackTab})
+                    if (Input::key(t)) Input::feedKeyUp(t);
+                return Result::Used;
+            }
             Input::feedKeyUp(k);
             return Result::Used;
         }
