@@ -40,7 +40,7 @@ bool sameButton(const RecordedButton& a, const RecordedButton& b) {
 }
 
 void drawRing(const Rect& r) {
-    // Outside the button, so it hides nothing of it: a light band on a dark one.
+    // Outside the button, so it hides nothing of it: a gold band inside a dark one.
     const float w = std::max(2.0f, std::min(r.width, r.height) * 0.06f);
     auto frame = [](const Rect& o, float t, Color c) {
         fillPhys({o.x, o.y, o.width, t}, c);
@@ -52,7 +52,6 @@ void drawRing(const Rect& r) {
     frame(outer, w, Color(0.1f, 0.1f, 0.1f, 0.8f));
     frame({outer.x + w, outer.y + w, outer.width - 2 * w, outer.height - 2 * w}, w, Color(1.0f, 0.84f, 0.25f, 1));
 }
-}  // namespace
 
 void focusOn(const Focusable& f) {
     Context& c = ctx();
@@ -63,6 +62,7 @@ void focusOn(const Focusable& f) {
         c.keyboardName = f.name;
     }
 }
+}  // namespace
 
 void focusBeginPass(GuiPass pass) {
     Context& c = ctx();
