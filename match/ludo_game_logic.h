@@ -86,7 +86,7 @@ public:
     static inline eng::GameObject* colorCam = nullptr;  // "ChooseColorCam"
     static inline bool noswitchBlink = false;
     static inline std::string chatMessageOut;
-    // The keys' focus (match_keys.h): a chip of the colour in turn, or
+    // The keys' focus (match_keys.cpp): a chip of the colour in turn, or
     // kNoChip; during the colour choice a colour, or -1.
     static inline int focusChip = kNoChip;
     static inline int focusColour = -1;
