@@ -214,10 +214,16 @@ float sliderBehaviour(const Rect& rect, float value, float a, float b, const Sty
         t = std::clamp((centre - start) / travel, 0.0f, 1.0f);
         out = a + t * range;
     }
+    // Left or Right on the focused slider: a tenth of its range (key_focus.h).
+    if (c.pass == GuiPass::KeyDown && c.keyStep != 0 && c.focusId == id && gui::enabled) {
+        t = std::clamp(t + 0.1f * static_cast<float>(c.keyStep), 0.0f, 1.0f);
+        out = a + t * range;
+    }
     if (repaint()) {
         DrawState ts;
         ts.hover = hoverable(phys, id);
         drawStyle(track, rect, {}, ts);
+        focusRecordSlider(id, track, phys);
         DrawState hs;
         hs.active = c.hot == id;
         drawStyle(thumb, thumbRect(t), {}, hs);

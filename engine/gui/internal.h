@@ -64,6 +64,7 @@ struct Focusable {
     int depth = 0;           // gui::depth within it
     RecordedButton button;
     bool field = false;  // a text field: the focus gives it the keyboard
+    bool slider = false; // a slider: Left and Right move its value
     std::string name;    // a text field's control name
 };
 
@@ -115,8 +116,10 @@ struct Context {
     std::uint32_t focusId = 0;
     RecordedButton focused;
     std::uint32_t keyClickId = 0;
+    int keyStep = 0;  // -1 or +1: Left or Right on the focused slider in this pass
     long focusHeldFrame = -1;
-    bool keysLead = false;  // the player moves by keys (until the next pointer press)
+    bool keysLead = false;   // the player moves by keys (until the next pointer press)
+    bool focusAuto = false;  // the focus was put on a new screen's first control, not moved there
     std::uint32_t lastPressId = 0;  // the control pressControl ran for last
     std::vector<Focusable> focusables, lastFocusables;
     // a press inside a scroll view, which becomes a drag once it moves
@@ -198,7 +201,8 @@ void recordLabel(const std::string& text, const Style& style, const Rect& phys);
 // --- key focus (key_focus.cpp)
 void focusBeginPass(GuiPass pass);  // moves the focus or arms a key click
 void focusRecord(const RecordedButton& button);
-void focusRecordField(std::uint32_t id, const Style& style, const Rect& phys);  // Repaint: a text field drawn  // Repaint: a focusable control drawn
+void focusRecordField(std::uint32_t id, const Style& style, const Rect& phys);  // Repaint: a text field drawn
+void focusRecordSlider(std::uint32_t id, const Style& style, const Rect& phys);  // Repaint: a slider drawn  // Repaint: a focusable control drawn
 void focusEndFrame();
 
 // --- layout hooks (gui_layout.cpp)

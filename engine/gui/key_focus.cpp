@@ -67,9 +67,10 @@ void focusOn(const Focusable& f) {
 void focusBeginPass(GuiPass pass) {
     Context& c = ctx();
     c.keyClickId = 0;
+    c.keyStep = 0;
     if (pass == GuiPass::PointerDown) {
         c.focusId = 0;  // the pointer took over
-        c.keysLead = false;
+        c.keysLead = c.focusAuto = false;
         return;
     }
     if (pass != GuiPass::KeyDown || c.focusHeldFrame == Time::frameCount) return;
@@ -92,29 +93,38 @@ void focusBeginPass(GuiPass pass) {
     for (size_t i = 0; i < group.size(); ++i)
         if (group[i]->id == c.focusId || (c.focusId == 0 && group[i]->id == field)) at = static_cast<int>(i);
     const int n = static_cast<int>(group.size());
-    if (press) {
+    if (at >= 0 && group[static_cast<size_t>(at)]->slider && (k == Key::Left || k == Key::Right)) {
+        c.keyStep = k == Key::Right ? 1 : -1;  // a focused slider takes the sideways keys
+    } else if (press) {
         if (at < 0) return;  // nothing focused: Enter and Space are not the menu's
         c.keyClickId = c.focusId;
     } else {
         at = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
         focusOn(*group[static_cast<size_t>(at)]);
         c.keysLead = true;
+        c.focusAuto = false;
     }
     consumeKeyEvent();
 }
 
-void focusRecordField(std::uint32_t id, const Style& style, const Rect& phys) {
+namespace {
+void recordControl(std::uint32_t id, const Style& style, const Rect& phys, bool field) {
     Context& c = ctx();
     if (phys.width <= 0 || phys.height <= 0 || !currentClip().contains(phys.center())) return;
     Focusable f{id, c.layer, GuiEvent::current().componentDepth, gui::depth,
-                RecordedButton{"", style.name, "", phys, gui::enabled}, true, c.lastName};
+                RecordedButton{"", style.name, "", phys, gui::enabled}, field, !field, field ? c.lastName : ""};
     c.focusables.push_back(std::move(f));
     if (c.focusId == id && c.focusHeldFrame != Time::frameCount) drawRing(phys);
 }
+}  // namespace
+
+void focusRecordField(std::uint32_t id, const Style& style, const Rect& phys) { recordControl(id, style, phys, true); }
+void focusRecordSlider(std::uint32_t id, const Style& style, const Rect& phys) { recordControl(id, style, phys, false); }
 
 void focusRecord(const RecordedButton& button) {
     Context& c = ctx();
-    c.focusables.push_back({c.lastPressId, c.layer, GuiEvent::current().componentDepth, gui::depth, button, false, {}});
+    c.focusables.push_back(
+        {c.lastPressId, c.layer, GuiEvent::current().componentDepth, gui::depth, button, false, false, {}});
     if (c.focusId != 0 && c.lastPressId == c.focusId && c.focusHeldFrame != Time::frameCount) drawRing(button.rect);
 }
 
@@ -127,15 +137,22 @@ void focusEndFrame() {
         return;
     }
     auto group = topGroup(c.lastFocusables);
-    for (const Focusable* f : group)
-        if (c.focusId != 0 && f->id == c.focusId && sameButton(f->button, c.focused)) {
-            c.focused = f->button;  // it may have moved (a screen sliding in)
-            return;
-        }
+    if (!c.focusAuto)
+        for (const Focusable* f : group)
+            if (c.focusId != 0 && f->id == c.focusId && sameButton(f->button, c.focused)) {
+                c.focused = f->button;  // it may have moved (a screen sliding in)
+                return;
+            }
     // Its screen went (or none was shown): a player moving by keys finds the
-    // focus on the first control of the screen now on top.
+    // focus on the first control of the screen now on top, and keeps finding
+    // it there while that screen builds up (slides in) until a key moves it.
     c.focusId = 0;
-    if (c.keysLead && !group.empty()) focusOn(*group.front());
+    if (!c.keysLead || group.empty()) {
+        c.focusAuto = false;
+        return;
+    }
+    focusOn(*group.front());
+    c.focusAuto = true;
 }
 
 }  // namespace detail

@@ -1,6 +1,6 @@
 #pragma once
-// Menus with the keys: a visible focus on one button of the topmost screen or
-// popup, moved by the arrow keys (Down and Right forwards, Up and Left
+// Menus with the keys: a visible focus on one control of the topmost screen
+// or popup, moved by the arrow keys (Down and Right forwards, Up and Left
 // backwards) and by Tab / Shift+Tab; Enter or Space presses the focused
 // button exactly as a click does (its Button() returns true, a toggle
 // flips), in the pass of that key.
@@ -18,8 +18,10 @@
 //   pressed opened another one, a popup came up), a player who moves by keys
 //   (a focus key pressed since the last pointer press) finds the focus on the
 //   first control of the screen now on top.
-// - A text field with the keyboard keeps its keys (typing, Space, Enter,
-//   the arrows); Tab and Shift+Tab leave it for the buttons.
+// - Text fields and sliders take the focus too. A text field with the
+//   keyboard keeps its keys (typing, Space, Enter, the arrows); Tab and
+//   Shift+Tab leave it. On a focused slider Left and Right move the value by
+//   a tenth of its range (Up, Down and Tab move the focus on).
 // - The game takes the keys for itself where they mean something else (the
 //   match: throw, chips): holdKeyFocus() in a frame's update turns the menu
 //   keys off for that frame and hides the focus.

@@ -232,6 +232,26 @@ TEST_P(ByKeys, MenusMoveAVisibleFocusAndEnterPresses) {
     EXPECT_TRUE(g.until("selectPlayers == false", 2));
 }
 
+TEST(ByKeysSettings, LevelsAndSwitchesChangeWithTheKeys) {
+    KeyPlayer g(Where::Headless, {"--screen", "540x960"});
+    ASSERT_TRUE(g.started());
+    g.pressByKeys("SETTINGS");
+    ASSERT_TRUE(g.until("showSettings == true", 2));
+    g.p.ok("frames 30");  // it slides in
+    json before = g.state();
+    // The new screen's first control has the focus: the music level.
+    EXPECT_EQ(g.state()["keyFocus"]["style"], "musicSlider");
+    g.key("Left");
+    g.key("Left");
+    EXPECT_NEAR(g.state()["musicSlider"].get<double>(), before["musicSlider"].get<double>() - 0.2, 1e-3);
+    g.key("Down");  // the sound level
+    g.key("Right");
+    EXPECT_NEAR(g.state()["soundSlider"].get<double>(), std::min(1.0, before["soundSlider"].get<double>() + 0.1), 1e-3);
+    EXPECT_TRUE(g.focusOn("ONOFFSW_TXT"));
+    g.key("Space");
+    EXPECT_NE(g.state()["onOffSwitch"], before["onOffSwitch"]) << "Space flips the focused switch";
+}
+
 TEST(ByKeysTextFields, KeepTheirKeysAndTabLeavesThem) {
     KeyPlayer g(Where::Headless);
     ASSERT_TRUE(g.started());

@@ -110,3 +110,19 @@ TEST_F(GuiTest, ATextFieldKeepsItsKeysAndTabLeavesIt) {
     key(Key::Return);
     EXPECT_TRUE(ok);
 }
+
+TEST_F(GuiTest, AFocusedSliderMovesATenthWithLeftAndRight) {
+    float level = 0.5f;
+    probe([&] { level = gui::HorizontalSlider({0, 0, 400, 40}, level, 0, 2); });
+    frame();
+    key(Key::Down);
+    ASSERT_TRUE(gui::keyFocus().has_value()) << "a slider takes the focus";
+    key(Key::Right);
+    EXPECT_NEAR(level, 0.7f, 1e-4);
+    for (int i = 0; i < 12; ++i) key(Key::Right);
+    EXPECT_FLOAT_EQ(level, 2.0f) << "held at its end";
+    key(Key::Left);
+    EXPECT_NEAR(level, 1.8f, 1e-4);
+    key(Key::Down);  // the only control: the focus stays, the value too
+    EXPECT_NEAR(level, 1.8f, 1e-4);
+}
