@@ -54,6 +54,8 @@ void LudoGameLogic::resetClassState() {
     colorCam = nullptr;
     noswitchBlink = false;
     chatMessageOut.clear();
+    focusChip = kNoChip;
+    focusColour = -1;
     g_instance = nullptr;
 }
 
@@ -218,7 +220,9 @@ void LudoGameLogic::update() {
         }
     }
 
-    // 10. chip choice and the decided move, while no shell overlay is up
+    // 10. the keys; chip choice and the decided move, while no shell overlay is up
+    keyPlay();
+    pointerHints();
     if (S::gameIsPlaying && !S::masterGUITrigger) {
         if ((gameStatus == kStateThrowKnown || gameStatus == kStateChipChosen) && !computersTurn() && touchBegan) touchChip(touchAt);
         if (gameStatus == kStateMoveDecided && brikkeSelected != kNoChip) applyDecidedMove();

@@ -43,7 +43,8 @@ struct Texture {
 using TextureRef = std::shared_ptr<Texture>;
 
 namespace Resources {
-// The assets folder (default: the source tree's assets/, or $LUDO_ASSETS).
+// The assets folder: $LUDO_ASSETS, else <prefix>/share/ludo when the program
+// runs installed as <prefix>/bin/..., else the source tree's assets/.
 void setRoot(const std::string& assetsDir);
 const std::string& root();
 // Full path of an asset, trying the given extensions when the path has none;
