@@ -450,9 +450,12 @@ TEST_F(RenderWindowTest, TheFirstPictureIsKeptForTheNextStart) {
 
     frame();
     EXPECT_FALSE(renderer.lastFrameStats().layerFromCache);
+    EXPECT_TRUE(keptFiles().empty()) << "the first picture was read back before it was shown";
     const std::vector<unsigned char> drawn = pixels;
+    frame();
+    EXPECT_EQ(keptFiles().size(), 1u) << "the first picture was not kept on the frame after it";
 
-    restart();  // the file is written by the time the renderer has stopped
+    restart();
     ASSERT_EQ(keptFiles().size(), 1u);
     EXPECT_TRUE(renderer.lastFrameStats().layerFromCache);
     EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 1);
@@ -488,6 +491,55 @@ TEST_F(RenderWindowTest, TheFirstPictureIsKeptForTheNextStart) {
     EXPECT_TRUE(renderer.lastFrameStats().layerFromCache) << "the damaged file was not replaced";
     EXPECT_EQ(pixels, drawn);
     std::filesystem::remove_all(dir);
+}
+
+// A launch that ends right after its first frame still keeps its first
+// picture (read back as the renderer stops).
+TEST_F(RenderWindowTest, TheFirstPictureIsKeptWhenTheLaunchEndsAfterOneFrame) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("ludo_render_quit_" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(dir);
+    renderer.cacheDir = dir;
+    buildScene();
+    frame();
+    const std::vector<unsigned char> drawn = pixels;
+    renderer.shutdown();
+    ASSERT_TRUE(std::filesystem::exists(dir));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    frame();
+    EXPECT_TRUE(renderer.lastFrameStats().layerFromCache);
+    EXPECT_EQ(pixels, drawn);
+    std::filesystem::remove_all(dir);
+}
+
+// The first frame compiles the GUI's programs while its first picture is
+// rasterised, by drawing the GUI once with its triangles collapsed: none of
+// that reaches the screen, so the first frame shows exactly what a later
+// whole redraw of the same scene and GUI shows (text, pictures, shapes).
+TEST_F(RenderWindowTest, TheFirstFrameShowsTheGuiAsALaterOneDoes) {
+    buildScene();
+    TextureRef picture = Texture::solid({1, 0.5f, 0, 1}, 96, 96);  // a GUI picture of its own kind of size
+    struct Gui : EngineSystem {
+        TextureRef picture;
+        void guiBegin() override {
+            ImGui::NewFrame();
+            ImDrawList* front = ImGui::GetForegroundDrawList();
+            front->AddRectFilled({40, 160}, {230, 330}, IM_COL32(255, 255, 255, 110));
+            front->AddText({70, 230}, IM_COL32(0, 0, 0, 255), "Ludo 123");
+            auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(Resources::gpuHandle(*picture)));
+            front->AddImage(id, {10, 10}, {106, 106});
+        }
+        void guiEnd() override { ImGui::Render(); }
+    } gui;
+    gui.picture = picture;
+    startGui(gui);
+    frame();
+    ASSERT_EQ(renderer.lastFrameStats().staticLayerDraws, 1) << "not a first picture";
+    std::vector<unsigned char> first = redrawWhole();
+    EXPECT_EQ(worstDifference(first), 0) << "the first frame differs from a later whole redraw";
+    EXPECT_GT(at(58, 58).r, 200) << "the picture is not drawn";
+    EXPECT_LT(at(58, 58).b, 40);
+    stopGui(gui);
 }
 
 // A partial frame draws the GUI again only where it reaches into the redrawn
