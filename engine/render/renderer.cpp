@@ -105,15 +105,47 @@ void uploadMipChain(const std::uint8_t* pixels, int w, int h, int channels, GLin
     }
 }
 
+int powerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+// A GUI picture (one level, filtered linearly, clamped) is stored on a
+// texture with power-of-two sides, its last column and row repeated into the
+// rest, and drawn from the share it fills (Texture::uvScale): every sample
+// then reads what the unpadded texture gives (the repeated texels are what
+// clamping reads there), and the software rasteriser, which compiles a GUI
+// program per kind of texture side, needs one for all GUI pictures and the
+// font atlas (a second one took about 25 ms of the first frame).
+void uploadGuiPicture(Texture& t) {
+    const int w = powerOfTwoAtLeast(t.width), h = powerOfTwoAtLeast(t.height);
+    t.uvScaleX = static_cast<float>(t.width) / static_cast<float>(w);
+    t.uvScaleY = static_cast<float>(t.height) / static_cast<float>(h);
+    if (w == t.width && h == t.height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+        return;
+    }
+    std::vector<std::uint8_t> padded(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = t.rgba.data() + static_cast<size_t>(std::min(y, t.height - 1)) * t.width * 4;
+        std::uint8_t* out = padded.data() + static_cast<size_t>(y) * w * 4;
+        std::memcpy(out, row, static_cast<size_t>(t.width) * 4);
+        for (int x = t.width; x < w; ++x) std::memcpy(out + x * 4, row + (t.width - 1) * 4, 4);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+}
+
 unsigned uploadTexture(Texture& t) {
     GLuint id = t.gpuHandle;
     if (!id) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t.mipmaps) {
+        t.uvScaleX = t.uvScaleY = 1;
         uploadMipChain(t.rgba.data(), t.width, t.height, 4, GL_RGBA8, GL_RGBA);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+        uploadGuiPicture(t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);

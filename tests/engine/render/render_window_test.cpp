@@ -542,6 +542,43 @@ TEST_F(RenderWindowTest, TheFirstFrameShowsTheGuiAsALaterOneDoes) {
     stopGui(gui);
 }
 
+// A GUI picture whose sides are not powers of two goes up on a larger
+// texture (its last column and row repeated) and is drawn from the share it
+// fills: drawn big, each of its three columns shows where it belongs, the
+// last one not widened by the padding.
+TEST_F(RenderWindowTest, AGuiPictureOfAnySizeIsDrawnFromTheShareItFills) {
+    buildScene();
+    TextureRef picture = Texture::solid({1, 1, 1, 1}, 3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            std::uint8_t* p = picture->rgba.data() + (y * 3 + x) * 4;
+            p[0] = x == 0 ? 255 : 0;
+            p[1] = x == 1 ? 255 : 0;
+            p[2] = x == 2 ? 255 : 0;
+        }
+    picture->dirty = true;
+    struct Gui : EngineSystem {
+        TextureRef picture;
+        void guiBegin() override {
+            ImGui::NewFrame();
+            auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(Resources::gpuHandle(*picture)));
+            ImGui::GetForegroundDrawList()->AddImage(id, {0, 100}, {270, 190}, {0, 0},
+                                                     {picture->uvScaleX, picture->uvScaleY});
+        }
+        void guiEnd() override { ImGui::Render(); }
+    } gui;
+    gui.picture = picture;
+    startGui(gui);
+    frame();
+    EXPECT_LT(picture->uvScaleX, 1.0f) << "stored on a texture of its own size";
+    for (auto [x, column] : {std::pair{30, 0}, {135, 1}, {240, 2}}) {
+        Pixel p = at(x, 145);
+        EXPECT_GT((column == 0 ? p.r : column == 1 ? p.g : p.b), 200) << "column " << column << " at x " << x;
+        EXPECT_LT((column == 0 ? p.g : p.r), 40) << "column " << column << " at x " << x;
+    }
+    stopGui(gui);
+}
+
 // A partial frame draws the GUI again only where it reaches into the redrawn
 // rectangles, once each (a translucent panel over a moving box blends once),
 // and leaves the same picture as a whole redraw.
