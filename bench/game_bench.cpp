@@ -44,12 +44,35 @@
 //     the GUI 14-19, present 14. What is left is mostly the libraries and
 //     the driver's first use of each shader.
 //   - Window cold start, first launch (an empty data folder and an empty
-//     Mesa shader cache: 930-1,430 ms, 930-1,130 in quieter minutes): the
-//     GLSL and LLVM compiles of every shader variant the first frame uses
-//     (about 600 ms), the first whole draw of the board and the floor (about
-//     250 ms), the picture read back into its file to be kept (23-31 ms). 400
-//     ms would need a first picture that shades far fewer pixels with fewer
-//     shader variants, which changes the look.
+//     Mesa shader cache; medians of five, cores 3,4, the earlier build by
+//     turns in the same minutes: FIRSTLAUNCH). Measured phase by phase in the
+//     first frame (the software rasteriser compiles a program for each new
+//     pairing of shader and state inside the draw call that first needs it,
+//     on the game's thread, and rasterises on its own threads once a
+//     picture is flushed): the shadow map's program 22 ms, the lit program
+//     untextured 75 ms and textured 57 ms (a texture bound for untextured
+//     meshes too, to share one program, made the board's first draw 55-85 ms
+//     slower: they then sample it; not kept), the board's picture rasterised
+//     93 ms on two threads, the copy to the screen 22 ms of compile and 11
+//     of copy, the GUI's programs 39 + 24 + 24 ms, present 12-22 ms. The copy
+//     waits for the picture, and the GUI's programs used to compile only
+//     after it; the picture was also read back into its file (24 MB, about
+//     110 ms with the wait) before the present. Now the picture goes to the
+//     rasteriser as soon as it is drawn, the GUI is drawn once with its
+//     triangles collapsed to compile its program meanwhile, the font atlas
+//     and every GUI picture share one GUI program (the atlas clamped, the
+//     pictures on power-of-two textures), and the picture is kept on the
+//     next frame. Tried and not kept: drawing the textured meshes first and
+//     flushing them (the untextured program's compile then competes with the
+//     rasteriser for the two cores: 455-459 ms against 423-425), warming the
+//     copy's program with a small copy (it waits for the picture as well).
+//     What is left is the driver's: about 160 ms of program compiles on the
+//     game's thread before the board can be rasterised, and the board's
+//     shading on the two cores; perf counts under 1% of the CPU in the game's
+//     own code. Mesa's shader cache, warm, cuts the shadow and untextured
+//     compiles to 5 and 9 ms (the textured one stays 57): compiling in a
+//     second GL context while the window opens would reach it, and is not
+//     done.
 //   - The die rolling (8.2-11.8 ms a frame on a busy machine, about 1 ms less
 //     than before partial frames sent the GUI only where it reaches into
 //     the redrawn rectangles; 10-12.7 before partial frames kept one
