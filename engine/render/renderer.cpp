@@ -368,7 +368,6 @@ struct Renderer::Gl {
     // and where those were on screen (per camera, in draw order).
     std::uint64_t lastBase = 0;
     bool warmedUp = false;  // the GUI's programs compiled during a first picture
-    GLuint clampedFont = 0;  // the font atlas texture last set to clamp
     std::vector<std::vector<PixelRect>> lastMoving;
     bool ensureLayer(StaticLayer& l, int w, int h);
     void dropLayer(StaticLayer& l);
@@ -1464,16 +1463,20 @@ void finishLayers(Frame& f) {
 // The font atlas is sampled as every other GUI picture is (clamped at its
 // edges; ImGui leaves it repeating): one program serves both. Nothing is
 // drawn from the atlas's outermost texels, so the look is the same.
-void clampFontAtlas(Renderer::Gl& g) {
+// Asked of the texture itself each frame: a grown atlas is a new texture,
+// which may reuse the old one's name.
+void clampFontAtlas() {
     const auto font = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(ImGui::GetIO().Fonts->TexID));
-    if (!font || font == g.clampedFont) return;
-    GLint bound = 0;
+    if (!font) return;
+    GLint bound = 0, wrap = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glBindTexture(GL_TEXTURE_2D, font);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    if (wrap != GL_CLAMP_TO_EDGE) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-    g.clampedFont = font;
 }
 
 // The software rasteriser compiles its programs for each new combination of
@@ -1483,9 +1486,9 @@ void clampFontAtlas(Renderer::Gl& g) {
 // (the copy to the screen waits for it): instead they are compiled while
 // it is rasterised, by drawing this frame's GUI once with every triangle
 // collapsed to a point (nothing reaches a pixel), before the copy.
-void warmUpGui(Renderer::Gl& g) {
+void warmUpGui() {
     if (!ImGui::GetCurrentContext() || !ImGui::GetIO().BackendRendererUserData) return;
-    clampFontAtlas(g);
+    clampFontAtlas();
     ImDrawData* dd = ImGui::GetDrawData();
     if (!dd || !dd->Valid || dd->CmdListsCount == 0) return;
     std::vector<ImDrawList*> lists;
@@ -1506,7 +1509,7 @@ void drawGui(const Frame& f) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, f.W, f.H);
     if (!ImGui::GetCurrentContext() || !ImGui::GetIO().BackendRendererUserData) return;
-    clampFontAtlas(f.g);
+    clampFontAtlas();
     ImDrawData* dd = ImGui::GetDrawData();
     if (!dd || !dd->Valid) return;
     if (!f.partial) {
@@ -1635,7 +1638,7 @@ void Renderer::render() {
         glFlush();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, f.W, f.H);
-        warmUpGui(*gl_);
+        warmUpGui();
     }
     clearScreen(f);
     for (size_t ci = 0; ci < f.cameras.size(); ++ci) drawCamera(f, ci);
