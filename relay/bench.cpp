@@ -433,7 +433,7 @@ void print(const char* mode, const Figures& f) {
 // Every row is judged by messages per server CPU second (goal: at least
 // twice mosquitto's on every row) and by relayed messages per second (goal:
 // twice mosquitto's where the paced offer exceeds what a server carries, at
-// 2,000 rooms and more). The paced ceiling is one exchange in flight per
+// 2,000 rooms and more; there also the hop's p99, goal: at most mosquitto's). The paced ceiling is one exchange in flight per
 // room, each client at most `pace` messages per second, so a room relays at
 // most 2 * pace per second: where both servers carry nearly all of it
 // (1 and 100 rooms), relayed/s is ~1.0x by construction and says nothing
@@ -456,6 +456,9 @@ void ratio(const char* what, const Figures& ours, const Figures& mqtt, double pa
     else
         std::printf("; relayed/s %.2fx (no goal below %d rooms%s)\n", rate, kRelayedGoalFromRooms,
                     paced ? ": both carry the paced load" : "");
+    if (static_cast<int>(ours.rooms) >= kRelayedGoalFromRooms)
+        std::printf("    hop p99 %.1f ms against mosquitto's %.1f ms (goal: at most mosquitto's: %s)\n",
+                    ours.hopP99us / 1000, mqtt.hopP99us / 1000, ours.hopP99us <= mqtt.hopP99us ? "met" : "NOT met");
     if (ours.clientCpuPerCore >= kClientsBusy || mqtt.clientCpuPerCore >= kClientsBusy)
         std::printf("    the clients were busy (%.0f%% / %.0f%% of their cores): give them more with --client-cores\n",
                     100 * ours.clientCpuPerCore, 100 * mqtt.clientCpuPerCore);
