@@ -44,15 +44,15 @@
 //     the GUI 14-19, present 14. What is left is mostly the libraries and
 //     the driver's first use of each shader.
 //   - Window cold start, first launch (an empty data folder and an empty
-//     Mesa shader cache; medians of five, cores 3,4, the earlier build by
-//     turns in the same minutes: FIRSTLAUNCH). Measured phase by phase in the
-//     first frame (the software rasteriser compiles a program for each new
+//     Mesa shader cache; medians of five on cores 6,7 of the loaded machine,
+//     the earlier build by turns in the same minutes: 467-495 ms before,
+//     389-401 now, 0.5-1 ms over the goal in some runs; the game's CPU 550-575
+//     ms before, 461-497 now; a warm start 141-153 ms either way). Measured
+//     phase by phase in the first frame (the software rasteriser compiles a program for each new
 //     pairing of shader and state inside the draw call that first needs it,
 //     on the game's thread, and rasterises on its own threads once a
 //     picture is flushed): the shadow map's program 22 ms, the lit program
-//     untextured 75 ms and textured 57 ms (a texture bound for untextured
-//     meshes too, to share one program, made the board's first draw 55-85 ms
-//     slower: they then sample it; not kept), the board's picture rasterised
+//     untextured 75 ms and textured 57 ms, the board's picture rasterised
 //     93 ms on two threads, the copy to the screen 22 ms of compile and 11
 //     of copy, the GUI's programs 39 + 24 + 24 ms, present 12-22 ms. The copy
 //     waits for the picture, and the GUI's programs used to compile only
@@ -61,11 +61,24 @@
 //     rasteriser as soon as it is drawn, the GUI is drawn once with its
 //     triangles collapsed to compile its program meanwhile, the font atlas
 //     and every GUI picture share one GUI program (the atlas clamped, the
-//     pictures on power-of-two textures), and the picture is kept on the
-//     next frame. Tried and not kept: drawing the textured meshes first and
-//     flushing them (the untextured program's compile then competes with the
+//     pictures on power-of-two textures), the lit shader samples the shadow
+//     once instead of once per light (its two programs 8-15 ms quicker to
+//     compile, the same pixels), and the picture is kept on the next frame.
+//     Screenshots of the menu (first and second launch) are byte for byte
+//     the earlier build's; in a match three pixels of the pause button
+//     differ by 1 of 255 (the padded GUI picture's coordinates round
+//     differently); the turn marker's particles follow the wall clock and
+//     differ between any two runs. Tried and not kept: drawing the textured
+//     meshes first and flushing them (the untextured program's compile then competes with the
 //     rasteriser for the two cores: 455-459 ms against 423-425), warming the
-//     copy's program with a small copy (it waits for the picture as well).
+//     copy's program with a small copy (it waits for the picture as well),
+//     a white stand-in texture for untextured meshes (one lit program fewer,
+//     but they then sample it: the picture's shading 55-85 ms slower), the
+//     light loop with the light count as its bound, which the compiler does
+//     not unroll (lit programs about 7 ms quicker to compile, starts 386-413
+//     ms against 389-399: no clear gain).
+//     The memory in a match is 167.4-167.7 MB now against 165.1-165.8 (peak
+//     179-181 against 170-172), the earlier build by turns.
 //     What is left is the driver's: about 160 ms of program compiles on the
 //     game's thread before the board can be rasterised, and the board's
 //     shading on the two cores; perf counts under 1% of the CPU in the game's
