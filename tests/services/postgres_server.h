@@ -1,0 +1,27 @@
+#pragma once
+// A PostgreSQL server of the test's own: initdb in a temporary folder, then
+// pg_ctl on a free loopback port, stopped and removed at the end. As root it
+// runs as the package's "postgres" user (the server refuses root). When the
+// server cannot be started here, `why()` says why and the test skips.
+#include <string>
+
+namespace servicetest {
+
+class PostgresServer {
+public:
+    PostgresServer();
+    ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+
+    bool running() const { return !address_.empty(); }
+    const std::string& why() const { return why_; }
+    // "postgresql://ludo@127.0.0.1:PORT/postgres"
+    const std::string& address() const { return address_; }
+
+private:
+    std::string dir_, bin_, address_, why_;
+    bool asPostgresUser_ = false;
+};
+
+}  // namespace servicetest
