@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -43,11 +44,22 @@ PrefFile::OpenResult resultFor(int code) {
     }
 }
 
+// What the system said beneath SQLite's "disk I/O error", where it tells
+// more: a write past a file-size limit is no room to write, as a full disk.
+std::string systemCause(sqlite3* db) {
+    switch (db ? sqlite3_system_errno(db) : 0) {
+        case EFBIG: return " (no room: the file-size limit is reached)";
+        case ENOSPC: return " (no room: the disk is full)";
+        case EDQUOT: return " (no room: the disk quota is used up)";
+        default: return "";
+    }
+}
+
 std::string describe(sqlite3* db, int code) {
     std::string text = sqlite3_errstr(code);
     const char* msg = db ? sqlite3_errmsg(db) : nullptr;
     if (msg && text != msg) text += std::string(": ") + msg;
-    return text;
+    return text + systemCause(db);
 }
 
 // Runs a statement that yields one row of one column (pragmas, counts).
@@ -283,9 +295,10 @@ bool PrefFile::exec(const char* sql, std::string& reason) {
     if (code == SQLITE_OK) return true;
     reason = sqlite3_errstr(code);
     if (msg) {
-        reason += std::string(": ") + msg;
+        if (reason != msg) reason += std::string(": ") + msg;
         sqlite3_free(msg);
     }
+    reason += systemCause(db_);
     return false;
 }
 
