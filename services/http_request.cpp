@@ -88,13 +88,12 @@ ParseResult parseRequest(std::string_view bytes, const HttpLimits& limits, HttpR
         }
         if (lf + 1 > limits.maxHeadBytes) break;
     }
-    if (headEnd == std::string_view::npos) {
-        if (rest.size() <= limits.maxHeadBytes) return {};
+    if (headEnd == std::string_view::npos && rest.size() <= limits.maxHeadBytes) return {};
+    if (headEnd == std::string_view::npos || headEnd > limits.maxHeadBytes) {
         std::size_t firstLf = rest.find('\n');
         bool lineTooLong = firstLf == std::string_view::npos || firstLf > limits.maxHeadBytes;
         return lineTooLong ? refuse(414, "request line too long") : refuse(431, "headers too large");
     }
-    if (headEnd > limits.maxHeadBytes) return refuse(431, "headers too large");
 
     std::string_view head = rest.substr(0, headEnd);
     std::size_t pos = 0;
