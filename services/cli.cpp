@@ -89,7 +89,7 @@ int serve(const CommandLine& cl) {
     long long port = http.port, maxBody = static_cast<long long>(http.limits.maxBody), rate = config.ratePerMinute,
               loops = http.loops, workers = http.workers, requestTimeout = http.requestTimeoutMs / 1000,
               idleTimeout = http.idleTimeoutMs / 1000, perAddress = http.maxPerAddress,
-              maxConnections = http.maxConnections, pool = 4, newsCache = config.newsMaxAge.count() / 1000;
+              maxConnections = http.maxConnections, pool = 0, newsCache = config.newsMaxAge.count() / 1000;
     if (!number(cl, "port", 0, 65535, port, error) || !number(cl, "max-body", 16, 1 << 20, maxBody, error) ||
         !number(cl, "rate", 0, 1000000, rate, error) || !number(cl, "threads", 1, 64, loops, error) ||
         !number(cl, "workers", 1, 256, workers, error) ||
@@ -110,6 +110,9 @@ int serve(const CommandLine& cl) {
     http.maxConnections = static_cast<unsigned>(maxConnections);
     config.ratePerMinute = static_cast<unsigned>(rate);
     config.newsMaxAge = std::chrono::seconds(newsCache);
+    // One connection per worker, and one more for the news copy's checks, so
+    // that an event loop never waits for a worker's connection.
+    if (pool == 0) pool = workers + 1;
 
     auto store = openStoreOf(cl, static_cast<unsigned>(pool));
     if (!store) return 1;
@@ -231,7 +234,7 @@ const char* usage() {
            "  --max-per-address N    open connections per client address (default 32)\n"
            "  --max-connections N    open connections in all (default 10000)\n"
            "  --news-cache S         with PostgreSQL: seconds a served copy of the news lives (default 3)\n"
-           "  --db-pool N            with PostgreSQL: connections to the database (default 4)\n"
+           "  --db-pool N            with PostgreSQL: connections to the database (default workers + 1)\n"
            "  news add: --game and --platform (-1) default to every game and platform; --from and --to\n"
            "            bound the launch count (--to -1: no end); an empty --link still adds the \"|\"\n";
 }

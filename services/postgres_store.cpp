@@ -57,7 +57,11 @@ PGresult* run(PGconn* conn, const char* sql, const std::vector<Param>& params = 
 }
 
 PGconn* connect(const std::string& address, std::string& error) {
-    PGconn* conn = PQconnectdb(address.c_str());
+    // A server that does not answer fails a connection (and its later
+    // resets) after 5 s instead of never; the address may set its own.
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {"5", address.c_str(), nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
         error = conn ? PQerrorMessage(conn) : "out of memory";
         while (!error.empty() && error.back() == '\n') error.pop_back();
