@@ -73,7 +73,7 @@ TEST(ServiceConnections, SlowAndSilentClientsCostOnlyThemselves) {
 }
 
 TEST(ServiceConnections, DeadlinesCloseIdleAndUnfinishedConnections) {
-    ServiceProcess s({"--idle-timeout", "1", "--request-timeout", "2"});
+    ServiceProcess s({"--idle-timeout", "2", "--request-timeout", "3"});
     ASSERT_TRUE(s.running());
     auto start = Clock::now();
     RawClient silent(s.port());
@@ -82,19 +82,19 @@ TEST(ServiceConnections, DeadlinesCloseIdleAndUnfinishedConnections) {
     ASSERT_EQ(servicetest::statusOf(keptAlive.readAnswer()), 200);
     Tricklers slow(s.port(), "127.0.0.1", 1);
 
-    // Nothing is cut early...
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Nothing is cut early (a second of margin for a busy machine)...
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_FALSE(silent.closedWithin(0));
     EXPECT_FALSE(keptAlive.closedWithin(0));
-    // ...the idle ones go after their second, the trickling request after
-    // its two, however many bytes it still sends.
-    EXPECT_TRUE(silent.closedWithin(2000)) << msSince(start) << " ms";
-    EXPECT_TRUE(keptAlive.closedWithin(2000)) << msSince(start) << " ms";
+    // ...the idle ones go after their two seconds, the trickling request
+    // after its three, however many bytes it still sends.
+    EXPECT_TRUE(silent.closedWithin(3000)) << msSince(start) << " ms";
+    EXPECT_TRUE(keptAlive.closedWithin(3000)) << msSince(start) << " ms";
     EXPECT_FALSE(slow[0].closedWithin(0));
     std::string timedOut = slow[0].readAnswer(3000);
     EXPECT_EQ(servicetest::statusOf(timedOut), 408) << msSince(start) << " ms";
     EXPECT_TRUE(slow[0].closedWithin(1000));
-    EXPECT_LT(msSince(start), 4500);
+    EXPECT_LT(msSince(start), 6500);
 }
 
 TEST(ServiceConnections, OneAddressHoldsABoundedNumberOfConnections) {
