@@ -28,7 +28,7 @@ bench-deps:
 	@scripts/install-deps bench
 
 bench: bench-deps configure
-	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench
+	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench services-bench
 	@scripts/run-benches $(BUILD)
 
 # The test suite once more with AddressSanitizer and UndefinedBehaviorSanitizer.
