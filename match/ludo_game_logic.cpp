@@ -141,7 +141,7 @@ void LudoGameLogic::clearLastMatch() {
 bool LudoGameLogic::computersTurn() const { return playMode == kModeComputer && playerTurn != myColorId; }
 
 bool LudoGameLogic::localMayThrow() const {
-    if (playMode == kModeRoom) return online && online->localMayAct(*this);
+    if (isOnlineMode(playMode)) return online && online->localMayAct(*this);
     return true;
 }
 
@@ -155,8 +155,12 @@ void LudoGameLogic::update() {
     if (online) online->afterBanner(*this);
 
     // 2. reminder; its deadline waits while a shell screen, popup or panel
-    // is up (the pause screen must not be covered by it)
-    if (startWaitTimer > 0 && shellHasTouch()) startWaitTimer += eng::Time::unscaledDeltaTime;
+    // is up (the pause screen must not be covered by it). In a decided room
+    // match the deadline ends the match instead (MatchOnline::afterReminder),
+    // and that runs whatever is up: the finisher's message stays open until
+    // somebody presses Ok, which nobody may ever do.
+    bool endsDecidedRoomMatch = playMode == kModeRoom && gameOver;
+    if (startWaitTimer > 0 && shellHasTouch() && !endsDecidedRoomMatch) startWaitTimer += eng::Time::unscaledDeltaTime;
     reminder();
     if (online) online->afterReminder(*this);
 
@@ -232,12 +236,12 @@ void LudoGameLogic::reminder() {
         std::string name = isColour(playerTurn) ? S::playerName[playerTurn + 1] : "";
         // The text carries both markers: "{N}" breaks after the name, "{n}"
         // inside the sentence. Leaving either in would show it literally.
-        S::showPopup(name + replaceAll(replaceAll(text("YOURTURN"), "{N}", "\n"), "{n}", "\n"), 0, "");
+        S::showTurnPopup(name + replaceAll(replaceAll(text("YOURTURN"), "{N}", "\n"), "{n}", "\n"), 0);
         return;
     }
     bool local = playMode == kModeComputer ? playerTurn == myColorId : localMayThrow();
     if (playMode != kModeNone && local)
-        S::showPopup(replaceAll(replaceAll(text("YOURTURN"), "{N}", ""), "{n}", "\n"), 0, "");
+        S::showTurnPopup(replaceAll(replaceAll(text("YOURTURN"), "{N}", ""), "{n}", "\n"), 0);
 }
 
 void LudoGameLogic::computerMove() {
@@ -284,7 +288,7 @@ void LudoGameLogic::canMoveChips() {
 void LudoGameLogic::selectMove() {
     gameStatus = kStateMoveDecided;
     for (int& c : canMove) c = kCannotMove;
-    if (playMode == kModeRoom && online && !doMultiplayerMove)
+    if (isOnlineMode(playMode) && online && !doMultiplayerMove)
         online->handOverMove(*this, moveTextOf(thrown(), brikkeSelected, takeChip));
 }
 
@@ -294,6 +298,10 @@ void LudoGameLogic::applyReceivedMove(int value, int chip, int capture, bool pas
     takeChip = capture;
     doMultiplayerMove = passWithZero;
     gameStatus = kStateMoveDecided;
+}
+
+void LudoGameLogic::applyWaitingMove() {
+    if (gameStatus == kStateMoveDecided && brikkeSelected != kNoChip) applyDecidedMove();
 }
 
 void LudoGameLogic::applyDecidedMove() {
@@ -337,7 +345,7 @@ void LudoGameLogic::checkWinner() {
     Finisher f = ludo::checkWinner(state(), S::gameIsPlaying);
     if (!f.finished()) return;
     int c = f.colour;
-    bool isOnline = playMode == kModeRoom;
+    bool isOnline = isOnlineMode(playMode);
     std::string name = isOnline ? Seats::GCPlayerAlias[c] : S::playerName[c + 1];
     std::string message;
     if (f.place == 1) {
@@ -388,7 +396,7 @@ void LudoGameLogic::startMoveTimer() {
         }
     }
     if (playMode == kModeComputer && playerTurn == myColorId) startWaitTimer = now() + waitPlayerMove;
-    else if (playMode == kModeRoom && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
+    else if (isOnlineMode(playMode) && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
     else if (playMode == kModeLocal) startWaitTimer = now() + 1.5 * waitPlayerMove;
 }
 
@@ -415,6 +423,7 @@ void LudoGameLogic::endGame() {
     for (int& c : canMove) c = kCannotMove;
     gameStatus = kStateIdle;
     S::matchEnded(playMode == kModeRoom);
+    if (online) online->matchEnded(*this, playMode);
     playMode = kModeNone;
     Seats::players = 0;
     playersCompleted = 0;

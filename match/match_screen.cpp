@@ -205,12 +205,12 @@ void MatchScreen::draw(LudoGameLogic& game) {
             Rect plate(10 * u, top + 2 * u, 200 * u, 35 * u);
             if (pic.plates[turn]) gui::DrawTexture(plate, pic.plates[turn], gui::ScaleMode::ScaleToFit);
             gui::contentColor = namePlateTextColour(turn);
-            gui::Label(plate, mode == kModeRoom ? SeatTable::GCPlayerAlias[turn] : S::playerName[turn + 1]);
+            gui::Label(plate, isOnlineMode(mode) ? SeatTable::GCPlayerAlias[turn] : S::playerName[turn + 1]);
             gui::contentColor = eng::Color::white();
         }
         const Rect buttonRow(10 * u, top + 35 * u, 140 * u, 40 * u);
         bool mayThrow = game.localMayThrow() && !(mode == kModeComputer && game.computersTurn());
-        if (state == kStateWaitingForThrow && mayThrow && !game.gameOver && (mode == kModeComputer || mode == kModeRoom) &&
+        if (state == kStateWaitingForThrow && mayThrow && !game.gameOver && (mode == kModeComputer || isOnlineMode(mode)) &&
             gui::Button(buttonRow, ludoText("ROLLDICE")))
             game.rollDicePressed();
         // The match is over and its last message closed (the bar is drawn
@@ -218,7 +218,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
         if (game.gameOver && gui::Button(Rect(buttonRow.x, buttonRow.y, 200 * u, buttonRow.height),
                                          eng::Localization::text("MAIN_MENU", "INIT")))
             if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();
-        if (state == kStateWaitingForThrow && mode == kModeRoom && S::showChatMessage == 0 &&
+        if (state == kStateWaitingForThrow && isOnlineMode(mode) && S::showChatMessage == 0 &&
             gui::Button(Rect(W - 160 * u, top + 35 * u, 100 * u, 40 * u), ludoText("CHAT")))
             S::openChatInput();
         if (state != kStateDieRolling) {

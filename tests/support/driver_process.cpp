@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <poll.h>
 #include <signal.h>
+
+#include <chrono>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,8 +125,27 @@ void DriverProcess::kill() {
     pid_ = -1;
 }
 
+bool DriverProcess::untilNetwork(const std::string& condition, double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    for (double waited = 0;; waited += 1) {
+        nlohmann::json r = ok("until " + condition + " 1");
+        if (r.value("met", false)) return true;
+        double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (waited >= seconds && real >= seconds) return false;
+    }
+}
+
+void DriverProcess::freeze() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void DriverProcess::thaw() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 DriverProcess::~DriverProcess() {
     if (pid_ > 0) {
+        ::kill(pid_, SIGCONT);  // a frozen program could not finish
         if (in_ >= 0) close(in_);
         in_ = -1;
         int status = 0;
