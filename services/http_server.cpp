@@ -61,6 +61,14 @@ struct Done {
     HttpAnswer answer;
 };
 
+// A connection accepted by one loop for another.
+struct Handover {
+    int fd;
+    std::string client;
+};
+
+class Loop;
+
 }  // namespace
 
 struct HttpServer::Impl {
@@ -72,6 +80,10 @@ struct HttpServer::Impl {
     int stopFd = -1;  // never drained: once written, every loop sees it
     std::atomic<bool> stopping{false};
     std::atomic<std::uint64_t> nextId{1};
+    // Accepted connections go to the loops in turn, so that a burst of
+    // connections (all seen by whichever loop woke first) is shared out.
+    std::vector<Loop*> loops;
+    std::atomic<unsigned> nextLoop{0};
     std::mutex refusalLogMutex;
     Clock::time_point lastRefusalLog;
 
@@ -107,6 +119,10 @@ public:
     }
     ~Loop() {
         for (auto& [fd, c] : conns_) drop(*c, false);
+        for (Handover& h : incoming_) {  // handed over after this loop had stopped
+            ::close(h.fd);
+            s_.bound.release(h.client);
+        }
         ::close(doneFd_);
         ::close(epoll_);
     }
@@ -170,15 +186,34 @@ private:
             }
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            auto c = std::make_unique<Connection>();
-            c->fd = fd;
-            c->id = s_.nextId++;
-            c->client = std::move(client);
-            c->lastActivity = now;
-            c->interest = EPOLLIN;
-            watch(fd, EPOLLIN, static_cast<std::uint64_t>(fd));
-            conns_.emplace(fd, std::move(c));
+            Loop* target = s_.loops[s_.nextLoop++ % s_.loops.size()];
+            if (target == this) adopt(fd, std::move(client), now);
+            else target->handOver(fd, std::move(client));
         }
+    }
+
+public:
+    // From another loop's thread: a connection for this loop.
+    void handOver(int fd, std::string client) {
+        {
+            std::lock_guard<std::mutex> lock(doneMutex_);
+            incoming_.push_back(Handover{fd, std::move(client)});
+        }
+        std::uint64_t one = 1;
+        ssize_t ignored = write(doneFd_, &one, sizeof one);
+        (void)ignored;
+    }
+
+private:
+    void adopt(int fd, std::string client, Clock::time_point now) {
+        auto c = std::make_unique<Connection>();
+        c->fd = fd;
+        c->id = s_.nextId++;
+        c->client = std::move(client);
+        c->lastActivity = now;
+        c->interest = EPOLLIN;
+        watch(fd, EPOLLIN, static_cast<std::uint64_t>(fd));
+        conns_.emplace(fd, std::move(c));
     }
 
     void onEvent(int fd, std::uint32_t events, Clock::time_point now) {
@@ -277,9 +312,19 @@ private:
         ssize_t ignored = read(doneFd_, &count, sizeof count);
         (void)ignored;
         std::vector<Done> done;
+        std::vector<Handover> incoming;
         {
             std::lock_guard<std::mutex> lock(doneMutex_);
             done.swap(done_);
+            incoming.swap(incoming_);
+        }
+        for (Handover& h : incoming) {
+            if (s_.stopping) {
+                ::close(h.fd);
+                s_.bound.release(h.client);
+            } else {
+                adopt(h.fd, std::move(h.client), now);
+            }
         }
         for (Done& d : done) {
             auto it = conns_.find(d.fd);
@@ -382,8 +427,9 @@ private:
     WorkQueue& work_;
     int epoll_ = -1, doneFd_ = -1;
     std::unordered_map<int, std::unique_ptr<Connection>> conns_;
-    std::mutex doneMutex_;
+    std::mutex doneMutex_;  // guards done_ and incoming_
     std::vector<Done> done_;
+    std::vector<Handover> incoming_;
 };
 
 }  // namespace
@@ -428,8 +474,10 @@ void HttpServer::run() {
     if (s.stopping || s.listener < 0) return;
     auto work = std::make_unique<WorkQueue>(s.config.workers);
     std::vector<std::unique_ptr<Loop>> loops;
-    for (unsigned i = 0; i < (s.config.loops ? s.config.loops : 1); ++i)
+    for (unsigned i = 0; i < (s.config.loops ? s.config.loops : 1); ++i) {
         loops.push_back(std::make_unique<Loop>(s, *work));
+        s.loops.push_back(loops.back().get());
+    }
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < loops.size(); ++i) threads.emplace_back([&loops, i] { loops[i]->run(); });
     loops[0]->run();
@@ -437,6 +485,7 @@ void HttpServer::run() {
     // The workers finish what is queued (a rating is stored even when its
     // client is no longer answered) while the loops they report to still exist.
     work.reset();
+    s.loops.clear();
     loops.clear();
 }
 

@@ -101,6 +101,25 @@ double cpuSeconds(pid_t pid) {
     return sum;
 }
 
+long preemptions(pid_t pid) {
+    long sum = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "status");
+        std::string key;
+        while (in >> key) {
+            if (key == "nonvoluntary_ctxt_switches:") {
+                long n = 0;
+                in >> n;
+                sum += n;
+                break;
+            }
+            in.ignore(4096, '\n');
+        }
+    }
+    return sum;
+}
+
 namespace {
 long statusField(pid_t pid, const char* name) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");

@@ -24,6 +24,9 @@ struct Server {
 Server startServer(const std::vector<std::string>& argv, const std::vector<int>& cores);
 void stopServer(Server& s);
 double cpuSeconds(pid_t pid);  // user + system of every thread
+// Times the scheduler took a core from a thread of `pid` that could have run
+// on (other work on its cores): a noisy machine shows here.
+long preemptions(pid_t pid);
 long rssKiB(pid_t pid);
 long peakRssKiB(pid_t pid);    // VmHWM
 

@@ -21,7 +21,9 @@
 //                             database are counted against the "ok" answers
 //
 // Server CPU is the sum over its threads of the scheduler's nanosecond
-// account, over the row's time and the server's cores. Resident memory is
+// account, over the row's time and the server's cores; "preempted" counts
+// the times the scheduler gave the server's cores to other work while a
+// server thread could run (on a shared machine, the cause of a long tail). Resident memory is
 // sampled every 50 ms through every row; the peak is printed.
 #include <fcntl.h>
 #include <signal.h>
@@ -56,7 +58,7 @@ struct Options {
 
 struct Row {
     double perSecond = 0, p50ms = 0, p99ms = 0, cpuPerCore = 0;
-    long answered = 0, failed = 0;
+    long answered = 0, failed = 0, preempted = 0;
 };
 
 const std::string kNewsRequest =
@@ -82,7 +84,10 @@ Row runClients(const Options& o, const Server& s, int clients, const std::string
             pinSelf(o.clientCores);
             Connection conn(s.port, from);
             auto& lat = latencies[static_cast<std::size_t>(c)];
-            lat.reserve(1 << 20);
+            // Touched before the row, so that page faults of the record do
+            // not show as the server's latency.
+            lat.resize(1 << 20);
+            lat.clear();
             ++ready;
             while (!go) std::this_thread::yield();
             int i = c * 10000000;
@@ -97,6 +102,7 @@ Row runClients(const Options& o, const Server& s, int clients, const std::string
     }
     while (ready < clients) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     double cpu0 = cpuSeconds(s.pid);
+    long preempted0 = preemptions(s.pid);
     auto t0 = Clock::now();
     go = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
@@ -113,6 +119,7 @@ Row runClients(const Options& o, const Server& s, int clients, const std::string
     r.perSecond = static_cast<double>(r.answered) / elapsed;
     r.p50ms = percentile(all, 0.50);
     r.p99ms = percentile(all, 0.99);
+    r.preempted = preemptions(s.pid) - preempted0;
     r.cpuPerCore = (cpuSeconds(s.pid) - cpu0) / elapsed / static_cast<double>(std::max<std::size_t>(1, o.serverCores.size()));
     return r;
 }
@@ -182,8 +189,8 @@ private:
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 void printRow(const char* name, const Row& r, const std::string& goal, bool met) {
-    std::printf("%-42s %9.0f req/s  p50 %6.3f ms  p99 %6.3f ms  server cpu/core %3.0f%%  (%ld ok, %ld failed)\n", name,
-                r.perSecond, r.p50ms, r.p99ms, r.cpuPerCore * 100, r.answered, r.failed);
+    std::printf("%-42s %9.0f req/s  p50 %6.3f ms  p99 %6.3f ms  server cpu/core %3.0f%%  preempted %ld  (%ld ok, %ld failed)\n",
+                name, r.perSecond, r.p50ms, r.p99ms, r.cpuPerCore * 100, r.preempted, r.answered, r.failed);
     std::printf("%-42s goal: %s  -> %s\n", "", goal.c_str(), verdict(met));
 }
 
@@ -239,6 +246,8 @@ int main(int argc, char** argv) {
     dup2(devnull, STDERR_FILENO);
     Server s = startServer(args, o.serverCores);
     dup2(savedErr, STDERR_FILENO);
+    // Every thread of the bench (clients, watchers) stays off the server's cores.
+    pinSelf(o.clientCores);
     if (s.port == 0) {
         std::fprintf(stderr, "services-bench: the server did not start (%s)\n", o.server.c_str());
         return 1;
