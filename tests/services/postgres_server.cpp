@@ -16,8 +16,11 @@ namespace fs = std::filesystem;
 namespace servicetest {
 namespace {
 
-// The newest installed server's programs, "" when there is none.
+// The newest installed server's programs (or LUDO_POSTGRES_BIN's), "" when
+// there are none.
 std::string serverBin() {
+    if (const char* dir = std::getenv("LUDO_POSTGRES_BIN"))
+        return fs::exists(std::string(dir) + "/initdb") && fs::exists(std::string(dir) + "/pg_ctl") ? dir : "";
     std::string best;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator("/usr/lib/postgresql", ec)) {
@@ -34,7 +37,8 @@ std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 PostgresServer::PostgresServer() {
     bin_ = serverBin();
     if (bin_.empty()) {
-        why_ = "no PostgreSQL server programs under /usr/lib/postgresql (Debian package postgresql)";
+        why_ = "no PostgreSQL server programs (initdb, pg_ctl) under /usr/lib/postgresql or LUDO_POSTGRES_BIN "
+               "(Debian package postgresql)";
         return;
     }
     dir_ = ludotest::makeTempDir("ludo-postgres");

@@ -1,8 +1,10 @@
 #pragma once
 // A PostgreSQL server of the test's own: initdb in a temporary folder, then
 // pg_ctl on a free loopback port, stopped and removed at the end. As root it
-// runs as the package's "postgres" user (the server refuses root). When the
-// server cannot be started here, `why()` says why and the test skips.
+// runs as the package's "postgres" user (the server refuses root). The
+// programs are the newest under /usr/lib/postgresql, or those in the folder
+// LUDO_POSTGRES_BIN names. When the server cannot be started here, `why()`
+// says why and the test skips.
 #include <string>
 
 namespace servicetest {
