@@ -125,7 +125,7 @@ ParseResult parseRequest(std::string_view bytes, const HttpLimits& limits, HttpR
     }
     request.keepAlive = http11;
 
-    bool haveLength = false;
+    bool haveLength = false, expectsContinue = false;
     unsigned long long length = 0;
     while (nextLine(head, pos, line)) {
         if (line.empty()) break;
@@ -150,11 +150,17 @@ ParseResult parseRequest(std::string_view bytes, const HttpLimits& limits, HttpR
             else if (equalsNoCase(value, "keep-alive")) request.keepAlive = true;
         } else if (equalsNoCase(name, "Content-Type")) {
             request.contentType = std::string(value);
+        } else if (equalsNoCase(name, "Expect")) {
+            expectsContinue = equalsNoCase(value, "100-continue");
         }
     }
     if (length > limits.maxBody) return refuse(413, "request too large");
     std::size_t end = start + bodyStart + static_cast<std::size_t>(length);
-    if (bytes.size() < end) return {};
+    if (bytes.size() < end) {
+        ParseResult waiting;
+        waiting.wantsContinue = expectsContinue && http11 && bytes.size() == start + bodyStart;
+        return waiting;
+    }
     request.body = std::string(bytes.substr(start + bodyStart, static_cast<std::size_t>(length)));
     ParseResult r;
     r.state = ParseState::Complete;

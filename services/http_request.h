@@ -35,6 +35,9 @@ enum class ParseState {
 
 struct ParseResult {
     ParseState state = ParseState::Incomplete;
+    // Incomplete: the head is whole and asks "Expect: 100-continue" before
+    // it sends its body (answer "100 Continue" once, then wait for it).
+    bool wantsContinue = false;
     std::size_t consumed = 0;
     int status = 0;         // for Refused: 400, 411, 413, 414, 431, 505
     std::string reason;     // for Refused: a short text for the answer
@@ -44,6 +47,9 @@ ParseResult parseRequest(std::string_view bytes, const HttpLimits& limits, HttpR
 
 // The answer to a request in one buffer, so that it leaves in one write.
 std::string httpResponse(int status, std::string_view body, bool keepAlive);
+
+// The interim answer to a head that expects to be told to go on.
+constexpr const char* kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 // "OK", "Not Found" ...
 const char* statusText(int status);

@@ -48,6 +48,7 @@ struct Connection {
     std::size_t sent = 0;
     Phase phase = Phase::Reading;
     bool requestStarted = false;
+    bool continueSent = false;  // "100 Continue" for the request being read
     bool closeAfterWrite = false;
     Clock::time_point requestStart, lastActivity, closingSince;
     std::uint32_t interest = 0;
@@ -266,6 +267,10 @@ private:
                     c.requestStarted = true;
                     c.requestStart = now;
                 }
+                if (r.wantsContinue && !c.continueSent) {
+                    c.out += kContinue;
+                    c.continueSent = true;
+                }
                 return;
             }
             if (r.state == ParseState::Refused) {
@@ -276,6 +281,7 @@ private:
                 return;
             }
             c.in.erase(0, r.consumed);
+            c.continueSent = false;
             // The next request's clock starts with its first byte.
             c.requestStarted = !c.in.empty();
             c.requestStart = now;

@@ -11,6 +11,7 @@
 //   most `maxConnections`; a connection beyond either is closed at once.
 // - An answer leaves in one write on a socket with TCP_NODELAY, so a request
 //   on a kept-alive connection never waits for the client's delayed ACK.
+// - A head that asks "Expect: 100-continue" is told "100 Continue" once.
 // - Accepted connections are shared out to the loops in turn.
 // - The handler runs on the loop thread and must not block; what blocks (a
 //   database write) it hands back as `later`, which the worker threads run.

@@ -149,6 +149,21 @@ TEST(ServiceConnections, RequestsOnAKeptAliveConnectionAreNoSlowerThanOnNewOnes)
                                                       << median(kept) << " ms";
 }
 
+// As curl posts a larger body: the head first, the body once told to go on.
+TEST(ServiceConnections, APostThatExpectsContinueIsToldOnceThenAnswered) {
+    ServiceProcess s({"--rate", "0"});
+    ASSERT_TRUE(s.running());
+    RawClient c(s.port());
+    ASSERT_TRUE(c.send("POST /vip/registerRating.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                       "Expect: 100-continue\r\nContent-Length: 21\r\n\r\n"));
+    EXPECT_EQ(servicetest::statusOf(c.readAnswer(1000)), 100);
+    ASSERT_TRUE(c.send("rating=4&id=&app=Ludo"));
+    std::string answer = c.readAnswer();
+    EXPECT_EQ(servicetest::statusOf(answer), 200) << answer;
+    EXPECT_EQ(servicetest::bodyOf(answer), "ok");
+    EXPECT_NE(s.admin({"ratings"}).out.find("ratings 1\n"), std::string::npos);
+}
+
 TEST(ServiceConnections, PipelinedRequestsAreAnsweredInOrder) {
     ServiceProcess s({"--rate", "0"});
     ASSERT_TRUE(s.running());

@@ -30,6 +30,21 @@ TEST(HttpRequestParsing, ARequestCutAnywhereWaitsForItsLastByte) {
     EXPECT_TRUE(r.keepAlive);
 }
 
+TEST(HttpRequestParsing, AHeadThatExpectsContinueIsToldSoBeforeItsBody) {
+    const std::string head =
+        "POST /r HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n";
+    HttpRequest r;
+    EXPECT_TRUE(parseRequest(head, {}, r).wantsContinue);
+    EXPECT_FALSE(parseRequest(head.substr(0, head.size() - 1), {}, r).wantsContinue);  // head not whole yet
+    EXPECT_FALSE(parseRequest(head + "a", {}, r).wantsContinue);  // the body has begun: no need
+    EXPECT_EQ(parseRequest(head + "abc", {}, r).state, ParseState::Complete);
+    EXPECT_FALSE(parseRequest("POST /r HTTP/1.0\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n", {}, r)
+                     .wantsContinue);  // HTTP/1.0 knows no interim answers
+    HttpLimits small;
+    small.maxBody = 2;
+    EXPECT_EQ(parseRequest(head, small, r).status, 413);  // refused before the body is sent
+}
+
 TEST(HttpRequestParsing, TargetVersionAndConnection) {
     struct Case {
         std::string head;
