@@ -43,50 +43,58 @@ PostgresServer::PostgresServer() {
     }
     dir_ = ludotest::makeTempDir("ludo-postgres");
     asPostgresUser_ = geteuid() == 0;
-    std::string run = asPostgresUser_ ? "runuser -u postgres -- " : "";
     if (asPostgresUser_ && std::system(("chown postgres " + shellQuoted(dir_)).c_str()) != 0) {
         why_ = "cannot hand " + dir_ + " to the postgres user";
         return;
     }
-    std::string log = dir_ + "/log";
-    if (std::system((run + shellQuoted(bin_ + "/initdb") + " -D " + shellQuoted(dir_ + "/data") +
+    if (std::system((runAs() + shellQuoted(bin_ + "/initdb") + " -D " + shellQuoted(dir_ + "/data") +
                      " -A trust -U ludo -E UTF8 > " + shellQuoted(dir_ + "/initdb.log") + " 2>&1")
                         .c_str()) != 0) {
         why_ = "initdb failed (see " + dir_ + "/initdb.log)";
         return;
     }
-    int port = ludotest::unusedLoopbackPort();
-    std::string options = "-p " + std::to_string(port) + " -k " + dir_ + " -c listen_addresses=127.0.0.1 -c fsync=off";
-    if (std::system((run + shellQuoted(bin_ + "/pg_ctl") + " -D " + shellQuoted(dir_ + "/data") + " -o " + shellQuoted(options) +
-                     " -l " + shellQuoted(log) + " -w -t 30 start > /dev/null 2>&1")
-                        .c_str()) != 0) {
+    port_ = ludotest::unusedLoopbackPort();
+    if (start()) address_ = "postgresql://ludo@127.0.0.1:" + std::to_string(port_) + "/postgres";
+}
+
+std::string PostgresServer::runAs() const { return asPostgresUser_ ? "runuser -u postgres -- " : ""; }
+
+std::string PostgresServer::pgCtl(const std::string& what) const {
+    return runAs() + shellQuoted(bin_ + "/pg_ctl") + " -D " + shellQuoted(dir_ + "/data") + " " + what +
+           " > /dev/null 2>&1";
+}
+
+bool PostgresServer::start() {
+    std::string log = dir_ + "/log";
+    std::string options =
+        "-p " + std::to_string(port_) + " -k " + dir_ + " -c listen_addresses=127.0.0.1 -c fsync=off";
+    if (std::system(pgCtl("-o " + shellQuoted(options) + " -l " + shellQuoted(log) + " -w -t 30 start").c_str()) != 0) {
         why_ = "pg_ctl could not start the server (see " + log + ")";
-        return;
+        return false;
     }
-    std::string address = "postgresql://ludo@127.0.0.1:" + std::to_string(port) + "/postgres";
+    std::string address = "postgresql://ludo@127.0.0.1:" + std::to_string(port_) + "/postgres";
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {
         PGconn* c = PQconnectdb(address.c_str());
         bool ok = PQstatus(c) == CONNECTION_OK;
         PQfinish(c);
-        if (ok) {
-            address_ = address;
-            return;
-        }
+        if (ok) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     why_ = "the server started but takes no connections (see " + log + ")";
+    return false;
+}
+
+void PostgresServer::stop() {
+    if (fs::exists(dir_ + "/data/postmaster.pid")) {
+        int ignored = std::system(pgCtl("-m immediate -w stop").c_str());
+        (void)ignored;
+    }
 }
 
 PostgresServer::~PostgresServer() {
     if (dir_.empty()) return;
-    if (fs::exists(dir_ + "/data/postmaster.pid")) {
-        std::string run = asPostgresUser_ ? "runuser -u postgres -- " : "";
-        int ignored = std::system((run + shellQuoted(bin_ + "/pg_ctl") + " -D " + shellQuoted(dir_ + "/data") +
-                                   " -m immediate -w stop > /dev/null 2>&1")
-                                      .c_str());
-        (void)ignored;
-    }
+    stop();
     if (!std::getenv("LUDO_TEST_LOGS")) {
         std::error_code ec;
         fs::remove_all(dir_, ec);

@@ -20,9 +20,16 @@ public:
     const std::string& why() const { return why_; }
     // "postgresql://ludo@127.0.0.1:PORT/postgres"
     const std::string& address() const { return address_; }
+    // Stops the server at once (as a crash would) and starts it again on
+    // the same data and port.
+    void stop();
+    bool start();
 
 private:
+    std::string runAs() const;
+    std::string pgCtl(const std::string& what) const;
     std::string dir_, bin_, address_, why_;
+    int port_ = 0;
     bool asPostgresUser_ = false;
 };
 

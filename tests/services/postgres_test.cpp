@@ -90,4 +90,29 @@ TEST(ServicePostgres, TwoInstancesShareOneDatabase) {
     EXPECT_NE(b.admin({"ratings"}).out.find("ratings 3\n"), std::string::npos);
 }
 
+// The database goes away under running instances and comes back: news is
+// served from the copy meanwhile, a rating is refused (not claimed as
+// stored), and the pool's connections are made again afterwards.
+TEST(ServicePostgres, InstancesOutliveTheDatabaseGoingAway) {
+    servicetest::PostgresServer pg;
+    if (!pg.running()) GTEST_SKIP() << "PostgreSQL cannot start on this machine: " << pg.why();
+    ServiceProcess a({"--news-cache", "1", "--rate", "0"}, pg.address());
+    ASSERT_TRUE(a.running());
+    ASSERT_EQ(a.admin({"news", "add", "--text", "Still here"}).status, 0);
+    ASSERT_TRUE(bothServe(a, a, "Still here"));
+
+    pg.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the copy's second
+    EXPECT_EQ(newsFrom(a), "Still here");
+    EXPECT_EQ(post(a, "rating=5&id=&app=Ludo"), 500);
+
+    ASSERT_TRUE(pg.start());
+    // Each pooled connection is found broken once and made again.
+    bool stored = false;
+    for (int i = 0; i < 20 && !stored; ++i) stored = post(a, "rating=4&id=&app=Ludo") == 200;
+    EXPECT_TRUE(stored);
+    EXPECT_NE(a.admin({"ratings"}).out.find("stars 5: 0\n"), std::string::npos);
+    EXPECT_EQ(newsFrom(a), "Still here");
+}
+
 }  // namespace
