@@ -37,6 +37,9 @@ public:
     void disconnect() override;
     void poll() override;
 
+    // Messages waiting for the server's pace.
+    std::size_t waitingToSend() const { return pacer_.waiting(); }
+
     // How long a connection attempt may take before ConnectFailed (default 5 s).
     void setConnectTimeout(std::uint32_t ms) { connectTimeoutMs_ = ms; }
 
