@@ -122,9 +122,10 @@ int serve(const CommandLine& cl) {
         std::fprintf(stderr, "ludo-services: %s\n", error.c_str());
         return 1;
     }
-    // The loops run first, then the address is announced: a stop signal
-    // from then on (and before: it waits, blocked, for sigwait) reaches a
-    // server that is running.
+    // The stop signals stay blocked in every thread and wait for the sigwait
+    // below, so one that comes at any moment (before the address is
+    // announced too) is never lost; a stop() that comes before run() has
+    // begun makes it return at once.
     std::thread worker([&server] { server.run(); });
     std::printf("listening on %s:%d\n", http.bindAddress.c_str(), server.port());
     std::fflush(stdout);
