@@ -137,6 +137,8 @@ public:
                 draining = true;
                 drainUntil = Clock::now() + std::chrono::milliseconds(s_.config.drainMs);
                 epoll_ctl(epoll_, EPOLL_CTL_DEL, s_.listener, nullptr);
+                // Seen; left in, it would wake every wait of the drain at once.
+                epoll_ctl(epoll_, EPOLL_CTL_DEL, s_.stopFd, nullptr);
                 closeAllBut([](const Connection& c) { return c.phase == Phase::Busy || c.pending() > 0; });
             }
             if (draining && (conns_.empty() || Clock::now() >= drainUntil)) break;
