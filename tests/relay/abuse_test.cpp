@@ -132,7 +132,11 @@ TEST(RelayAbuse, EveryClientRefusedByAFullServerHearsWhy) {
         for (Recorder* r : late)
             if (!r->has(RelayEventType::Disconnected)) return false;
         return true;
-    }, 8000));
+    }, 8000)) << [&] {
+        int d = 0;
+        for (Recorder* r : late) d += r->has(RelayEventType::Disconnected);
+        return std::to_string(d) + " of 40 ended; " + h.server->statsLine();
+    }();
     int told = 0;
     for (Recorder* r : late)
         told += r->events.back().cause == eng::RelayDisconnectCause::Server &&
