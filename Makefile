@@ -25,12 +25,12 @@ test: build
 # The server-only tree (relay and services without the game's libraries).
 server: deps
 	@cmake -S . -B build-server -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUDO_SERVER_ONLY=ON > /dev/null
-	@ninja -C build-server -j $(JOBS) ludo-relay ludo-services
+	@ninja -C build-server -j $(JOBS) ludo-relay ludo-services services-bench
 
 # What CI builds besides the suites, so that neither can rot: the server-only
 # tree and the benchmarks (built, not run: they measure, CI checks).
 builds: server build
-	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench
+	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench services-bench
 
 # Benchmarks: each program prints its own figures.
 # relay-bench measures the relay beside mosquitto: the bench alone installs it.
@@ -38,7 +38,7 @@ bench-deps:
 	@scripts/install-deps bench
 
 bench: bench-deps configure
-	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench
+	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench services-bench
 	@scripts/run-benches $(BUILD)
 
 # The test suite once more with AddressSanitizer and UndefinedBehaviorSanitizer.
