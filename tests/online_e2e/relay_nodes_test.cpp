@@ -89,7 +89,7 @@ TEST(RelayNodesOnline, PlayersPressingRightAfterANodeDiedMeetAndItsOwnPlayerIsTo
 
     // Waiting alone on the first node: its room is offered to the others.
     pressPlayThen(*stranded, "PLAYONLINE");
-    ASSERT_TRUE(stranded->ok("until room.players == 1 30")["met"].get<bool>());
+    ASSERT_TRUE(stranded->untilNetwork("room.players == 1", 30));
     n.relays[0]->kill();  // its lobby entries live on in Redis for a while
     for (DriverProcess* d : {second.get(), third.get()}) {
         d->ok("press PLAY");
@@ -155,7 +155,7 @@ TEST(RelayNodesOnline, AFriendsCodeIsJoinableFromAnotherNodeAsSoonAsItIsShown) {
 
     // The friend waits in a room of its own, ready to type a code.
     pressPlayThen(*guest, "PLAYFRIEND");
-    ASSERT_TRUE(guest->ok("until room.players == 1 30")["met"].get<bool>());
+    ASSERT_TRUE(guest->untilNetwork("room.players == 1", 30));
     // Every node's Redis connection breaks (Redis restarted behind a proxy,
     // a network blip): the next call of each node finds its socket closed.
     ASSERT_EQ(n.redis.command("CLIENT KILL TYPE normal").rfind(':', 0), 0u);
