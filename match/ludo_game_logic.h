@@ -52,6 +52,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "match/current_match.h"
+#include "match/match_record.h"
 #include "match/match_online.h"
 #include "match/match_states.h"
 #include "match/rules/match_state.h"
@@ -82,6 +83,10 @@ public:
     static inline eng::GameObject* colorCam = nullptr;  // "ChooseColorCam"
     static inline bool noswitchBlink = false;
     static inline std::string chatMessageOut;
+
+    // The record of the match on the board (match_record.h): the results
+    // screen's standings once it is decided.
+    static inline MatchRecord record;
 
     // The installed online coupling (not owned); null: none.
     static inline MatchOnline* online = nullptr;
@@ -173,6 +178,22 @@ public:
     // Whether the local side may throw now (modes 1 and 2 always).
     bool localMayThrow() const;
 
+    // ---- standings and play again
+    // Whether a player of this device plays the colour: the human against
+    // the computer, this device's seat online (local play: nobody is marked).
+    bool ownColour(int colour) const;
+    // The colour's name as the name plate and the standings show it: the
+    // player's own marked with the text "YOU_MARK" where the name does not
+    // already say so.
+    std::string shownName(int colour) const;
+    // Whether the last match's set-up can be played again at once (a decided
+    // match against the computer or between local players).
+    bool canPlayAgain() const;
+    // "Play again" of the results screen: the decided match is left as the
+    // main menu button leaves it, and a new one starts straight away with the
+    // same mode, colours, names and level.
+    void playAgain();
+
     // ---- set-up
     void chooseColor(int colour);
     void startGame();
@@ -202,6 +223,18 @@ public:
     static void resetClassState();
 
 private:
+    // What "Play again" repeats: taken when a match starts.
+    struct SetUp {
+        int mode = kModeNone;
+        int players = 0;
+        int myColour = 0;
+        int level = kEasy;
+        std::array<int, kColours> status{};
+        std::array<std::string, kColours> names;
+    } lastSetUp_;
+    bool receivedMove_ = false;  // the decided move came from another device
+    void recordMatchStart();
+    void recordMatchDecided();
     void offerSavedMatch();
     void clearLastMatch();
     void applyDecidedMove();

@@ -35,6 +35,8 @@ public:
     // (state 9), received moves, turn passes and turn orders, the lone
     // player, incoming chat.
     virtual void afterReminder(LudoGameLogic&) {}
+    // The colour this device's player plays in the running match; -1: none.
+    virtual int localColour() const { return -1; }
     // Whether the local device may throw now (and gets the reminder).
     virtual bool localMayAct(const LudoGameLogic&) const { return false; }
     // A local move was decided (selectMove): hand it to the other devices.

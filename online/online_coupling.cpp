@@ -325,6 +325,10 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
 
 // ---------------------------------------------------------------- match calls
 
+int OnlineCoupling::localColour() const {
+    return G::playMode == kModeRoom ? seatOfPlayerId(room().myID) : -1;
+}
+
 bool OnlineCoupling::localMayAct(const LudoGameLogic&) const {
     if (G::playMode == kModeRoom) return channel().myTurn && !boardCheck.waitingForState();
     return false;

@@ -60,6 +60,7 @@ public:
     void afterBanner(LudoGameLogic& g) override;
     void afterReminder(LudoGameLogic& g) override;
     bool localMayAct(const LudoGameLogic& g) const override;
+    int localColour() const override;
     void handOverMove(LudoGameLogic& g, const std::string& moveText) override;
     void turnOver(LudoGameLogic& g) override;
     void firstFinisher(LudoGameLogic& g, int colour) override;

@@ -94,6 +94,11 @@ struct MatchSettings {
         gameIsPlaying = false;
         if (closeChat) chatEnable = false;
     }
+    // "Play again": a new match straight after the decided one.
+    static void matchRestarted() {
+        gameIsPlaying = true;
+        showMainMenu = false;
+    }
     // Back from the match screen to the main menu.
     static void backToMainMenu() {
         gameIsPlaying = false;
