@@ -108,9 +108,8 @@ void ResultsScreen::draw(LudoGameLogic& game, const ScreenArea& a) {
     const ResultsLayout l = layout(a, static_cast<int>(order.size()), again);
     const float u = a.u;
 
-    gui::color.a = 0.92f;
+    // Opaque: the board's squares must not show through the figures.
     gui::DrawTexture(l.panel, pic.shade);
-    gui::color.a = 1;
     gui::Label(l.title, ludoText("RESULTS"));
     for (size_t i = 0; i < order.size(); ++i) {
         const int c = order[i];

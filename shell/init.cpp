@@ -299,7 +299,11 @@ std::string _init::langISOtoText(const std::string& iso) {
     return "English";
 }
 
-void _init::showExitGameScreen() { eng::Application::get().requestQuit(); }
+// The main menu's back key: the quit-game dialog asks first (its Yes quits);
+// a scene without one quits at once.
+void _init::showExitGameScreen() {
+    if (!eng::Messaging::send("RequesterQuitGame", "open")) eng::Application::get().requestQuit();
+}
 
 void _init::LudoSaveGame() { saveMatch(); }
 void _init::LudoLoadGame() { loadMatch(); }

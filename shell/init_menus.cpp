@@ -21,6 +21,14 @@ namespace {
 constexpr int kClick = 0;
 constexpr int kClose = 2;
 std::string initText(const std::string& key) { return eng::Localization::text(key, "INIT"); }
+
+// The back key released over a panel that it closes: the release is used
+// up, so that no screen revealed in the same frame takes it too.
+bool closedByBackKey() {
+    if (!eng::gui::keyWentUpInPass(eng::Key::Escape)) return false;
+    eng::gui::consumeKeyEvent();
+    return true;
+}
 }  // namespace
 
 _init::Frame _init::layout(bool withOffset) const {
@@ -187,7 +195,7 @@ void _init::drawInstructions() {
     float s = f.s;
     gui::Label(Rect(f.left() + 10 * s, f.top() + 10 * s, f.W - 20 * s, f.H - 20 * s), instructionText, "ButtonTiny");
     if (gui::Button(Rect(f.right() - 30 * s, f.top() + 10 * s, 30 * s, 30 * s), gui::Content(), "xButton") ||
-        eng::gui::keyWentUpInPass(eng::Key::Escape)) {
+        closedByBackKey()) {
         showInstructions = false;
         playSound(kClose);
     }
@@ -209,7 +217,10 @@ void _init::drawShareBox() {
         playSound(kClick);
         eng::Messaging::send("GameFunctions", "openNativeShareWithMessage", shareMessage());
     }
-    if (gui::Button(Rect(f.right() - 30 * s, f.top() + 10 * s, 30 * s, 30 * s), gui::Content(), "xButton")) {
+    // Its close button or the back key (released, as on the other screens;
+    // the key goes no further).
+    if (gui::Button(Rect(f.right() - 30 * s, f.top() + 10 * s, 30 * s, 30 * s), gui::Content(), "xButton") ||
+        closedByBackKey()) {
         showShare = false;
         playSound(kClose);
     }
@@ -251,7 +262,7 @@ void _init::drawChat() {
         playSound(kClick);
         showInputChat = false;
     }
-    if (gui::Button(close, gui::Content(), "xButton")) {
+    if (gui::Button(close, gui::Content(), "xButton") || closedByBackKey()) {
         showInputChat = false;
         playSound(kClose);
     }
