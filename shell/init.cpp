@@ -99,7 +99,7 @@ void _init::awake() {
     // The match asks for these through match_settings.h.
     ownScreensUp = [] {
         const _init* shell = instance();
-        return shell && (shell->showInstructions || shell->showShare);
+        return shell && (shell->showInstructions || shell->showShare || shell->statistics.open);
     };
     leaveMatchToMainMenu = [] {
         if (_init* shell = instance()) shell->leaveToMainMenu();
@@ -411,6 +411,7 @@ void _init::bindOperations() {
     bind("showBG", [this] { showBG(); });
     bind("setShowPanelUI", [this](const eng::Value& v) { setShowPanelUI(v.asBool()); });
     bind("showExitGameScreen", [this] { showExitGameScreen(); });
+    bind("resetStatistics", [this] { resetStatistics(); });
     bind("returnFromExitScreen", [this] { returnFromExitScreen(); });
     bind("showHideExternalGui", [this](const eng::Value& v) { showHideExternalGui(v.asBool()); });
     bind("screenToPortrait", [this] { screenToPortrait(); });

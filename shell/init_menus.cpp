@@ -54,7 +54,7 @@ void _init::onGUI() {
     gui::depth = 0;
     gui::setMatrix(scaleFactor > 1 ? scaleFactor : 1.0f);
     masterGUITrigger = showPopupWindow || showSettings || showExternalGUI || selectPlayers || showInputChat ||
-                       showInstructions || showShare;
+                       showInstructions || showShare || statistics.open;
     if (popupOpenedFrame != popupSeenFrame_) {
         popupSeenFrame_ = popupOpenedFrame;
         popupArmed_ = false;
@@ -84,6 +84,7 @@ void _init::onGUI() {
 
     if (slide.update(eng::Time::unscaledDeltaTime, tsEffect)) hideItem();
 
+    if (statistics.open) drawStatistics();
     if (showPopupWindow) {
         gui::enabled = true;
         drawPopupWindow();
@@ -122,9 +123,29 @@ void _init::drawMainMenu() {
         eng::Messaging::send("GameFunctions", "openNativeShare");
     }
     if (shareButton) gui::DrawTexture(Rect(f.cx() - 86 * s, f.cy() + 54 * s, 30 * s, 30 * s), shareButton);
+    if (gui::Button(Rect(x, f.cy() + 100 * s, 180 * s, 40 * s), initText("STATISTICS"))) {
+        statistics.open = true;
+        playSound(kClick);
+        showBanner(false);
+    }
     if (showNewsBox) drawNewsBox();
     if (eng::gui::keyWentDownInPass(eng::Key::Escape)) showExitGameScreen();
 }
+
+void _init::drawStatistics() {
+    showBG();
+    Frame f = layout(false);
+    if (statistics.draw(f.left(), f.top(), f.W, f.H, f.s, !showPopupWindow)) {
+        playSound(kClick);
+        showPopup(initText("STATS_RESET_QUESTION"), 0, "resetStatistics");
+    }
+    if (!statistics.open) {
+        playSound(kClose);
+        showBanner(true);
+    }
+}
+
+void _init::resetStatistics() { DeviceStatistics::reset(); }
 
 void _init::drawPlayersMenu() {
     showBG();

@@ -99,7 +99,8 @@ void _init::drawNewsBox() {
     Rect area;  // the most the box may take
     if (isPortrait) {
         float w = std::min(f.W - 20 * s, 300 * s);
-        area = Rect(f.cx() - w / 2, f.cy() + 110 * s, w, std::min(110 * s, f.bottom() - f.cy() - 120 * s));
+        // Below the menu's last button (STATISTICS, down to cy + 140).
+        area = Rect(f.cx() - w / 2, f.cy() + 150 * s, w, std::min(110 * s, f.bottom() - f.cy() - 160 * s));
     } else {
         float x = f.cx() + 100 * s;
         area = Rect(x, f.cy() - 100 * s, std::min(f.right() - x - 10 * s, 260 * s), 160 * s);
