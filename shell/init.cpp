@@ -357,11 +357,9 @@ void _init::userDialogue() {
     Preferences::setInt("userDialogueCount", shown);
     Preferences::save();
     switch (dialogueStepFor(shown)) {
-        case DialogueStep::RateInStore:
-            AndroidRating();
-            // The player can also rate right here, on the game's own screen.
-            showRatingScreen();
-            break;
+        // Only the store page: the game's star screen on top of it came
+        // with no question and no way out that the player could see.
+        case DialogueStep::RateInStore: AndroidRating(); break;
         case DialogueStep::OpenShare: showShare = true; break;
         case DialogueStep::MaybeShare:
             if (eng::Random::range(0, 3) == 1) showShare = true;
