@@ -1,0 +1,66 @@
+// The standings of an online match on both devices: each marks its own
+// player's name ("You"), and the figures follow the moves played.
+#include <gtest/gtest.h>
+
+#include "tests/online_e2e/online_pair.h"
+#include "tests/online_e2e/relay_process.h"
+
+using namespace ludotest;
+using nlohmann::json;
+
+TEST(OnlineResults, BothDevicesShowTheStandingsWithTheirOwnNameMarked) {
+    RelayProcess relay;
+    ASSERT_TRUE(relay.running());
+    OnlinePair pair(relay.address(), 71);
+    ASSERT_TRUE(pair.startMatch(0));  // device 0 is the master and plays blue, device 1 green
+
+    const json a = pair.last(0), b = pair.last(1);
+    const std::string blueName = a["GCPlayerAlias"][1], greenName = a["GCPlayerAlias"][3];
+    // The name plates before any throw: blue's turn; only device 0 marks it.
+    EXPECT_EQ(a["results"]["blue"]["own"], true);
+    EXPECT_EQ(a["results"]["green"]["own"], false);
+    EXPECT_EQ(b["results"]["green"]["own"], true);
+    EXPECT_EQ(a["results"]["blue"]["name"], blueName + " (YOU_MARK)");
+    EXPECT_EQ(b["results"]["blue"]["name"], blueName);
+    bool plate = false;
+    for (const auto& l : a["labels"]) plate |= l["text"] == blueName + " (YOU_MARK)";
+    EXPECT_TRUE(plate) << "the own name plate says it is you";
+
+    // Both boards one throw from the end: blue and green each need a 5 for
+    // their last chip. Blue throws it and wins.
+    for (int d = 0; d < 2; ++d)
+        for (int c : {1, 3})
+            for (int k = 0; k < 4; ++k)
+                pair.device(d).ok("set brikkePos." + std::to_string(c * 4 + k) + (k < 3 ? " 45" : " 40"));
+    ASSERT_TRUE(pair.throwOnce(0, 5));
+    ASSERT_TRUE(pair.stepUntil([](const json& x, const json& y) { return x["gameOver"] == true && y["gameOver"] == true; }, 30));
+    // The finishers' messages closed on both: the standings come up.
+    for (int d = 0; d < 2; ++d) {
+        ASSERT_TRUE(pair.stepUntil([d](const json& x, const json& y) { return (d ? y : x)["popup"]["open"] == true; }, 10));
+        pair.device(d).ok("wait 0.5");
+        pair.device(d).ok("press Ok");
+    }
+    ASSERT_TRUE(pair.stepUntil(
+        [](const json& x, const json& y) { return x["results"]["open"] == true && y["results"]["open"] == true; }, 5));
+    for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE(d);
+        const json& r = pair.last(d)["results"];
+        EXPECT_EQ(r["blue"]["place"], 1);
+        EXPECT_EQ(r["green"]["place"], 2);
+        EXPECT_EQ(r["red"]["inMatch"], false);
+        // One throw in the match, a 5 by blue: the master's own die, and on
+        // the other device the move that it received.
+        EXPECT_EQ(r["blue"]["throws"], 1);
+        EXPECT_EQ(r["blue"]["sixes"], 0);
+        EXPECT_EQ(r["green"]["throws"], 0);
+        EXPECT_EQ(r["blue"]["captures"], 0);
+        EXPECT_EQ(r["green"]["chipsLost"], 0);
+        EXPECT_EQ(r["blue"]["own"], d == 0);
+        EXPECT_EQ(r["green"]["own"], d == 1);
+        EXPECT_EQ(r["blue"]["name"], d == 0 ? blueName + " (YOU_MARK)" : blueName);
+        EXPECT_EQ(r["green"]["name"], d == 1 ? greenName + " (YOU_MARK)" : greenName);
+    }
+    EXPECT_EQ(pair.last(0)["statistics"]["wonOnline"], 1);
+    EXPECT_EQ(pair.last(1)["statistics"]["playedOnline"], 1);
+    EXPECT_EQ(pair.last(1)["statistics"]["wonOnline"], 0);
+}
