@@ -1,5 +1,7 @@
 // `_init`'s GUI pass: main menu, players menu, pause button, debug button,
 // instructions, share box and chat, and the slide transition.
+#include <algorithm>
+
 #include "audio/sound_effects.h"
 #include "engine/core/application.h"
 #include "engine/core/messaging.h"
@@ -214,7 +216,8 @@ void _init::drawInstructions() {
     showBG();
     Frame f = layout(true);
     float s = f.s;
-    gui::Label(Rect(f.left() + 10 * s, f.top() + 10 * s, f.W - 20 * s, f.H - 20 * s), instructionText, "ButtonTiny");
+    // The text starts below the close button, which keeps the top-right corner.
+    gui::Label(Rect(f.left() + 10 * s, f.top() + 45 * s, f.W - 20 * s, f.H - 55 * s), instructionText, "ButtonTiny");
     if (gui::Button(Rect(f.right() - 30 * s, f.top() + 10 * s, 30 * s, 30 * s), gui::Content(), "xButton") ||
         closedByBackKey()) {
         showInstructions = false;
@@ -231,7 +234,8 @@ void _init::drawShareBox() {
     float h = isPortrait ? 200 : 150;
     std::string text = initText("PROMO_TITLE") + "\n\n" + initText("PROMO_BODY1") + " " + AppName + " " +
                        initText("PROMO_BODY2") + "\n\n" + initText("PROMO_BODY3");
-    gui::Label(Rect(f.left() + 20 * s, f.top() + 20 * s, f.W - 40 * s, h * s), text);
+    // Clear of the close button in the top-right corner.
+    gui::Label(Rect(f.left() + 20 * s, f.top() + 20 * s, f.W - 60 * s, h * s), text);
     float t = isPortrait ? 0 : 20;
     if (gui::Button(Rect(f.cx() - 128 * s, f.cy() + t * s, 256 * s, 40 * s), "Share")) {
         showShare = false;
@@ -259,8 +263,12 @@ void _init::drawChat() {
             case 4: bubble = chatTexYellow; break;
             default: break;
         }
-        if (bubble) gui::DrawTexture(Rect(cx - 192 * s, top + 80 * s, 384 * s, 192 * s), bubble);
-        if (gui::Button(Rect(cx - 120 * s, top + 130 * s, 230 * s, 70 * s), chatMessage, "Chat")) showChatMessage = 0;
+        // At most the screen's width (less a margin): at scale 2 the bubble's
+        // 768 units ran past both edges of a 620 wide screen.
+        const float k = std::min(1.0f, (f.W - 16) / (384 * s));
+        if (bubble) gui::DrawTexture(Rect(cx - 192 * s * k, top + 80 * s, 384 * s * k, 192 * s * k), bubble);
+        if (gui::Button(Rect(cx - 120 * s * k, top + 80 * s + 50 * s * k, 230 * s * k, 70 * s * k), chatMessage, "Chat"))
+            showChatMessage = 0;
     }
     if (!showInputChat) return;
     showBG();

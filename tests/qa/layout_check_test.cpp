@@ -1,0 +1,122 @@
+// Every screen a player meets, at the four sizes the game was checked at
+// (phone portrait, tablet portrait, desktop landscape) and in languages with
+// long words: each control and label lies inside the screen, and no control
+// lies under another control or a label.
+#include <fstream>
+
+#include "tests/qa/match_play.h"
+
+namespace qa {
+namespace {
+
+struct Box {
+    std::string name;
+    float x, y, w, h;
+    bool button;
+};
+
+std::vector<Box> boxesOf(const json& s) {
+    std::vector<Box> out;
+    for (const auto& b : s["buttons"]) {
+        if (b["enabled"] != true) continue;
+        std::string n = b["text"] == "" ? b["style"].get<std::string>() : b["text"].get<std::string>();
+        out.push_back({n, b["rect"][0], b["rect"][1], b["rect"][2], b["rect"][3], true});
+    }
+    for (const auto& l : s["labels"]) {
+        if (l["text"] == "") continue;
+        out.push_back({l["text"], l["rect"][0], l["rect"][1], l["rect"][2], l["rect"][3], false});
+    }
+    return out;
+}
+
+float overlap(const Box& a, const Box& b) {
+    float ox = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    float oy = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return ox > 1 && oy > 1 ? ox * oy : 0;
+}
+
+// What is wrong with the last frame, one line per fault.
+std::vector<std::string> layoutFaults(const json& s, float W, float H) {
+    std::vector<std::string> out;
+    std::vector<Box> boxes = boxesOf(s);
+    for (const Box& b : boxes)
+        if (b.x < -0.5f || b.y < -0.5f || b.x + b.w > W + 0.5f || b.y + b.h > H + 0.5f)
+            out.push_back("\"" + b.name + "\" lies outside the screen");
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            if (!boxes[i].button && !boxes[j].button) continue;  // a label over a label is not a control hidden
+            if (overlap(boxes[i], boxes[j]) > 0)
+                out.push_back("\"" + boxes[i].name + "\" overlaps \"" + boxes[j].name + "\"");
+        }
+    return out;
+}
+
+json sheet(const char* name) {
+    std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/assets/texts/" + name + ".json");
+    return json::parse(in);
+}
+
+struct Case {
+    int W, H;
+    const char* lang;
+};
+
+class LayoutCheck : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LayoutCheck, EveryControlAndLabelIsOnTheScreenAndClearOfTheOthers) {
+    const Case c = GetParam();
+    static const json init = sheet("INIT"), ludo = sheet("LUDO");
+    auto tr = [&](const json& sh, const char* key) { return sh["texts"][key][c.lang].get<std::string>(); };
+    Player g({"--screen", std::to_string(c.W) + "x" + std::to_string(c.H)}, c.lang);
+    auto check = [&](const std::string& screen) {
+        json s = g.state();
+        for (const auto& fault : layoutFaults(s, c.W, c.H)) ADD_FAILURE() << screen << ": " << fault;
+        return s;
+    };
+    check("main menu");
+    for (const char* panel : {"showInstructions", "showShare", "statistics.open"}) {
+        g.p.ok(std::string("set ") + panel + " true");
+        g.p.ok("wait 0.8");
+        check(panel);
+        g.p.ok(std::string("set ") + panel + " false");
+        g.p.ok("wait 0.8");
+    }
+    g.press(tr(init, "SETTINGS"));
+    g.p.ok("wait 1");
+    check("settings");
+    g.press(tr(init, "RESUME"));
+    g.p.ok("wait 1");
+
+    // A decided local match of four: the standings.
+    g.press(tr(init, "PLAY"));
+    ASSERT_TRUE(g.until("gameStatus == 2"));
+    check("mode choice");
+    g.press(tr(ludo, "PLAYLOCAL"));
+    g.press("Players4");
+    g.press(tr(init, "OK"));
+    for (int k = 0; k < 4; ++k) {
+        g.p.ok("frames 2");
+        g.p.ok("touch " + std::string(kChipWords[k]));
+    }
+    ASSERT_TRUE(g.until("gameStatus == 101", 3));
+    check("match");
+    g.p.ok("key Menu");
+    g.p.ok("wait 1");
+    check("pause");
+    g.p.ok("key Escape");
+    g.p.ok("wait 1");
+    setUpCaptureAndFinish(g, 4);
+    playUntilResults(g);
+    check("results");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutCheck,
+                         ::testing::Values(Case{540, 960, "EN"}, Case{1080, 1920, "DE"}, Case{1920, 1080, "FI"},
+                                           Case{1536, 2048, "RU"}, Case{1920, 1080, "FR"}, Case{540, 960, "FI"}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.W) + "x" + std::to_string(info.param.H) + "_" +
+                                    info.param.lang;
+                         });
+
+}  // namespace
+}  // namespace qa
