@@ -110,6 +110,30 @@ TEST_P(LayoutCheck, EveryControlAndLabelIsOnTheScreenAndClearOfTheOthers) {
     check("results");
 }
 
+// In landscape the news box stands beside the board, not over its right
+// edge: every chip of the right-hand yards (and the squares' outer column,
+// which the yards reach) lies left of the box.
+TEST(LayoutCheck, TheNewsBoxIsClearOfTheBoardInLandscape) {
+    for (auto [W, H] : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
+        Player g({"--screen", std::to_string(W) + "x" + std::to_string(H)});
+        json s = g.state();
+        const json* title = nullptr;
+        for (const auto& l : s["labels"])
+            if (l["text"] == "NEWS_TITLE") title = &l;
+        ASSERT_NE(title, nullptr);
+        float boxLeft = (*title)["rect"][0];
+        // Two neighbouring yard chips lie a chip's width apart.
+        json a = g.p.ok("touch Yellow1"), b = g.p.ok("touch Yellow2");
+        float chip = std::max(std::abs(a["x"].get<float>() - b["x"].get<float>()),
+                              std::abs(a["y"].get<float>() - b["y"].get<float>())) / 2;
+        for (const char* c : {"Yellow1", "Yellow2", "Yellow3", "Yellow4", "Green1", "Green2", "Green3", "Green4"}) {
+            float x = g.p.ok(std::string("touch ") + c)["x"];
+            EXPECT_LT(x + chip, boxLeft) << c << " lies under the news box";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutCheck,
                          ::testing::Values(Case{540, 960, "EN"}, Case{1080, 1920, "DE"}, Case{1920, 1080, "FI"},
                                            Case{1536, 2048, "RU"}, Case{1920, 1080, "FR"}, Case{540, 960, "FI"}),
