@@ -43,7 +43,7 @@ void LudoGameLogic::touchChip(eng::Vec2 screenPoint) {
     takeChip = kNoChip;
     ChipCheck check = checkTouchedChip(brikkePos, playerTurn, chip, value);
     if (check.verdict == ChipCheck::Verdict::Refused) {
-        MatchSettings::showPopup(text(std::string(check.messageKey())), 2, "");
+        MatchSettings::showTurnPopup(text(std::string(check.messageKey())), 2);
         return;
     }
     if (!check.allowed()) return;

@@ -143,7 +143,7 @@ void LudoGameLogic::clearLastMatch() {
 bool LudoGameLogic::computersTurn() const { return playMode == kModeComputer && playerTurn != myColorId; }
 
 bool LudoGameLogic::localMayThrow() const {
-    if (playMode == kModeRoom) return online && online->localMayAct(*this);
+    if (isOnlineMode(playMode)) return online && online->localMayAct(*this);
     return true;
 }
 
@@ -157,8 +157,12 @@ void LudoGameLogic::update() {
     if (online) online->afterBanner(*this);
 
     // 2. reminder; its deadline waits while a shell screen, popup or panel
-    // is up (the pause screen must not be covered by it)
-    if (startWaitTimer > 0 && shellHasTouch()) startWaitTimer += eng::Time::unscaledDeltaTime;
+    // is up (the pause screen must not be covered by it). In a decided room
+    // match the deadline ends the match instead (MatchOnline::afterReminder),
+    // and that runs whatever is up: the finisher's message stays open until
+    // somebody presses Ok, which nobody may ever do.
+    bool endsDecidedRoomMatch = playMode == kModeRoom && gameOver;
+    if (startWaitTimer > 0 && shellHasTouch() && !endsDecidedRoomMatch) startWaitTimer += eng::Time::unscaledDeltaTime;
     reminder();
     if (online) online->afterReminder(*this);
 
@@ -236,12 +240,12 @@ void LudoGameLogic::reminder() {
         std::string name = isColour(playerTurn) ? S::playerName[playerTurn + 1] : "";
         // The text carries both markers: "{N}" breaks after the name, "{n}"
         // inside the sentence. Leaving either in would show it literally.
-        S::showPopup(name + replaceAll(replaceAll(text("YOURTURN"), "{N}", "\n"), "{n}", "\n"), 0, "");
+        S::showTurnPopup(name + replaceAll(replaceAll(text("YOURTURN"), "{N}", "\n"), "{n}", "\n"), 0);
         return;
     }
     bool local = playMode == kModeComputer ? playerTurn == myColorId : localMayThrow();
     if (playMode != kModeNone && local)
-        S::showPopup(replaceAll(replaceAll(text("YOURTURN"), "{N}", ""), "{n}", "\n"), 0, "");
+        S::showTurnPopup(replaceAll(replaceAll(text("YOURTURN"), "{N}", ""), "{n}", "\n"), 0);
 }
 
 void LudoGameLogic::computerMove() {
@@ -288,7 +292,7 @@ void LudoGameLogic::canMoveChips() {
 void LudoGameLogic::selectMove() {
     gameStatus = kStateMoveDecided;
     for (int& c : canMove) c = kCannotMove;
-    if (playMode == kModeRoom && online && !doMultiplayerMove)
+    if (isOnlineMode(playMode) && online && !doMultiplayerMove)
         online->handOverMove(*this, moveTextOf(thrown(), brikkeSelected, takeChip));
 }
 
@@ -299,6 +303,10 @@ void LudoGameLogic::applyReceivedMove(int value, int chip, int capture, bool pas
     doMultiplayerMove = passWithZero;
     receivedMove_ = true;
     gameStatus = kStateMoveDecided;
+}
+
+void LudoGameLogic::applyWaitingMove() {
+    if (gameStatus == kStateMoveDecided && brikkeSelected != kNoChip) applyDecidedMove();
 }
 
 void LudoGameLogic::applyDecidedMove() {
@@ -351,7 +359,7 @@ void LudoGameLogic::checkWinner() {
     int c = f.colour;
     record.finished(c, f.place);
     if (f.endsMatch) recordMatchDecided();
-    bool isOnline = playMode == kModeRoom;
+    bool isOnline = isOnlineMode(playMode);
     std::string name = isOnline ? Seats::GCPlayerAlias[c] : S::playerName[c + 1];
     std::string message;
     if (f.place == 1) {
@@ -402,7 +410,7 @@ void LudoGameLogic::startMoveTimer() {
         }
     }
     if (playMode == kModeComputer && playerTurn == myColorId) startWaitTimer = now() + waitPlayerMove;
-    else if (playMode == kModeRoom && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
+    else if (isOnlineMode(playMode) && localMayThrow()) startWaitTimer = now() + waitPlayerMove;
     else if (playMode == kModeLocal) startWaitTimer = now() + 1.5 * waitPlayerMove;
 }
 
@@ -429,6 +437,7 @@ void LudoGameLogic::endGame() {
     for (int& c : canMove) c = kCannotMove;
     gameStatus = kStateIdle;
     S::matchEnded(playMode == kModeRoom);
+    if (online) online->matchEnded(*this, playMode);
     playMode = kModeNone;
     Seats::players = 0;
     playersCompleted = 0;

@@ -13,7 +13,8 @@
 //    1  banner wanted (playing and state above 9) -> "showBanner" on change
 //       [online: MatchOnline::afterBanner]
 //    2  your-turn reminder when its deadline passes (the deadline waits
-//       while a shell screen, popup or panel is up)
+//       while a shell screen, popup or panel is up, except in a decided room
+//       match, which that deadline ends)
 //       [online: MatchOnline::afterReminder]
 //    3  computer's throw (mode 1, state 101)
 //    4  computer's move (state 95): choose, then selectMove one second later
@@ -165,6 +166,10 @@ public:
     // capture are set and the move is applied in state 98; with passWithZero
     // the applied move passes the turn without a throw of its own.
     void applyReceivedMove(int value, int chip, int capture, bool passWithZero);
+    // The match is ending: a decided move that still waits for an overlay
+    // to close (state 98) is applied now, so that the board and the result
+    // the match ends with include it.
+    void applyWaitingMove();
 
     // ---- chips and markers
     // Handles one touch that began at a screen point, as in states 95/96.

@@ -1,5 +1,6 @@
 #pragma once
-// The seam between the match engine and online play (room play, mode 4).
+// The seam between the match engine and online play (matchmaker play,
+// mode 3, and room play, mode 4).
 //
 // The turn cycle runs the same on every device; where an online match needs
 // more, it calls the installed MatchOnline (LudoGameLogic::online). Without
@@ -31,9 +32,9 @@ public:
     // Per-frame update, right after the banner step: the outgoing chat and a
     // room that has emptied.
     virtual void afterBanner(LudoGameLogic&) {}
-    // Per-frame update, right after the reminder step: the matchmaker start
-    // (state 9), received moves, turn passes and turn orders, the lone
-    // player, incoming chat.
+    // Per-frame update, right after the reminder step: the end of a decided
+    // room match, the matchmaker start (state 9), received moves, turn
+    // passes and turn orders, the lone player, incoming chat.
     virtual void afterReminder(LudoGameLogic&) {}
     // The colour this device's player plays in the running match; -1: none.
     virtual int localColour() const { return -1; }
@@ -44,9 +45,14 @@ public:
     virtual void handOverMove(LudoGameLogic&, const std::string& /*moveText*/) {}
     // Room play: the local turn is over (`multiplayerTurnOver`).
     virtual void turnOver(LudoGameLogic&) {}
-    // The first colour to finish in room play: set winTxt and start
-    // showWinner, or play sound 6 (the popup itself follows from the engine).
+    // The first colour to finish online: set winTxt and start showWinner, or
+    // play sound 6 (the popup itself follows from the engine).
     virtual void firstFinisher(LudoGameLogic&, int /*colour*/) {}
+    // startGame moved a two-player online match to blue and green: the
+    // matchmaker's local seat moves with it.
+    virtual void seatsMovedToBlueAndGreen(LudoGameLogic&) {}
+    // The match has ended (endGame, before the play mode is cleared).
+    virtual void matchEnded(LudoGameLogic&, int /*playMode*/) {}
     // Leaving or quitting a room match: the relay connection closes.
     virtual void closeConnection() {}
 

@@ -220,7 +220,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
         }
         const Rect buttonRow(10 * u, top + 35 * u, 140 * u, 40 * u);
         bool mayThrow = game.localMayThrow() && !(mode == kModeComputer && game.computersTurn());
-        if (state == kStateWaitingForThrow && mayThrow && !game.gameOver && (mode == kModeComputer || mode == kModeRoom) &&
+        if (state == kStateWaitingForThrow && mayThrow && !game.gameOver && (mode == kModeComputer || isOnlineMode(mode)) &&
             gui::Button(buttonRow, ludoText("ROLLDICE")))
             game.rollDicePressed();
         // A match over without its standings (one loaded from a store
@@ -228,7 +228,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
         if (game.gameOver && gui::Button(Rect(buttonRow.x, buttonRow.y, 200 * u, buttonRow.height),
                                          eng::Localization::text("MAIN_MENU", "INIT")))
             if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();
-        if (state == kStateWaitingForThrow && mode == kModeRoom && S::showChatMessage == 0 &&
+        if (state == kStateWaitingForThrow && isOnlineMode(mode) && S::showChatMessage == 0 &&
             gui::Button(Rect(W - 160 * u, top + 35 * u, 100 * u, 40 * u), ludoText("CHAT")))
             S::openChatInput();
         if (state != kStateDieRolling) {

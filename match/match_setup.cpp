@@ -87,10 +87,10 @@ void LudoGameLogic::startGame() {
     }
 
     int first;
-    if (playMode == kModeRoom) {
+    if (isOnlineMode(playMode)) {
         first = Seats::GCcurPlayer;
         if (Seats::players == 2) {
-            // The room's two seats move to the colours they play.
+            // The two seats move to the colours they play.
             first = onlineColourOfSeat(2, Seats::GCcurPlayer);
             auto seats = onlineSeats(2);
             for (int c = 0; c < kColours; ++c) Seats::GCPlayerStatus[c] = seats[c];
@@ -99,6 +99,7 @@ void LudoGameLogic::startGame() {
                 Seats::GCPlayerAlias[c] = Seats::GCPlayerAlias[seat];
                 Seats::GCPlayerIds[c] = Seats::GCPlayerIds[seat];
             }
+            if (online) online->seatsMovedToBlueAndGreen(*this);
         }
         Seats::GCcurPlayer = 0;
     } else {

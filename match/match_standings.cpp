@@ -18,13 +18,13 @@ double now() { return eng::Time::realtimeSinceStartup; }
 bool LudoGameLogic::ownColour(int colour) const {
     if (!isColour(colour)) return false;
     if (playMode == kModeComputer) return colour == myColorId;
-    if (playMode == kModeRoom) return online && online->localColour() == colour;
+    if (isOnlineMode(playMode)) return online && online->localColour() == colour;
     return false;
 }
 
 std::string LudoGameLogic::shownName(int colour) const {
     if (!isColour(colour)) return "";
-    std::string name = playMode == kModeRoom ? Seats::GCPlayerAlias[colour] : S::playerName[colour + 1];
+    std::string name = isOnlineMode(playMode) ? Seats::GCPlayerAlias[colour] : S::playerName[colour + 1];
     if (!ownColour(colour)) return name;
     std::string mark = eng::Localization::text("YOU_MARK", std::string(kMatchSheet));
     if (name.empty() || name == text("YOU")) return mark;

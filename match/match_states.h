@@ -33,7 +33,7 @@ constexpr int kStateIdle = 1;              // no match screen
 constexpr int kStateModeChoice = 2;        // the mode buttons
 constexpr int kStateColourVsComputer = 3;  // the human's colour against the computer
 constexpr int kStateColoursLocal = 4;      // one colour per local player
-// (5 was the colour choice of matchmaker play; no state has it now)
+// (5 was the colour choice of matchmaker play; nothing enters it)
 constexpr int kStateLevelChoice = 6;       // the computer's level
 constexpr int kStateRoomConnecting = 7;    // room play: connecting, making the room
 constexpr int kStateRoomWaiting = 8;       // room play: waiting for the room's match
@@ -60,10 +60,14 @@ constexpr bool inSetUp(int state) { return state < kStateStarting; }
 constexpr int kModeNone = 0;        // no match
 constexpr int kModeComputer = 1;    // against the computer
 constexpr int kModeLocal = 2;       // several players on this device
-// 3: matchmaker play. This platform has no matchmaker (online/multiplayer.h),
-// so no match is ever set to it.
+// 3: matchmaker play. This platform has no matchmaker (online/multiplayer.h):
+// no menu sets it, but its by-name messages and the driver do, and the match
+// then runs as with a matchmaker's peers.
 constexpr int kModeMatchmaker = 3;
 constexpr int kModeRoom = 4;        // online through the relay's rooms
+
+// The modes whose colours are played on several devices.
+constexpr bool isOnlineMode(int mode) { return mode == kModeMatchmaker || mode == kModeRoom; }
 
 // Modes whose match stays on this device and can be saved (none included).
 constexpr bool isDeviceMode(int mode) { return mode <= kModeLocal; }

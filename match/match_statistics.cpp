@@ -63,7 +63,7 @@ void DeviceStatistics::countMatch(int mode, int level, bool won, int captures, d
         if (won) add(wonComputerKey(level), 1);
     } else if (mode == kModeLocal) {
         add(kPlayedLocal, 1);
-    } else if (mode == kModeRoom || mode == kModeMatchmaker) {
+    } else if (isOnlineMode(mode)) {
         add(kPlayedOnline, 1);
         if (won) add(kWonOnline, 1);
     } else {

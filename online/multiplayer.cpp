@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "match/ludo_game_logic.h"
 #include "match/match_online.h"
 #include "match/rules/match_state.h"
 #include "online/payloads.h"
@@ -37,6 +38,10 @@ void Multiplayer::awake() {
     bind("playerConnectionFailed", [this](const eng::Value& v) { playerConnectionFailed(v.asText()); });
     bind("friendRequestControllerFinished", [this] { friendRequestControllerFinished(); });
     bind("endMultiplayerGame", [this] { endMultiplayerGame(); });
+}
+
+void Multiplayer::onApplicationPause(bool) {
+    if (LudoGameLogic::playMode == kModeMatchmaker && isSeat(GCMyOrder)) S::GCPlayerStatus[GCMyOrder] = kNotInMatch;
 }
 
 void Multiplayer::getMessage(const std::string& gcmsg) {
@@ -74,7 +79,7 @@ void Multiplayer::matchmakerFoundMatch(int count) {
     S::players = count + 1;
     S::GCPlayerIds[0] = S::GCMyId;
     connPlayers = 1;
-    S::enableChat(true);
+    S::openChatForNewMatch();
     matchmakerMatchFound();
 }
 

@@ -15,10 +15,11 @@
 //   "NEXT" s v           gameActions = the message
 // Anything else is ignored with a warning.
 //
-// This platform has no matchmaker: nothing delivers the events and the two
-// sending operations do nothing, so the mode never starts here and the match
-// has no mode 3 branches; nothing applies gameActions. The formats and
-// reactions are kept for a platform that has one.
+// This platform has no matchmaker: nothing but the by-name messages below
+// (and the driver) delivers the events, and the two sending operations do
+// nothing. The match side of mode 3 (the first seat, blue and green, the
+// moves in gameActions, the end) is online/online_coupling.h. While a mode 3
+// match is paused or resumed, the local seat leaves it (status 0).
 //
 // By-name methods: "getMessage", "sendMessage", "sendChatMessage",
 // "matchmakerFoundMatch", "playerConnected", "playerDisconnected",
@@ -41,6 +42,7 @@ public:
     int lastLeftSeat = 0;  // the seat of the latest disconnection (its name is shown)
 
     void awake() override;
+    void onApplicationPause(bool paused) override;
 
     void getMessage(const std::string& gcmsg);
     static void sendMessage(const std::string& msgOut);

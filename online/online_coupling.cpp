@@ -9,6 +9,7 @@
 #include "match/match_calls.h"
 #include "match/match_screen.h"
 #include "match/rules/rules.h"
+#include "online/multiplayer.h"
 #include "online/online_state.h"
 #include "online/payloads.h"
 #include "online/room_client.h"
@@ -36,6 +37,13 @@ bool moveAllowed(const online::MovePayload& m, const std::string& from) {
     eng::Log::error("Refused a move from " + from + ": " + online::formatMove(m) +
                     " is not allowed on this board (colour in turn " + std::to_string(G::playerTurn) + ")");
     return false;
+}
+
+// Matchmaker play: 2 s after the match ended the local seat leaves it.
+eng::Routine disconnectMatchMode3() {
+    co_await eng::WaitForSeconds{2.0f};
+    int seat = Multiplayer::GCMyOrder;
+    if (seat >= 0 && seat < online::kSeats) S::GCPlayerStatus[seat] = kNotInMatch;
 }
 
 }  // namespace
@@ -118,6 +126,9 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     // exit, because the exit ends the match in this very frame and the room
     // client's disconnection has already emptied the player list.
     if (G::playMode == kModeRoom && room().players <= 1 && S::gameIsPlaying && matchStartingOrRunning(G::gameStatus)) {
+        // A move that arrived while a screen was up (the chat box) may be
+        // the one that decided the match: it counts before any walkover.
+        g.applyWaitingMove();
         if (room().gameOverTrigger) lonePlayerWins(g);
         g.disconnectAndExit();
         return;
@@ -151,11 +162,21 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
         g.disconnectAndExit();
         return;
     }
+    // The device that decided the match ends it by that deadline; when its
+    // reminder had already fired in the deciding turn, none runs: one starts.
+    if (G::playMode == kModeRoom && g.gameOver && g.startWaitTimer <= 0 && ch.myTurn) remindIn(g, g.waitPlayerMove);
 
     roomSetup(g);
 
     // Matchmaker start: the first seat arrives with 4 added.
     if (G::gameStatus == kStateMatchmakerStart && S::GCcurPlayer > 0) matchmakerFirstSeatArrived();
+
+    // Matchmaker moves and passes, while waiting for a throw.
+    if (G::playMode == kModeMatchmaker && G::gameStatus == kStateWaitingForThrow && !Multiplayer::gameActions.empty()) {
+        std::string action;
+        action.swap(Multiplayer::gameActions);
+        applyPeerAction(g, action);
+    }
 
     if (G::playMode != kModeRoom) return;
 
@@ -216,7 +237,7 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
         for (int i = 0; i < n && i < online::kSeats; ++i)
             seatOnlinePlayer(i, std::to_string(r.gamePlayers[i].id), r.gamePlayers[i].name);
         setOnlinePlayers(r.players);
-        S::enableChat(true);
+        S::openChatForNewMatch();
         boardCheck.reset();
         leaveWaited_ = 0;
         onlineMatchStarts();
@@ -323,6 +344,21 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
     eng::Log::warning("Ignored command \"" + command + "\" in the inbox");
 }
 
+void OnlineCoupling::applyPeerAction(LudoGameLogic& g, const std::string& action) {
+    auto m = online::parsePeerMessage(action);
+    if (m && m->header == online::PeerHeader::Move) {
+        if (moveAllowed(m->move, "seat " + std::to_string(m->seat)))
+            g.applyReceivedMove(m->move.value, m->move.chip, m->move.capture, false);
+        return;
+    }
+    if (m && m->header == online::PeerHeader::Next) {
+        clearThrow();
+        g.finishTurn();
+        return;
+    }
+    eng::Log::warning("Ignored matchmaker action \"" + action + "\"");
+}
+
 // ---------------------------------------------------------------- match calls
 
 int OnlineCoupling::localColour() const {
@@ -330,6 +366,7 @@ int OnlineCoupling::localColour() const {
 }
 
 bool OnlineCoupling::localMayAct(const LudoGameLogic&) const {
+    if (G::playMode == kModeMatchmaker) return G::playerTurn == Multiplayer::GCMyOrder;
     if (G::playMode == kModeRoom) return channel().myTurn && !boardCheck.waitingForState();
     return false;
 }
@@ -338,6 +375,8 @@ void OnlineCoupling::handOverMove(LudoGameLogic&, const std::string& moveText) {
     if (G::playMode == kModeRoom) {
         channel().gameCommandOut = std::string(online::kMove);
         channel().gameMessageOut = moveText;
+    } else if (G::playMode == kModeMatchmaker) {
+        Multiplayer::sendMessage("MOVE" + std::to_string(Multiplayer::GCMyOrder) + moveText);
     }
 }
 
@@ -349,14 +388,26 @@ void OnlineCoupling::turnOver(LudoGameLogic&) {
     ch.gameCommandOut = std::string(online::kTurnOver);
 }
 
-void OnlineCoupling::firstFinisher(LudoGameLogic& g, int) {
-    if (G::playMode == kModeRoom) {
+void OnlineCoupling::firstFinisher(LudoGameLogic& g, int colour) {
+    if (G::playMode == kModeMatchmaker) {
+        if (colour == Multiplayer::GCMyOrder) celebrateWin(g, text("CONGRAT"));
+        else playSound(kSoundOtherWon);
+    } else if (G::playMode == kModeRoom) {
         if (channel().myTurn) {
             celebrateWin(g, lonePlayerWin_ ? "Player disconnected, " + text("CONGRAT") : text("CONGRAT"));
         } else {
             playSound(kSoundOtherWon);
         }
     }
+}
+
+void OnlineCoupling::seatsMovedToBlueAndGreen(LudoGameLogic&) {
+    if (G::playMode != kModeMatchmaker) return;
+    Multiplayer::GCMyOrder = Multiplayer::GCMyOrder == 0 ? kBlue : kGreen;
+}
+
+void OnlineCoupling::matchEnded(LudoGameLogic& g, int playMode) {
+    if (playMode == kModeMatchmaker) g.startRoutine(disconnectMatchMode3());
 }
 
 void OnlineCoupling::closeConnection() {

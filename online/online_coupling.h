@@ -1,8 +1,8 @@
 #pragma once
-// The match's side of online play (room play, mode 4), installed into
-// LudoGameLogic::online (match/match_online.h). Every device runs the whole
-// turn cycle; the device in turn throws and chooses, the others apply what
-// it announces.
+// The match's side of online play (matchmaker play, mode 3, and room play,
+// mode 4), installed into LudoGameLogic::online (match/match_online.h).
+// Every device runs the whole turn cycle; the device in turn throws and
+// chooses, the others apply what it announces.
 //
 // Room play (mode 4), through the command channel's ChannelState:
 //   - set-up: state 7 (once the players menu is closed) names the local
@@ -18,19 +18,31 @@
 //     down to one player ends the match, and when the opponent left an
 //     unfinished match (the room client's gameOverTrigger) the remaining
 //     player is first declared the winner ("Player disconnected, " +
-//     CONGRAT) through LudoGameLogic::winByWalkover;
+//     CONGRAT) through LudoGameLogic::winByWalkover; a received move still
+//     waiting under a screen (the chat box) is applied before that, since
+//     it may be the one that decided the match;
 //   - a chat line's bubble is the seat of its sender, known by relay id;
-//   - when a decided match ends by itself (the reminder deadline with
-//     gameOver), the room is left only once everything this device sent is
+//   - a decided match ends by itself: on the device that decided it the
+//     reminder deadline (started anew when none runs) passes whatever popup
+//     is up, and the room is left once everything this device sent is
 //     answered (at most 30 s more), so that the deciding move reaches the
-//     other device before it finds itself alone;
+//     other device before it finds itself alone; that device then ends as
+//     its room empties;
+//   - a new room match starts with the chat box closed and no bubble;
 //   - the room's display name is the matchmaker alias or the name the player
 //     stored, else a guest name; the waiting screen, the player's own colour
 //     and a word when the other device stops answering are drawn through
 //     the match screen's hooks (room_screens.cpp).
-// Matchmaker start: state 9 (set by Multiplayer) takes the first seat once it
-// arrives and goes to state 10. No matchmaker delivers moves on this
-// platform, so matchmaker play (mode 3) is never set.
+// Matchmaker play (mode 3), through Multiplayer: state 9 (set by
+// matchmakerFoundMatch) takes the first seat once it arrives and goes to
+// state 10; a two-player match moves to blue and green and the local seat
+// (GCMyOrder) with it; the local player throws when the colour in turn is
+// GCMyOrder; state 101 applies "MOVE" and "NEXT" from
+// Multiplayer::gameActions (checked by the rules as room moves are); the
+// local move goes out as "MOVE" + seat + move text through
+// Multiplayer::sendMessage; 2 s after the match ends the local seat's status
+// becomes 0. No matchmaker delivers these messages on this platform: the
+// by-name messages of Multiplayer (and the driver) do.
 //
 // The devices compare their boards at every turn hand-over; a device whose
 // board differs from the master's asks for the master's state and applies it
@@ -64,6 +76,8 @@ public:
     void handOverMove(LudoGameLogic& g, const std::string& moveText) override;
     void turnOver(LudoGameLogic& g) override;
     void firstFinisher(LudoGameLogic& g, int colour) override;
+    void seatsMovedToBlueAndGreen(LudoGameLogic& g) override;
+    void matchEnded(LudoGameLogic& g, int playMode) override;
     void closeConnection() override;
     void roomWanted(LudoGameLogic& g, bool withFriend) override;
     void drawRoomScreen(LudoGameLogic& g, const ScreenArea& area) override;    // room_screens.cpp
@@ -104,6 +118,8 @@ public:
 
 private:
     void applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message);
+    // A matchmaker peer's "MOVE" or "NEXT" (Multiplayer::gameActions).
+    void applyPeerAction(LudoGameLogic& g, const std::string& action);
     void lonePlayerWins(LudoGameLogic& g);
     void showChat(const std::string& line, int senderID);
     bool reminderDue_ = false;

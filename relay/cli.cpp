@@ -39,7 +39,7 @@ const char* serverUsage() {
            "  --threads N       threads servicing the hosts, each its own (default 1; at most the hosts)\n"
            "  --max-per-address N  ENet peers per IP address and host (default 64)\n"
            "  --max-queue N     bytes that may wait for one client before it is dropped (default 262144)\n"
-           "  --peer-timeout S  seconds without acknowledgement before a peer is dropped (default 5)\n"
+           "  --peer-timeout S  seconds without acknowledgement before a peer is dropped (default 8)\n"
            "  --max-versions N  game version strings in use at once (default 64)\n"
            "  --max-rooms N     rooms at most (default 10000)\n"
            "  --max-message N   largest accepted packet in bytes (default 4096)\n"

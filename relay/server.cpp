@@ -40,6 +40,13 @@ eng::RelayRooms::Limits roomLimits(const ServerConfig& c) {
     l.heartbeatMs = std::max<std::uint32_t>(1, c.timeoutMs / 3);
     l.maxMessage = static_cast<std::uint32_t>(c.maxMessage);
     l.maxVersions = c.maxVersions;
+    // The rate limit below, in whole messages: what a client may send
+    // without ever being dropped for flooding.
+    if (c.rate > 0) {
+        double burst = c.burst > 0 ? c.burst : c.rate;
+        l.pace.perSecond = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(c.rate));
+        l.pace.burst = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(burst));
+    }
     return l;
 }
 
@@ -146,7 +153,7 @@ bool Server::start() {
         auto g = std::make_unique<Group>();
         g->index = t;
         for (std::size_t i = t; i < hosts_.size(); i += config_.threads) g->hosts.push_back(hosts_[i]);
-        g->lastSweep = Clock::now();
+        g->lastSweep = g->lastCollect = Clock::now();
         g->lastTraffic = Clock::now() - kBusyAfterTraffic;
         if (config_.threads > 1) g->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         groups_.push_back(std::move(g));
@@ -258,9 +265,13 @@ void Server::stepGroup(Group& g, int waitMs, int wakeFd) {
         [[maybe_unused]] ssize_t n = ::read(g.wakeFd, &count, sizeof count);
     }
     collect(g);
+    auto collected = Clock::now();
+    double gap = std::chrono::duration<double>(collected - g.lastCollect).count();
+    g.lastCollect = collected;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         active_ = g.index;
+        stepGap_ = std::clamp(gap, 0.0, 2.0);
         runOrders(g);
         handleEvents(g);
         housekeeping(g, Clock::now());
@@ -417,7 +428,9 @@ bool Server::takeToken(ClientId id, Conn& conn, Clock::time_point now) {
     if (config_.rate <= 0) return true;
     double elapsed = std::chrono::duration<double>(now - conn.refilled).count();
     conn.refilled = now;
-    conn.tokens = std::min(config_.burst, conn.tokens + elapsed * config_.rate);
+    // A server that was busy reads at once what a client sent at its pace
+    // meanwhile: the bucket may hold that much more than a burst.
+    conn.tokens = std::min(config_.burst + stepGap_ * config_.rate, conn.tokens + elapsed * config_.rate);
     if (conn.tokens >= 1.0) {
         conn.tokens -= 1.0;
         return true;

@@ -85,7 +85,7 @@ struct ServerConfig {
     double rate = 100.0;
     double burst = 0.0;  // 0 = one second's worth of `rate`
     std::size_t maxQueueBytes = 256 * 1024;
-    std::uint32_t peerTimeoutMs = 5000;
+    std::uint32_t peerTimeoutMs = eng::kRelayLinkTimeoutMs;
     std::uint32_t timeoutMs = 30000;
     std::size_t maxVersions = 64;
     double dropRate = 0.0;
@@ -192,6 +192,7 @@ private:
         std::uint64_t socketErrors = 0;
         Clock::time_point lastTraffic;
         Clock::time_point lastSweep;
+        Clock::time_point lastCollect;  // when the socket pass before this one ended
     };
 
     bool startDirectory();
@@ -225,6 +226,9 @@ private:
     std::size_t peersPerHost_ = 0;
     std::uint16_t port_ = 0;
     std::unordered_map<ClientId, Conn> conns_;
+    // Seconds since the handled group's previous socket pass: what clients
+    // sent meanwhile arrives together, and the rate limit allows for it.
+    double stepGap_ = 0;
     std::vector<ClientId> kicked_;  // to be removed once the current send is over
     ClientId nextId_ = 1;
     std::vector<std::unique_ptr<Group>> groups_;

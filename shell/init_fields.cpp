@@ -19,6 +19,7 @@ void _init::registerState() {
     bindStringArray("GCPlayerAlias", S::GCPlayerAlias, 4);
     bindStringArray("GCPlayerIds", S::GCPlayerIds, 4);
     bindString("GCMyAlias", &S::GCMyAlias);
+    bindString("GCMyId", &S::GCMyId);
     bindInt("GCcurPlayer", &S::GCcurPlayer);
     bindBool("showSettings", &S::showSettings);
     bindBool("showLanguageSelector", &S::showLanguageSelector);

@@ -55,6 +55,14 @@ struct InitState : MatchSettings, SeatTable {
     }
     // The chat of an online match opens or closes.
     static void enableChat(bool on) { chatEnable = on; }
+    // A new online match opens its chat with nothing of an earlier match:
+    // no bubble (it would hide the CHAT button) and the box closed.
+    static void openChatForNewMatch() {
+        chatEnable = true;
+        showInputChat = false;
+        showChatMessage = 0;
+        chatMessage.clear();
+    }
     // An outside screen (a full-screen ad) is up or gone.
     static void setExternalGuiUp(bool up) { showExternalGUI = up; }
 

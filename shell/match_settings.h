@@ -62,6 +62,10 @@ struct MatchSettings {
     // buttons take only presses that begin in a later frame: the touch that
     // opened it (a winning move) must not close it on release.
     static inline long popupOpenedFrame = -1;
+    // The open popup belongs to the turn being played (the your-turn
+    // reminder, a refused chip): it goes when the match ends. Results and
+    // questions (a finisher, the save question) stay up to be read.
+    static inline bool popupOfTheTurn = false;
 
     // Opens the popup: `txt` as its title, `effect` 0 in place or 2 entering
     // from above, `yes` empty (an Ok popup) or the name of a shell method that
@@ -72,6 +76,12 @@ struct MatchSettings {
         popupYesRoutine = yes;
         tsEffect = effect;
         popupOpenedFrame = eng::Time::frameCount;
+        popupOfTheTurn = false;
+    }
+    // A popup of the turn being played (see popupOfTheTurn).
+    static void showTurnPopup(const std::string& txt, int effect) {
+        showPopup(txt, effect, "");
+        popupOfTheTurn = true;
     }
 
     // --- the match's requests to the shell
@@ -89,10 +99,19 @@ struct MatchSettings {
     static void openChatInput() { showInputChat = true; }
     // The name the match gives the player of a colour (0..3).
     static void setPlayerName(int colour, const std::string& name) { playerName[colour + 1] = name; }
-    // The match has ended: no match is played; room play also closes its chat.
+    // The match has ended: no match is played; room play also closes its
+    // chat. Whatever belonged to the match goes with it, so that the main menu
+    // is not kept hidden and the next match starts clean: the chat box, the
+    // last chat bubble and a popup of the turn (it slides out as on Ok).
     static void matchEnded(bool closeChat) {
         gameIsPlaying = false;
         if (closeChat) chatEnable = false;
+        showInputChat = false;
+        showChatMessage = 0;
+        if (showPopupWindow && popupOfTheTurn) {
+            popupOfTheTurn = false;
+            tsEffect = 4;
+        }
     }
     // "Play again": a new match straight after the decided one.
     static void matchRestarted() {
@@ -126,7 +145,7 @@ struct MatchSettings {
         showMainMenu = true; gameIsPlaying = false; showSettings = false; showLanguageSelector = false;
         showPopupWindow = false; showUserDialogue = false; showExternalGUI = false; masterGUITrigger = false;
         showPanelUI = false; showChatMessage = 0; chatEnable = true; showInputChat = false;
-        popupText.clear(); popupYesRoutine.clear(); tsEffect = 0; popupOpenedFrame = -1;
+        popupText.clear(); popupYesRoutine.clear(); tsEffect = 0; popupOpenedFrame = -1; popupOfTheTurn = false;
     }
 };
 

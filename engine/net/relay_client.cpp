@@ -72,6 +72,9 @@ bool RelayClient::open(const std::string& host, std::uint16_t port) {
 
 void RelayClient::disconnect() {
     if (host_ == nullptr && state() == RelayState::Disconnected) return;
+    // What still waits for the pace (a match's last move, say) leaves now.
+    pacer_.flush([this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
+    if (host_ != nullptr) enet_host_flush(host_);
     close();
     discardEvents();
     endSession(RelayDisconnectCause::Local, 0, false);
@@ -85,6 +88,7 @@ void RelayClient::close() {
     }
     peer_ = nullptr;
     linkUp_ = false;
+    pacer_.reset();
     if (host_ != nullptr) {
         enet_host_flush(host_);
         enet_host_destroy(host_);
@@ -93,6 +97,14 @@ void RelayClient::close() {
 }
 
 bool RelayClient::transmit(std::vector<std::uint8_t> bytes) {
+    if (peer_ == nullptr || !linkUp_) return false;
+    return pacer_.push(std::move(bytes), std::chrono::steady_clock::now(),
+                       [this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
+}
+
+void RelayClient::paced(const wire::Pace& pace) { pacer_.setPace(pace, std::chrono::steady_clock::now()); }
+
+bool RelayClient::sendNow(const std::vector<std::uint8_t>& bytes) {
     if (peer_ == nullptr || !linkUp_) return false;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
     if (packet == nullptr) return false;
@@ -105,9 +117,25 @@ bool RelayClient::transmit(std::vector<std::uint8_t> bytes) {
 }
 
 void RelayClient::heartbeat() {
-    if (heartbeatMs() == 0 || !linkUp_) return;
+    if (heartbeatMs() == 0 || !linkUp_ || pacer_.waiting() > 0) return;
     auto quiet = std::chrono::steady_clock::now() - lastSent_;
     if (quiet >= std::chrono::milliseconds(heartbeatMs())) send(wire::Heartbeat{});
+}
+
+bool RelayClient::linkSilent() {
+    // ENet pings a quiet link every 500 ms and the server acknowledges every
+    // reliable datagram, so a live server is heard from twice a second.
+    // Everything that waited in the socket has been read by now. A client
+    // that did not run for a while (a stalled device) gives the server a
+    // whole time-out from when it runs again.
+    if (peer_ == nullptr || !linkUp_) return false;
+    std::uint32_t now = enet_time_get();
+    constexpr std::uint32_t kStallMs = 1000;
+    if (now - lastPollAt_ > kStallMs) listenFrom_ = now;
+    lastPollAt_ = now;
+    std::uint32_t heard = peer_->lastReceiveTime;
+    if (heard == 0 || now - listenFrom_ < now - heard) heard = listenFrom_;
+    return now - heard > kRelayLinkTimeoutMs;
 }
 
 void RelayClient::poll() {
@@ -122,7 +150,11 @@ void RelayClient::poll() {
             switch (event.type) {
                 case ENET_EVENT_TYPE_CONNECT:
                     linkUp_ = true;
-                    enet_peer_timeout(peer_, 0, 0, 0);  // ENet's defaults once connected
+                    listenFrom_ = lastPollAt_ = enet_time_get();
+                    // ENet's own time-out is only the backstop (it runs before a
+                    // service call reads what waited in the socket); linkSilent()
+                    // decides, after the read.
+                    enet_peer_timeout(peer_, 0, 2 * kRelayLinkTimeoutMs, 2 * kRelayLinkTimeoutMs);
                     transmit(wire::encode(wire::ClientMessage{hello()}));
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
@@ -134,6 +166,7 @@ void RelayClient::poll() {
                     std::uint32_t code = event.data;
                     peer_ = nullptr;
                     linkUp_ = false;
+                    pacer_.reset();
                     enet_host_destroy(host_);
                     host_ = nullptr;
                     if (!wasUp)
@@ -147,6 +180,15 @@ void RelayClient::poll() {
                 case ENET_EVENT_TYPE_NONE: break;
             }
         }
+        if (host_ != nullptr && linkSilent()) {
+            Log::warning("Relay: the server has not answered for " + std::to_string(kRelayLinkTimeoutMs / 1000) +
+                         " s; connection lost");
+            close();
+            endSession(RelayDisconnectCause::Lost, 0, false);
+        }
+        if (host_ != nullptr)
+            pacer_.drain(std::chrono::steady_clock::now(),
+                         [this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
         heartbeat();
     }
     deliver();

@@ -103,6 +103,7 @@ RelayRooms::Outcome RelayRooms::hello(ClientId id, Client& c, const wire::Hello&
     Space& space = spaces_[c.version];
     ++space.members;
     sendTo(id, wire::Welcome{limits_.heartbeatMs, limits_.maxMessage});
+    if (limits_.pace.perSecond > 0) sendTo(id, limits_.pace);
     enterLobby(id, c, space);
     return Outcome::Handled;
 }

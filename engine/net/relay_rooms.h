@@ -91,6 +91,7 @@ public:
         std::size_t maxBufferedBytes = 64 * 1024;  // per room, counted as encoded
         std::uint32_t heartbeatMs = 10000;    // told to clients in Welcome
         std::uint32_t maxMessage = 4096;      // told to clients in Welcome
+        wire::Pace pace;                      // told to clients after Welcome; 0 = no limit
         std::size_t maxVersions = 64;         // version strings in use at once
         std::size_t maxVersionBytes = 32;
     };

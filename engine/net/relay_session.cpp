@@ -286,6 +286,8 @@ void RelaySession::apply(const wire::ServerMessage& message) {
                 RelayEvent lobby;
                 lobby.type = RelayEventType::JoinedLobby;
                 queue(std::move(lobby));
+            } else if constexpr (std::is_same_v<T, wire::Pace>) {
+                paced(m);
             } else if constexpr (std::is_same_v<T, wire::Delivered>) {
                 if (state_ != RelayState::InRoom) return;
                 e.type = RelayEventType::Call;

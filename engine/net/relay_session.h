@@ -47,6 +47,8 @@ protected:
     // class cannot move, so it reports the request as failed; RelayClient
     // reconnects there without the game noticing.
     virtual void follow(const wire::Redirect& redirect);
+    // The server told how fast this client may send (after Welcome).
+    virtual void paced(const wire::Pace&) {}
     // After a redirect: the next Welcome sends this join instead of
     // announcing the lobby again.
     void joinAfterWelcome(const std::string& room, bool orRandom);

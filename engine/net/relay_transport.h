@@ -20,6 +20,13 @@ namespace eng {
 // The port the relay server listens on unless told otherwise.
 constexpr std::uint16_t kRelayDefaultPort = 27015;
 
+// How long either end of a relay connection waits for the other to
+// acknowledge before it takes the other for gone (real time, in every
+// backend). Long enough for a device that gets no CPU for several seconds or
+// a mobile link that drops out as briefly; short enough that a vanished
+// opponent or relay is noticed within about ten seconds.
+constexpr std::uint32_t kRelayLinkTimeoutMs = 8000;
+
 using RelayArg = wire::Arg;
 using RelayTarget = wire::Target;
 

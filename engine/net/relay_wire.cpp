@@ -14,6 +14,7 @@ enum : std::uint8_t {
     kCall, kHeartbeat,
     kWelcome = 0x81, kRoomList, kRoomCreated, kRoomJoined, kFailed, kPlayerEntered,
     kPlayerLeft, kPlayerRenamed, kRoomLeft, kDelivered, kRoomListChanged, kRedirect,
+    kPace,
 };
 enum : std::uint8_t { kArgInt = 0, kArgText = 1 };
 
@@ -334,6 +335,12 @@ std::vector<std::uint8_t> encode(const ServerMessage& message) {
                 w.flag(m.orRandom);
                 return w.take();
             },
+            [](const Pace& m) {
+                Writer w(kPace);
+                w.u32(m.perSecond);
+                w.u32(m.burst);
+                return w.take();
+            },
         },
         message);
 }
@@ -495,6 +502,13 @@ std::optional<ServerMessage> decodeServer(const std::uint8_t* data, std::size_t 
             m.room = r.text(kMaxNameBytes);
             m.orRandom = r.flag();
             if (m.address.empty() || m.room.empty()) r.fail();
+            return finish<ServerMessage>(r, m);
+        }
+        case kPace: {
+            Pace m;
+            m.perSecond = r.u32();
+            m.burst = r.u32();
+            if (m.perSecond == 0 || m.burst == 0) r.fail();
             return finish<ServerMessage>(r, m);
         }
         default: return std::nullopt;

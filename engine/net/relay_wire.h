@@ -189,9 +189,18 @@ struct Redirect {  // the room to join is on another node of this lobby
     bool operator==(const Redirect&) const = default;
 };
 
+// Sent right after Welcome by a server that limits how fast a client may
+// send: a client that keeps under it is never dropped for flooding. Clients
+// that do not know the message drop it as malformed and go on.
+struct Pace {
+    std::uint32_t perSecond = 0;  // messages a client may send per second, on average
+    std::uint32_t burst = 0;      // and at most at once
+    bool operator==(const Pace&) const = default;
+};
+
 using ServerMessage = std::variant<Welcome, RoomList, RoomCreated, RoomJoined, Failed,
                                    PlayerEntered, PlayerLeft, PlayerRenamed, RoomLeft, Delivered,
-                                   RoomListChanged, Redirect>;
+                                   RoomListChanged, Redirect, Pace>;
 
 // Encoders produce exactly the bytes the matching decoder accepts.
 std::vector<std::uint8_t> encode(const ClientMessage& message);

@@ -370,6 +370,32 @@ TEST_F(CouplingTest, AnOpponentLeavingADecidedMatchChangesNoResult) {
     EXPECT_EQ(G::gameStatus, 1);
 }
 
+// The winning move arrived while this device's chat box was up (a decided
+// move waits for it to close); then the winner left. The move counts: the
+// winner keeps the match, and nobody wins by the other's leaving.
+TEST_F(CouplingTest, AMoveWaitingUnderTheChatBoxCountsBeforeTheOpponentLeaves) {
+    const int blue[4] = {45, 45, 45, 44};
+    for (int k = 0; k < 4; ++k) G::brikkePos[4 + k] = blue[k];
+    G::brikkePos[12] = 7;
+    S::showInputChat = true;
+    S::masterGUITrigger = true;  // as the shell's pass makes of the open box (no shell here)
+    ch().deliver("MOVE", "10799");  // a one bringing blue's last chip home
+    frame();
+    ASSERT_EQ(G::gameStatus, 98) << "the move waits under the chat box";
+    room().players = 0;
+    room().gameOverTrigger = true;
+    frame();
+    EXPECT_EQ(G::brikkePos[7], 45);
+    EXPECT_EQ(S::GCPlayerStatus[kBlue], 2);
+    EXPECT_EQ(S::GCPlayerStatus[kGreen], 1);
+    EXPECT_EQ(G::brikkePos[12], 7) << "no walkover";
+    EXPECT_EQ(S::popupText, "Ann " + ludoText("WINS"));
+    // The match is over, and the chat box went with it.
+    EXPECT_EQ(G::gameStatus, 1);
+    EXPECT_TRUE(S::showMainMenu);
+    EXPECT_FALSE(S::showInputChat);
+}
+
 TEST_F(CouplingTest, ARoomDownToOnePlayerEndsTheMatch) {
     room().players = 1;
     frame();

@@ -143,3 +143,17 @@ TEST_F(MultiplayerTest, EndingTheGameClearsTheSeats) {
         EXPECT_EQ(S::GCPlayerTurnOrder[i], -1);
     }
 }
+
+TEST_F(MultiplayerTest, PausingAMatchmakerMatchTakesTheLocalSeatOut) {
+    S::GCMyId = "20";
+    mp->matchmakerFoundMatch(1);
+    mp->playerConnected("G:3");
+    ASSERT_EQ(Multiplayer::GCMyOrder, 1);
+    LudoGameLogic::playMode = 4;  // room play keeps its seats when paused
+    mp->onApplicationPause(true);
+    EXPECT_EQ(S::GCPlayerStatus[1], 1);
+    LudoGameLogic::playMode = 3;
+    mp->onApplicationPause(true);
+    EXPECT_EQ(S::GCPlayerStatus[1], 0);
+    EXPECT_EQ(S::GCPlayerStatus[0], 1);
+}

@@ -40,7 +40,7 @@ std::string RelayProcess::relayPath() {
     return LUDO_RELAY_BIN;
 }
 
-RelayProcess::RelayProcess(std::vector<std::string> flags) {
+RelayProcess::RelayProcess(std::vector<std::string> flags) : flags_(flags) {
     signal(SIGPIPE, SIG_IGN);
     // Another test may take the port between the probe and the bind: try again.
     for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
@@ -50,6 +50,20 @@ RelayProcess::RelayProcess(std::vector<std::string> flags) {
 }
 
 RelayProcess::~RelayProcess() { stop(); }
+
+void RelayProcess::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    stop();
+}
+
+bool RelayProcess::restart() {
+    if (pid_ > 0 || port_ == 0) return false;
+    return launch(port_, flags_);
+}
 
 std::string RelayProcess::address() const { return "127.0.0.1:" + std::to_string(port_); }
 
@@ -136,7 +150,7 @@ long long RelayProcess::counter(const std::string& name) {
 
 void RelayProcess::stop() {
     if (pid_ > 0) {
-        if (in_ >= 0 && write(in_, "quit\n", 5) != 5) kill(pid_, SIGTERM);
+        if (in_ >= 0 && write(in_, "quit\n", 5) != 5) ::kill(pid_, SIGTERM);
         int status = 0;
         bool gone = false;
         for (int i = 0; i < 300 && !gone; ++i) {
@@ -144,7 +158,7 @@ void RelayProcess::stop() {
             if (!gone) usleep(10000);
         }
         if (!gone) {
-            kill(pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
         pid_ = -1;

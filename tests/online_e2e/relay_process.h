@@ -26,6 +26,13 @@ public:
     // One counter of the stats line, -1 when absent.
     long long counter(const std::string& name);
 
+    // Kills the server at once (SIGKILL), as a crash or a pulled cable would:
+    // it tells nobody.
+    void kill();
+    // Starts it again on the same port with the same flags; false when that
+    // port cannot be bound again.
+    bool restart();
+
     // What the server has logged so far (kept after the test with LUDO_TEST_LOGS set).
     std::string log() const;
 
@@ -41,6 +48,7 @@ private:
     std::string outBuffer_;
     std::string logPath_;
     std::uint16_t port_ = 0;
+    std::vector<std::string> flags_;
 };
 
 }  // namespace ludotest

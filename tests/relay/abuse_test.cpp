@@ -141,20 +141,44 @@ TEST(RelayAbuse, EveryClientRefusedByAFullServerHearsWhy) {
     EXPECT_TRUE(a->inLobby());
 }
 
+// A client that ignores the pace it was told and keeps sending at over twice
+// the rate is dropped; the game's own client keeps to it and never is.
 TEST(RelayAbuse, AClientThatKeepsFloodingIsDisconnected) {
     relay::ServerConfig config;
     config.rate = 50;
     config.burst = 10;
     RelayHarness h(config);
-    Recorder& flooder = h.add();
     Recorder& b = h.add();
-    ASSERT_TRUE(h.pair(flooder, b, "flood"));
-    for (int i = 0; i < 400; ++i) flooder->call("spam", {i}, RelayTarget::Others);
-    ASSERT_TRUE(h.pump([&] { return flooder->state() == eng::RelayState::Disconnected; }));
-    EXPECT_EQ(flooder.events.back().code, static_cast<std::uint32_t>(wire::DisconnectReason::Flooding));
+    ASSERT_TRUE(h.connect(b, "B"));
+    ASSERT_TRUE(h.createRoom(b, "flood", 2));
+    auto flooder = joinRaw(h, b, "F", "flood");
+    ASSERT_TRUE(flooder);
+    for (int i = 0; i < 400; ++i) flooder->call("spam", {i});
+    ASSERT_TRUE(h.pump([&] { flooder->poll(); return flooder->down; }));
+    EXPECT_EQ(flooder->reason, static_cast<std::uint32_t>(wire::DisconnectReason::Flooding));
     EXPECT_EQ(h.server->stats().flooding, 1u);
     ASSERT_TRUE(h.pump([&] { return b.has(RelayEventType::PlayerLeft); }));
     EXPECT_TRUE(b->inRoom());
+}
+
+TEST(RelayAbuse, AClientThatKeepsToItsPaceLosesNothingHoweverFastTheGameAsks) {
+    relay::ServerConfig config;
+    config.rate = 1000;
+    config.burst = 50;
+    RelayHarness h(config);
+    Recorder& a = h.add();
+    Recorder& b = h.add();
+    ASSERT_TRUE(h.pair(a, b, "paced"));
+    // Twenty times the burst in one go, as a game stepping simulated time
+    // flat out asks: it waits on the client and leaves at the pace.
+    constexpr int kCalls = 1000;
+    for (int i = 0; i < kCalls; ++i) ASSERT_TRUE(a->call("m", {i}, RelayTarget::Others));
+    ASSERT_TRUE(h.pump([&] { return b.calls().size() == kCalls; }, 8000)) << b.calls().size();
+    auto calls = b.calls();
+    for (int i = 0; i < kCalls; ++i) ASSERT_EQ(std::get<std::int32_t>(calls[i].args[0]), i);
+    EXPECT_EQ(h.server->stats().rateLimited, 0u);
+    EXPECT_EQ(h.server->stats().flooding, 0u);
+    EXPECT_TRUE(a->inRoom());
 }
 
 TEST(RelayAbuse, SlowReadersAreDroppedBeforeTheirQueuesGrowWithoutBound) {
@@ -184,7 +208,7 @@ TEST(RelayAbuse, SlowReadersAreDroppedBeforeTheirQueuesGrowWithoutBound) {
 
 TEST(RelayAbuse, APeerThatVanishesLeavesItsRoomWithinTheKeepAlive) {
     relay::ServerConfig config;
-    config.peerTimeoutMs = 1000;  // the default is 5 s; the silence time-out stays 30 s
+    config.peerTimeoutMs = 1000;  // the default is 8 s; the silence time-out stays 30 s
     RelayHarness h(config);
     Recorder& a = h.add();
     ASSERT_TRUE(h.connect(a, "A"));
@@ -197,7 +221,8 @@ TEST(RelayAbuse, APeerThatVanishesLeavesItsRoomWithinTheKeepAlive) {
     // ENet left to itself takes 5 to 30 s, depending on the round trip.
     EXPECT_TRUE(h.pump([&] { return a.has(RelayEventType::PlayerLeft); }, 4000));
     EXPECT_EQ(h.server->stats().timedOut, 0u) << "ENet's keep-alive, not the 30 s silence";
-    EXPECT_EQ(relay::ServerConfig{}.peerTimeoutMs, 5000u);
+    // Both ends of a link wait for each other alike by default.
+    EXPECT_EQ(relay::ServerConfig{}.peerTimeoutMs, eng::kRelayLinkTimeoutMs);
 }
 
 TEST(RelayAbuse, VersionStringsAreCappedAndForgottenWhenUnused) {

@@ -44,17 +44,15 @@ TEST(RelayLimits, RateLimitDropsTheExcessOfABurst) {
     config.rate = 50;  // a bucket of 5, refilled at 50 per second
     config.burst = 5;
     RelayHarness h(config);
-    Recorder& a = h.add();
     Recorder& b = h.add();
-    ASSERT_TRUE(h.connect(a, "A"));
     ASSERT_TRUE(h.connect(b, "B"));
-    h.settle(150);  // the Hello cost a token; let the buckets fill up again
-    ASSERT_TRUE(h.createRoom(a, "rate", 2));
-    ASSERT_TRUE(b->joinRoom("rate"));
-    ASSERT_TRUE(h.pump([&] { return b->inRoom(); }));
-    h.settle(150);
-    for (int i = 0; i < 30; ++i) ASSERT_TRUE(a->call("burst", {i}, RelayTarget::Others));
-    ASSERT_TRUE(h.pump([&] { return h.server->stats().rateLimited > 0; }));
+    ASSERT_TRUE(h.createRoom(b, "rate", 2));
+    // A client that does not keep to the pace it is told.
+    auto a = relay::test::joinRaw(h, b, "A", "rate");
+    ASSERT_TRUE(a);
+    h.settle(150);  // the Hello and the join cost tokens; let the bucket fill up again
+    for (int i = 0; i < 30; ++i) a->call("burst", {i});
+    ASSERT_TRUE(h.pump([&] { a->poll(); return h.server->stats().rateLimited > 0; }));
     h.settle(50);
     auto got = b.calls();
     // Five tokens, plus at most a refill for the few milliseconds of the test.
@@ -62,6 +60,30 @@ TEST(RelayLimits, RateLimitDropsTheExcessOfABurst) {
     EXPECT_LE(got.size(), 7u);
     EXPECT_EQ(std::get<std::int32_t>(got[0].args[0]), 0) << "the first of the burst passes";
     EXPECT_EQ(h.server->stats().rateLimited + got.size(), 30u);
+}
+
+// The server reads what a client sent at its pace while the server was busy
+// elsewhere all at once: that is not a burst of the client's.
+TEST(RelayLimits, AServerThatWasBusyDoesNotCountItsOwnStallAgainstItsClients) {
+    relay::ServerConfig config;
+    config.rate = 100;
+    config.burst = 20;
+    RelayHarness h(config);
+    Recorder& a = h.add();
+    Recorder& b = h.add();
+    ASSERT_TRUE(h.pair(a, b, "stall"));
+    h.settle(300);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(a->call("m", {i}, RelayTarget::Others));
+    // Half a second in which only the client runs: it sends at its pace
+    // (10 at once, then 80 a second), the server reads nothing.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+        a->poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(h.pump([&] { return b.calls().size() == 60; })) << b.calls().size();
+    EXPECT_EQ(h.server->stats().rateLimited, 0u);
+    EXPECT_EQ(h.server->stats().flooding, 0u);
 }
 
 TEST(RelayLimits, ConnectionsBeyondMaxClientsAreRefused) {

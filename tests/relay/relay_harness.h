@@ -129,6 +129,11 @@ public:
         enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host_);
     }
+    // A remote call, sent at once: this client knows nothing of the pace.
+    void call(const std::string& method, std::vector<eng::wire::Arg> args,
+              eng::wire::Target target = eng::wire::Target::Others) {
+        send(eng::wire::encode(eng::wire::ClientMessage{eng::wire::Call{target, method, std::move(args)}}));
+    }
     // Sends its CONNECT and never services the connection again (a handshake
     // left half-open).
     void flushOnce() { enet_host_flush(host_); }

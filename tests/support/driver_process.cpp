@@ -123,8 +123,17 @@ void DriverProcess::kill() {
     pid_ = -1;
 }
 
+void DriverProcess::freeze() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void DriverProcess::thaw() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 DriverProcess::~DriverProcess() {
     if (pid_ > 0) {
+        ::kill(pid_, SIGCONT);  // a frozen program could not finish
         if (in_ >= 0) close(in_);
         in_ = -1;
         int status = 0;

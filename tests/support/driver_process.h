@@ -46,6 +46,10 @@ public:
     // Ends the program at once with SIGKILL, as a crash or a dead battery
     // would (nothing of it runs any more), and reaps it.
     void kill();
+    // Stops the program (SIGSTOP) or lets it go on (SIGCONT): a device that
+    // gets no CPU for a while, as a loaded phone would.
+    void freeze();
+    void thaw();
     const std::string& dataDir() const { return dataDir_; }
     // Lines the program wrote to standard output that were not replies.
     const std::vector<std::string>& strayOutput() const { return stray_; }

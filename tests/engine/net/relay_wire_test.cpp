@@ -51,6 +51,7 @@ std::vector<wire::ServerMessage> serverSamples() {
         wire::RoomListChanged{{{"a", 2, 2, false}}, {"gone", "also-gone"}},
         wire::Redirect{"10.0.0.2:27016", "room-n2-5", true},
         wire::Redirect{"relay.example:27015", "K7QW3P", false},
+        wire::Pace{100, 100},
     };
 }
 
