@@ -61,7 +61,7 @@ std::string ResultsScreen::lengthText(double seconds) {
     return buf;
 }
 
-ResultsLayout ResultsScreen::layout(const ScreenArea& a, int colours, bool withPlayAgain) {
+ResultsLayout ResultsScreen::layout(const ScreenArea& a, int colours, bool twoButtons) {
     const float u = a.u;
     const float top = kLogoBand * u, avail = a.H - top - kMargin * u;
     const float cell = std::min(kCellWidth * u, a.W - 2 * (kMargin + kPad) * u);
@@ -88,7 +88,7 @@ ResultsLayout ResultsScreen::layout(const ScreenArea& a, int colours, bool withP
     l.length = Rect(x0, y, w - 2 * kPad * u, kLengthHeight * u);
     y += kLengthHeight * u + kPad * u;
     const float inner = w - 2 * kPad * u;
-    if (withPlayAgain) {
+    if (twoButtons) {
         float bw = (inner - kRowGap * u) / 2;
         l.playAgain = Rect(x0, y, bw, kButtonHeight * u);
         l.mainMenu = Rect(x0 + bw + kRowGap * u, y, bw, kButtonHeight * u);
@@ -105,7 +105,11 @@ void ResultsScreen::draw(LudoGameLogic& game, const ScreenArea& a) {
     for (int c : r.byPlace())
         if (r.inMatch[c]) order.push_back(c);
     const bool again = game.canPlayAgain();
-    const ResultsLayout l = layout(a, static_cast<int>(order.size()), again);
+    // Online the players may still talk once the match is decided, as they
+    // could from the bottom bar (the chat button's place is play again's).
+    const bool chat = !again && LudoGameLogic::playMode == kModeRoom && S::showChatMessage == 0 &&
+                      LudoGameLogic::gameStatus == kStateWaitingForThrow;
+    const ResultsLayout l = layout(a, static_cast<int>(order.size()), again || chat);
     const float u = a.u;
 
     // Opaque: the board's squares must not show through the figures.
@@ -137,6 +141,7 @@ void ResultsScreen::draw(LudoGameLogic& game, const ScreenArea& a) {
         game.playAgain();
         return;
     }
+    if (chat && gui::Button(l.playAgain, ludoText("CHAT"))) S::openChatInput();
     if (gui::Button(l.mainMenu, eng::Localization::text("MAIN_MENU", "INIT")))
         if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();
 }

@@ -6,7 +6,8 @@
 // chips lost, and the match's length below; "PLAY_AGAIN" starts the same
 // match again at once (against the computer and between local players),
 // "MAIN_MENU" leaves as the pause screen's MAIN_MENU does, its save
-// question included.
+// question included. Online, where play again is not offered, "CHAT" takes
+// its place, as the bottom bar had it.
 //
 // Drawn by the match screen in its GUI pass; texts are keys of sheet "LUDO"
 // ("MAIN_MENU" of "INIT"). Sizes are GUI units (W, H and u as the match
@@ -32,10 +33,10 @@ class ResultsScreen {
 public:
     // Whether the standings are on screen now.
     static bool shown(const LudoGameLogic& game);
-    // Where everything goes for that many colours (the play again button
-    // left out when `withPlayAgain` is false: the main menu button takes
+    // Where everything goes for that many colours (the play again (or chat)
+    // button left out when `twoButtons` is false: the main menu button takes
     // the whole row).
-    static ResultsLayout layout(const ScreenArea& area, int colours, bool withPlayAgain);
+    static ResultsLayout layout(const ScreenArea& area, int colours, bool twoButtons);
     static void draw(LudoGameLogic& game, const ScreenArea& area);
     // Pictures are loaded again in a fresh run.
     static void resetState();

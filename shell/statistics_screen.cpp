@@ -23,6 +23,21 @@ std::string replaced(std::string s, const std::string& key, const std::string& v
     return s;
 }
 
+// The marks a language writes numbers with: thousands and decimals.
+struct NumberMarks {
+    const char* thousands;
+    const char* decimal;
+};
+NumberMarks numberMarks() {
+    const std::string& lang = eng::Localization::currentLanguage();
+    if (lang == "EN" || lang.empty() || lang == "keys") return {",", "."};
+    // A no-break space groups the thousands in French and the Nordic and
+    // Slavic languages, a point in the others; all of them write a decimal comma.
+    for (const char* spaced : {"FR", "NO", "SV", "FI", "PT", "RU"})
+        if (lang == spaced) return {"\xC2\xA0", ","};
+    return {".", ","};
+}
+
 std::string minutesText(double seconds) {
     long t = seconds > 0 ? static_cast<long>(seconds + 0.5) : 0;
     char buf[32];
@@ -55,7 +70,7 @@ void StatisticsScreen::resetState() { pictures() = Pictures{}; }
 
 std::string StatisticsScreen::grouped(long long n) {
     std::string digits = std::to_string(n < 0 ? -n : n), out;
-    const std::string sep = initText("NUMBER_THOUSANDS");
+    const std::string sep = numberMarks().thousands;
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out += sep;
         out += digits[i];
@@ -68,7 +83,7 @@ std::string StatisticsScreen::decimal(double x, int decimals) {
     std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
     std::string s = buf;
     size_t dot = s.find('.');
-    if (dot != std::string::npos) s.replace(dot, 1, initText("NUMBER_DECIMAL"));
+    if (dot != std::string::npos) s.replace(dot, 1, numberMarks().decimal);
     return s;
 }
 

@@ -11,9 +11,8 @@
 // "resetStatistics" on "_init"); BACK or the back key closes the screen.
 //
 // Texts are keys of sheet "INIT" (the levels' names of "LUDO"); numbers are
-// written with the separators of the language's texts ("{n}" thousands
-// with a comma in English, a point in German, ...; figures with one or two
-// decimals). Sizes are GUI units of the shell's frame (myScale s). Portrait:
+// written with the marks of the language (thousands 1,204 in English,
+// 1.204 in German, 1 204 in French; decimals 0.67 and 0,67). Sizes are GUI units of the shell's frame (myScale s). Portrait:
 // one column; from 600 units of width, figures left and die right.
 #include <string>
 #include <vector>
