@@ -91,6 +91,21 @@ TEST_P(LayoutCheck, EveryControlAndLabelIsOnTheScreenAndClearOfTheOthers) {
     g.press(tr(init, "PLAY"));
     ASSERT_TRUE(g.until("gameStatus == 2"));
     check("mode choice");
+    // The friend-code panel (no relay answers here: it stays connecting),
+    // below the logo: its first line starts under the logo's band.
+    g.press(tr(ludo, "PLAYFRIEND"));
+    g.p.ok("wait 1");
+    json friendScreen = check("friend code");
+    const float px = friendScreen["myScale"].get<float>() * friendScreen["scaleFactor"].get<float>();
+    bool shareLine = false;
+    for (const auto& l : friendScreen["labels"])
+        if (l["text"] == tr(ludo, "FRIEND_SHARE")) {
+            shareLine = true;
+            EXPECT_GE(l["rect"][1].get<float>(), 48 * px) << "the friend-code panel covers the logo";
+        }
+    EXPECT_TRUE(shareLine);
+    g.press(tr(init, "BACK"));
+    ASSERT_TRUE(g.until("gameStatus == 2"));
     g.press(tr(ludo, "PLAYLOCAL"));
     g.press("Players4");
     g.press(tr(init, "OK"));
