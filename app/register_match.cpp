@@ -88,6 +88,13 @@ void registerResultsFields() {
     addBool("results.open", [] { return G::instance() && ResultsScreen::shown(*G::instance()); });
     addFloat("results.seconds", [] { return static_cast<float>(G::record.seconds); });
     addString("results.length", [] { return ResultsScreen::lengthText(G::record.seconds); });
+    // Online: whether this device's player and the other asked for a rematch.
+    auto rematch = [] {
+        return G::online && G::instance() ? G::online->rematch(*G::instance()) : MatchOnline::Rematch{};
+    };
+    addBool("results.rematch.possible", [rematch] { return rematch().possible; });
+    addBool("results.rematch.mine", [rematch] { return rematch().mine; });
+    addBool("results.rematch.theirs", [rematch] { return rematch().theirs; });
     static const char* kWords[] = {"red", "blue", "yellow", "green"};
     for (int c = 0; c < kColours; ++c) {
         const std::string at = std::string("results.") + kWords[c] + ".";

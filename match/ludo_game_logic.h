@@ -191,12 +191,14 @@ public:
     // player's own marked with the text "YOU_MARK" where the name does not
     // already say so.
     std::string shownName(int colour) const;
-    // Whether the last match's set-up can be played again at once (a decided
-    // match against the computer or between local players).
+    // Whether "Play again" is offered now: a decided match against the
+    // computer or between local players; online, a decided room match whose
+    // rematch this device has not asked for yet.
     bool canPlayAgain() const;
     // "Play again" of the results screen: the decided match is left as the
     // main menu button leaves it, and a new one starts straight away with the
-    // same mode, colours, names and level.
+    // same mode, colours, names and level. Online it asks the other player
+    // for a rematch through the room (both must ask; match_online.h).
     void playAgain();
 
     // ---- set-up

@@ -57,12 +57,23 @@ void LudoGameLogic::recordMatchDecided() {
 }
 
 bool LudoGameLogic::canPlayAgain() const {
+    if (playMode == kModeRoom) {
+        if (!online || !gameOver || !record.decided) return false;
+        MatchOnline::Rematch m = online->rematch(*this);
+        return m.possible && !m.mine;
+    }
     return gameOver && record.decided && isDeviceMode(playMode) && playMode != kModeNone &&
            lastSetUp_.mode == playMode;
 }
 
 void LudoGameLogic::playAgain() {
     if (!canPlayAgain()) return;
+    if (playMode == kModeRoom) {
+        // Online it is an offer to the same opponent through the room.
+        playSound(kSoundButton);
+        online->wantRematch(*this);
+        return;
+    }
     const SetUp again = lastSetUp_;
     playSound(kSoundButton);
     // Left as the main menu button leaves it; a decided match has at most

@@ -61,12 +61,12 @@ std::string ResultsScreen::lengthText(double seconds) {
     return buf;
 }
 
-ResultsLayout ResultsScreen::layout(const ScreenArea& a, int colours, bool twoButtons) {
+ResultsLayout ResultsScreen::layout(const ScreenArea& a, int colours, bool twoButtons, bool onlineRow) {
     const float u = a.u;
     const float top = kLogoBand * u, avail = a.H - top - kMargin * u;
     const float cell = std::min(kCellWidth * u, a.W - 2 * (kMargin + kPad) * u);
     auto heightFor = [&](int perColumn) {
-        return (2 * kPad + kTitleHeight + kLengthHeight + kButtonHeight + kPad) * u +
+        return (2 * kPad + kTitleHeight + kLengthHeight + kButtonHeight + kPad + (onlineRow ? kButtonHeight + kPad : 0)) * u +
                perColumn * kRowHeight * u + std::max(0, perColumn - 1) * kRowGap * u;
     };
     int columns = 1;
@@ -88,6 +88,12 @@ ResultsLayout ResultsScreen::layout(const ScreenArea& a, int colours, bool twoBu
     l.length = Rect(x0, y, w - 2 * kPad * u, kLengthHeight * u);
     y += kLengthHeight * u + kPad * u;
     const float inner = w - 2 * kPad * u;
+    if (onlineRow) {
+        const float chatW = 100 * u;
+        l.status = Rect(x0, y, inner - chatW - kRowGap * u, kButtonHeight * u);
+        l.chat = Rect(x0 + inner - chatW, y, chatW, kButtonHeight * u);
+        y += (kButtonHeight + kPad) * u;
+    }
     if (twoButtons) {
         float bw = (inner - kRowGap * u) / 2;
         l.playAgain = Rect(x0, y, bw, kButtonHeight * u);
@@ -105,11 +111,11 @@ void ResultsScreen::draw(LudoGameLogic& game, const ScreenArea& a) {
     for (int c : r.byPlace())
         if (r.inMatch[c]) order.push_back(c);
     const bool again = game.canPlayAgain();
+    const bool online = LudoGameLogic::playMode == kModeRoom;
     // Online the players may still talk once the match is decided, as they
-    // could from the bottom bar (the chat button's place is play again's).
-    const bool chat = !again && LudoGameLogic::playMode == kModeRoom && S::showChatMessage == 0 &&
-                      LudoGameLogic::gameStatus == kStateWaitingForThrow;
-    const ResultsLayout l = layout(a, static_cast<int>(order.size()), again || chat);
+    // could from the bottom bar.
+    const bool chat = online && S::showChatMessage == 0 && LudoGameLogic::gameStatus == kStateWaitingForThrow;
+    const ResultsLayout l = layout(a, static_cast<int>(order.size()), again, online);
     const float u = a.u;
 
     // Opaque: the board's squares must not show through the figures.
@@ -141,7 +147,12 @@ void ResultsScreen::draw(LudoGameLogic& game, const ScreenArea& a) {
         game.playAgain();
         return;
     }
-    if (chat && gui::Button(l.playAgain, ludoText("CHAT"))) S::openChatInput();
+    if (online) {
+        MatchOnline::Rematch m = LudoGameLogic::online ? LudoGameLogic::online->rematch(game) : MatchOnline::Rematch{};
+        std::string status = m.mine ? ludoText("REMATCH_WAITING") : m.theirs ? ludoText("REMATCH_OFFERED") : "";
+        if (!status.empty()) gui::Label(l.status, status, "ButtonTiny");
+        if (chat && gui::Button(l.chat, ludoText("CHAT"))) S::openChatInput();
+    }
     if (gui::Button(l.mainMenu, eng::Localization::text("MAIN_MENU", "INIT")))
         if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();
 }

@@ -6,8 +6,11 @@
 // chips lost, and the match's length below; "PLAY_AGAIN" starts the same
 // match again at once (against the computer and between local players),
 // "MAIN_MENU" leaves as the pause screen's MAIN_MENU does, its save
-// question included. Online, where play again is not offered, "CHAT" takes
-// its place, as the bottom bar had it.
+// question included. Online "PLAY_AGAIN" offers a rematch to the same
+// opponent through the room (both must accept; an offer unanswered for 30 s,
+// or the other leaving, ends in the main menu); a row above the buttons says
+// "REMATCH_WAITING" once this player asked, "REMATCH_OFFERED" once the other
+// did, and keeps "CHAT", as the bottom bar had it.
 //
 // Drawn by the match screen in its GUI pass; texts are keys of sheet "LUDO"
 // ("MAIN_MENU" of "INIT"). Sizes are GUI units (W, H and u as the match
@@ -27,6 +30,7 @@ struct ResultsLayout {
     eng::Rect panel, title;
     std::vector<eng::Rect> rows;  // one per colour that played, by place
     eng::Rect length, playAgain, mainMenu;
+    eng::Rect status, chat;  // online: the rematch's state and CHAT, a row above the buttons
 };
 
 class ResultsScreen {
@@ -36,7 +40,7 @@ public:
     // Where everything goes for that many colours (the play again (or chat)
     // button left out when `twoButtons` is false: the main menu button takes
     // the whole row).
-    static ResultsLayout layout(const ScreenArea& area, int colours, bool twoButtons);
+    static ResultsLayout layout(const ScreenArea& area, int colours, bool twoButtons, bool onlineRow = false);
     static void draw(LudoGameLogic& game, const ScreenArea& area);
     // Pictures are loaded again in a fresh run.
     static void resetState();

@@ -64,3 +64,87 @@ TEST(OnlineResults, BothDevicesShowTheStandingsWithTheirOwnNameMarked) {
     EXPECT_EQ(pair.last(1)["statistics"]["playedOnline"], 1);
     EXPECT_EQ(pair.last(1)["statistics"]["wonOnline"], 0);
 }
+
+namespace {
+
+// Both devices at the standings of a decided match: blue (device 0, the
+// master) won with one throw of 5.
+::testing::AssertionResult decidedMatch(OnlinePair& pair) {
+    ::testing::AssertionResult started = pair.startMatch(0);
+    if (!started) return started;
+    for (int d = 0; d < 2; ++d)
+        for (int c : {1, 3})
+            for (int k = 0; k < 4; ++k)
+                pair.device(d).ok("set brikkePos." + std::to_string(c * 4 + k) + (k < 3 ? " 45" : " 40"));
+    ::testing::AssertionResult thrown = pair.throwOnce(0, 5);
+    if (!thrown) return thrown;
+    if (!pair.stepUntil([](const json& x, const json& y) { return x["gameOver"] == true && y["gameOver"] == true; }, 30))
+        return ::testing::AssertionFailure() << "the match was not decided on both";
+    for (int d = 0; d < 2; ++d) {
+        if (!pair.stepUntil([d](const json& x, const json& y) { return (d ? y : x)["popup"]["open"] == true; }, 10))
+            return ::testing::AssertionFailure() << "no finisher's message on " << d;
+        pair.device(d).ok("wait 0.5");
+        pair.device(d).ok("press Ok");
+    }
+    if (!pair.stepUntil([](const json& x, const json& y) { return x["results"]["open"] == true && y["results"]["open"] == true; }, 5))
+        return ::testing::AssertionFailure() << "no standings";
+    return ::testing::AssertionSuccess();
+}
+
+bool pressed(DriverProcess& d, const std::string& label) { return d.send("press " + label).value("ok", false); }
+
+}  // namespace
+
+// A rematch both players accept: the same two play a new match in the same
+// room, from empty yards, the master in turn as blue.
+TEST(OnlineResults, ARematchBothAcceptStartsTheSameMatchInTheRoom) {
+    RelayProcess relay;
+    ASSERT_TRUE(relay.running());
+    OnlinePair pair(relay.address(), 73);
+    ASSERT_TRUE(decidedMatch(pair));
+    const json before0 = pair.last(0), before1 = pair.last(1);
+    EXPECT_EQ(before1["results"]["rematch"]["possible"], true);
+
+    ASSERT_TRUE(pressed(pair.device(1), "PLAY_AGAIN"));  // the loser offers
+    ASSERT_TRUE(pair.stepUntil([](const json& x, const json&) { return x["results"]["rematch"]["theirs"] == true; }, 10));
+    EXPECT_EQ(pair.last(1)["results"]["rematch"]["mine"], true);
+    bool told = false;
+    for (const auto& l : pair.last(0)["labels"]) told |= l["text"] == "REMATCH_OFFERED";
+    EXPECT_TRUE(told) << "the winner is told of the offer";
+    ASSERT_TRUE(pressed(pair.device(0), "PLAY_AGAIN"));  // and accepts
+
+    ASSERT_TRUE(pair.stepUntil(
+        [](const json& x, const json& y) { return x["gameStatus"] == 101 && y["gameStatus"] == 101 && x["gameOver"] == false && y["gameOver"] == false; },
+        20));
+    for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE(d);
+        const json& s = pair.last(d);
+        EXPECT_EQ(s["playMode"], 4);
+        EXPECT_EQ(s["brikkePos"], json(std::vector<int>(16, 0)));
+        EXPECT_EQ(s["GCPlayerStatus"], json({0, 1, 0, 1}));
+        EXPECT_EQ(s["playersCompleted"], 0);
+        EXPECT_EQ(s["results"]["open"], false);
+        EXPECT_EQ(s["room"]["myID"], (d ? before1 : before0)["room"]["myID"]) << "the same room, the same players";
+        EXPECT_EQ(s["GCPlayerIds"], before0["GCPlayerIds"]);
+        EXPECT_EQ(s["playerTurn"], 1);
+    }
+    EXPECT_EQ(pair.last(0)["channel"]["myTurn"], true);
+    EXPECT_EQ(pair.last(1)["channel"]["myTurn"], false);
+    // And it is played: a throw goes across as in any match.
+    EXPECT_TRUE(pair.playTurn());
+    EXPECT_TRUE(pair.agree());
+}
+
+// An offer the other player refuses by leaving: both end in the main menu.
+TEST(OnlineResults, ARefusedRematchSendsBothBackToTheMenu) {
+    RelayProcess relay;
+    ASSERT_TRUE(relay.running());
+    OnlinePair pair(relay.address(), 79);
+    ASSERT_TRUE(decidedMatch(pair));
+    ASSERT_TRUE(pressed(pair.device(0), "PLAY_AGAIN"));
+    ASSERT_TRUE(pair.stepUntil([](const json&, const json& y) { return y["results"]["rematch"]["theirs"] == true; }, 10));
+    ASSERT_TRUE(pressed(pair.device(1), "MAIN_MENU"));
+    EXPECT_TRUE(pair.backInMainMenu(1));
+    EXPECT_TRUE(pair.backInMainMenu(0, 60));
+    EXPECT_EQ(pair.device(0).state()["playMode"], 0);
+}

@@ -75,6 +75,8 @@ const OneLine kOneLine[] = {
     {"LUDO", "RESULT_SIXES", "SliderLabel", 142 - 40},
     {"LUDO", "RESULT_CAPTURES", "SliderLabel", 142 - 40},
     {"LUDO", "RESULT_LOST", "SliderLabel", 142 - 40},
+    {"LUDO", "REMATCH_WAITING", "ButtonTiny", 284 - 100 - 6},
+    {"LUDO", "REMATCH_OFFERED", "ButtonTiny", 284 - 100 - 6},
 };
 
 // A wrapped text in a rectangle: it must not need more than `height` units.
