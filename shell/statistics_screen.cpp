@@ -46,8 +46,9 @@ std::string minutesText(double seconds) {
 }
 
 // Units at scale 1.
-constexpr float kTitle = 30, kGap = 4, kRow = 18, kHeader = 30, kRows = 10;
-constexpr float kChart = 120, kVerdict = 38, kButtons = 40, kMargin = 10;
+// The whole screen fits the 440 units of height that every layout gets.
+constexpr float kTitle = 30, kGap = 4, kRow = 16, kHeader = 30, kRows = 10;
+constexpr float kChart = 100, kVerdict = 38, kButtons = 40, kMargin = 10;
 constexpr float kTwoColumns = 600;
 
 struct Pictures {

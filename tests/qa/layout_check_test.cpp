@@ -73,17 +73,27 @@ TEST_P(LayoutCheck, EveryControlAndLabelIsOnTheScreenAndClearOfTheOthers) {
         for (const auto& fault : layoutFaults(s, c.W, c.H)) ADD_FAILURE() << screen << ": " << fault;
         return s;
     };
+    // A control that lies wholly off the screen is not drawn at all: each
+    // screen's own controls must be there.
+    auto expectButtons = [&](const json& s, const std::string& screen, std::vector<std::string> labels) {
+        for (const auto& l : labels) EXPECT_TRUE(hasButton(s, l)) << screen << ": no \"" << l << "\" on the screen";
+    };
     check("main menu");
-    for (const char* panel : {"showInstructions", "showShare", "statistics.open"}) {
-        g.p.ok(std::string("set ") + panel + " true");
+    struct Panel {
+        const char* field;
+        std::vector<std::string> buttons;
+    };
+    for (const Panel& panel : {Panel{"showInstructions", {"xButton"}}, Panel{"showShare", {"xButton", "Share"}},
+                               Panel{"statistics.open", {tr(init, "STATS_RESET"), tr(init, "BACK")}}}) {
+        g.p.ok(std::string("set ") + panel.field + " true");
         g.p.ok("wait 0.8");
-        check(panel);
-        g.p.ok(std::string("set ") + panel + " false");
+        expectButtons(check(panel.field), panel.field, panel.buttons);
+        g.p.ok(std::string("set ") + panel.field + " false");
         g.p.ok("wait 0.8");
     }
     g.press(tr(init, "SETTINGS"));
     g.p.ok("wait 1");
-    check("settings");
+    expectButtons(check("settings"), "settings", {tr(init, "RESUME"), tr(init, "CHANGE_BOARD")});
     g.press(tr(init, "RESUME"));
     g.p.ok("wait 1");
 
@@ -122,7 +132,7 @@ TEST_P(LayoutCheck, EveryControlAndLabelIsOnTheScreenAndClearOfTheOthers) {
     g.p.ok("wait 1");
     setUpCaptureAndFinish(g, 4);
     playUntilResults(g);
-    check("results");
+    expectButtons(check("results"), "results", {tr(ludo, "PLAY_AGAIN"), tr(init, "MAIN_MENU")});
 }
 
 // In landscape the news box stands beside the board, not over its right
