@@ -29,6 +29,11 @@
 //       state 98 applies the decided move
 //   11  goal counts recounted
 //
+// The record of the match (match_record.h) follows it: each throw as step 8
+// reads it (and the device's statistics, match_statistics.h), each applied
+// move's capture, each finisher, and the match decided; startGame and
+// loadGame begin it afresh.
+//
 // Match states (`gameStatus`) and play modes (`playMode`) have their names
 // and fixed values in match_states.h: 1 idle, 2 mode choice, 3 colour
 // (against the computer), 4 colours (local), 6 level, 7 and 8 room set-up,

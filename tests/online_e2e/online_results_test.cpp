@@ -148,3 +148,20 @@ TEST(OnlineResults, ARefusedRematchSendsBothBackToTheMenu) {
     EXPECT_TRUE(pair.backInMainMenu(0, 60));
     EXPECT_EQ(pair.device(0).state()["playMode"], 0);
 }
+
+// An offer that the other player leaves unanswered: after a while both
+// devices end the match and are back in the main menu.
+TEST(OnlineResults, AnUnansweredRematchOfferEndsInTheMenu) {
+    RelayProcess relay;
+    ASSERT_TRUE(relay.running());
+    OnlinePair pair(relay.address(), 83);
+    ASSERT_TRUE(decidedMatch(pair));
+    ASSERT_TRUE(pressed(pair.device(1), "PLAY_AGAIN"));
+    ASSERT_TRUE(pair.stepUntil([](const json& x, const json&) { return x["results"]["rematch"]["theirs"] == true; }, 10));
+    // Longer than the end of a decided match waits without an offer (14 s),
+    // within the offer's 30 s more.
+    ASSERT_TRUE(pair.stepUntil(
+        [](const json& x, const json& y) { return x["playMode"] == 0 && y["playMode"] == 0; }, 75));
+    EXPECT_TRUE(pair.backInMainMenu(0));
+    EXPECT_TRUE(pair.backInMainMenu(1));
+}
