@@ -111,7 +111,8 @@ TEST(Statistics, TheScreenShowsTheVerdictInTheLanguageAndResetsAfterYes) {
     EXPECT_EQ(s["statistics"]["throws"], 0);
     EXPECT_EQ(s["statistics"]["played"], 0);
     EXPECT_EQ(s["statistics"]["captures"], 0);
-    for (const auto& [key, v] : g.prefs().items()) EXPECT_NE(key.rfind("Stats", 0), 0u) << key;
+    const json prefs = g.prefs();
+    for (const auto& [key, v] : prefs.items()) EXPECT_NE(key.rfind("Stats", 0), 0u) << key;
     EXPECT_EQ(s["statistics"]["open"], true);
     g.p.ok("key Escape");
     g.p.ok("frames 2");
