@@ -206,8 +206,29 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     boardCheck.answer(g);
 }
 
-void OnlineCoupling::roomSetup(LudoGameLogic&) {
+bool OnlineCoupling::codeShown() const {
+    RoomClient* rc = RoomClient::main();
+    return friendMode && !friendCode.empty() && rc && rc->transport().inRoom() &&
+           rc->transport().roomName() == friendCode;
+}
+
+bool OnlineCoupling::setUpLostConnection(LudoGameLogic& g) {
+    RoomClient* rc = RoomClient::main();
+    // State 7 asks for the connection in this very frame; from state 8 on
+    // only the relay ends it (leaving the waiting screen ends the set-up too).
+    if (G::gameStatus != kStateRoomWaiting || room().gameStarted || !rc ||
+        rc->transport().state() != eng::RelayState::Disconnected)
+        return false;
+    eng::Log::info("Room play: the relay connection ended before the match started");
+    g.endGame();
+    S::backToMainMenu();
+    S::showPopup(text("ONLINE_LOST"), 0, "");
+    return true;
+}
+
+void OnlineCoupling::roomSetup(LudoGameLogic& g) {
     if (G::playMode != kModeRoom) return;
+    if (setUpLostConnection(g)) return;
     RoomPicture& r = room();
     if (G::gameStatus == kStateRoomConnecting && !S::selectPlayers) {
         r.myName = roomDisplayName();

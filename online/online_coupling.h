@@ -8,7 +8,8 @@
 //   - set-up: state 7 (once the players menu is closed) names the local
 //     player and sends "ConnectAndMakeRoom" to the room client's object,
 //     state 8 waits for the room's match to start, seats the room's players
-//     and goes to state 10;
+//     and goes to state 10; a connection that ends before (it failed, or its
+//     relay node went away) tells the player so and ends in the main menu;
 //   - out: a chosen move becomes "MOVE" + move text, the end of the local turn
 //     "TURNOVER" (carrying a move still waiting in the outbox), chat lines go
 //     to the channel's chat queue;
@@ -97,6 +98,9 @@ public:
     // The code in upper case without blanks, or "" when it cannot be one.
     static std::string normalizedCode(const std::string& typed);
     void joinFriend(const std::string& typed);
+    // The relay has made this device's room under friendCode: the code can
+    // be shown, it is joinable from every node of the lobby.
+    bool codeShown() const;
     bool friendMode = false;
     std::string friendCode;  // this device's room code ("" outside friend play)
     std::string codeTyped;   // the text field for a friend's code
@@ -114,6 +118,10 @@ public:
     // States 7 and 8 of a room match (runs every frame; the match screen may
     // call it from its GUI pass as well).
     void roomSetup(LudoGameLogic& g);
+    // States 7 and 8 with the relay connection ended by itself (it could not
+    // be made, or its node went away): the player is told (ONLINE_LOST) and
+    // is back in the main menu. True when that happened.
+    bool setUpLostConnection(LudoGameLogic& g);
 
     // The devices' check that they play the same match (board_check.h).
     BoardCheck boardCheck;

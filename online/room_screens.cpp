@@ -90,12 +90,15 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
     float x = box.x + 10 * u, w = box.width - 20 * u, y = box.y + 10 * u;
     auto row = [&](float offset) { return y + offset * u * k; };
     gui::Label(Rect(x, y, w, 40 * u), ludoText("FRIEND_SHARE"), panelText());
+    // Only a code whose room the relay has made is shown (and offered): one
+    // shown earlier could be typed on another device before it names a room.
+    const std::string shown = codeShown() ? friendCode : std::string();
     static std::string offered;
-    if (offered != friendCode) {
-        offered = friendCode;
-        offerCodeToClipboard(friendCode);
+    if (offered != shown) {
+        offered = shown;
+        offerCodeToClipboard(shown);
     }
-    gui::Label(Rect(x, row(40), w, 60 * u), friendCode, panelText(static_cast<int>(40 * u)));
+    if (!shown.empty()) gui::Label(Rect(x, row(40), w, 60 * u), shown, panelText(static_cast<int>(40 * u)));
     bool refused = OnlineState::game().room.createRefused;  // left set once the tries are used up
     gui::Label(Rect(x, row(100), w, 35 * u),
                refused ? ludoText("ONLINE_FAILED") : status.empty() ? ludoText("ONLINE_CONNECTING") : status,

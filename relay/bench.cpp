@@ -112,7 +112,8 @@ public:
             std::size_t here = (rooms_.size() + nodes_ - 1 - k) / nodes_;
             std::vector<std::string> argv = {o_.server, "--port", std::to_string(port), "--bind", "127.0.0.1",
                                              "--max-clients", std::to_string(2 * here + 64), "--max-rooms",
-                                             std::to_string(here + 16), "--max-per-address", "4095",
+                                             std::to_string(here + 16), "--max-per-address",
+                                             std::to_string(2 * here + 64),
                                              "--timeout", "120", "--log-level", "warning"};
             // One node uses every server core with a thread each; three
             // nodes share the cores as processes.

@@ -49,6 +49,11 @@ bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
         return false;
     };
     if (window_) return fail("the window is already open");
+    // No display at all: said in one line, before a video driver that looks
+    // for one (Wayland's) prints complaints of its own.
+    const char* askedDriver = SDL_getenv("SDL_VIDEODRIVER");
+    if (!(askedDriver && *askedDriver) && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        return fail("cannot open a window: no display found");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL cannot start video: ") + SDL_GetError());
     sdlStarted_ = true;
     // Without a display SDL falls back to a driver that shows nothing; a

@@ -17,7 +17,7 @@ bool toInt(const std::string& s, long long& out) {
 
 const char* optionsUsage() {
     return "usage: ludo [--headless | --driver] [--data-dir DIR] [--seed N] [--screen WxH] [--lang CODE]\n"
-           "            [--relay HOST:PORT] [--services URL] [--frame-ms MS]";
+           "            [--relay HOST:PORT[,HOST:PORT...]] [--services URL] [--frame-ms MS]";
 }
 
 std::string defaultDataDir() {
@@ -68,14 +68,30 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.lang = v;
         } else if (a == "--relay") {
             if (!value(v)) return std::nullopt;
-            size_t c = v.rfind(':');
-            long long port;
-            if (c == std::string::npos || c == 0 || !toInt(v.substr(c + 1), port) || port < 1 || port > 65535) {
-                error = "--relay needs HOST:PORT";
-                return std::nullopt;
+            // Nodes of one lobby, separated by commas: the first is asked first.
+            std::vector<std::string> nodes;
+            for (size_t start = 0;;) {
+                size_t comma = v.find(',', start);
+                nodes.push_back(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
             }
-            o.relayHost = v.substr(0, c);
-            o.relayPort = static_cast<int>(port);
+            o.otherRelays.clear();
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                const std::string& node = nodes[i];
+                size_t c = node.rfind(':');
+                long long port;
+                if (c == std::string::npos || c == 0 || !toInt(node.substr(c + 1), port) || port < 1 || port > 65535) {
+                    error = "--relay needs HOST:PORT (or several, separated by commas)";
+                    return std::nullopt;
+                }
+                if (i == 0) {
+                    o.relayHost = node.substr(0, c);
+                    o.relayPort = static_cast<int>(port);
+                } else {
+                    o.otherRelays.push_back(node);
+                }
+            }
         } else if (a == "--services") {
             if (!value(v)) return std::nullopt;
             while (!v.empty() && v.back() == '/') v.pop_back();

@@ -107,6 +107,7 @@ TEST(DriverHeadless, BackKeyInTheMainMenuAsksBeforeQuitting) {
 TEST(DriverHeadless, BadOptionsAreRefusedWithUsage) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--screen", "10x10"}, {"--relay", "host"},
+             {"--relay", "127.0.0.1:27015,"}, {"--relay", "127.0.0.1:27015,host"},
              {"--frame-ms", "0"}, {"--headless", "--driver"}}) {
         DriverProcess p(args);
         EXPECT_EQ(p.finish(), 2) << args[0];

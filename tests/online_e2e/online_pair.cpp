@@ -168,12 +168,13 @@ int OnlinePair::waitForThrower(double seconds) {
 
 ::testing::AssertionResult OnlinePair::throwOnce(int d, int rigged) {
     DriverProcess& dev = device(d);
-    if (last_[d]["popup"]["open"] == true) {
-        // A your-turn reminder: closed (a press while it still moves is
-        // refused, not ok), then its short animation runs out.
+    // A your-turn reminder: closed (a press while it still moves is refused,
+    // not ok), then its short animation runs out.
+    auto closeReminder = [&dev] {
         dev.send("press Ok");
         for (int tries = 0; tries < 60 && !mayThrow(dev.state()); ++tries) dev.ok("frames 2");
-    }
+    };
+    if (last_[d]["popup"]["open"] == true) closeReminder();
 
     static const int faces[] = {1, 2, 3, 4, 5, 6, 6, 6};
     int face = faces[rng_() % 8];
@@ -197,7 +198,15 @@ int OnlinePair::waitForThrower(double seconds) {
         bool pressed = false;
         for (int tries = 0; tries < 3 && !pressed; ++tries) {
             pressed = dev.send("press ROLLDICE").value("ok", false);
-            if (!pressed && !mayThrow(dev.state())) {
+            if (pressed) break;
+            json now = dev.state();
+            // The reminder came up just then (the network kept the turn
+            // waiting long enough): it covers the button, not the turn.
+            if (inTurn(now) && now["popup"]["open"] == true) {
+                closeReminder();
+                continue;
+            }
+            if (!mayThrow(now)) {
                 pressRefused_ = true;
                 leftRig_[d] = face;
                 settled_ = false;

@@ -7,6 +7,7 @@
 // the two processes alternately in small batches (step()); only a rolling
 // die is awaited on the throwing device alone (driver "until"). Every wait
 // is bounded in simulated seconds.
+#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
@@ -96,15 +97,22 @@ private:
 // The visible, enabled button with this text or style, or null.
 const nlohmann::json* findButton(const nlohmann::json& state, const std::string& label);
 
+// What the devices wait for travels through the relay in real time, while
+// their clocks run far ahead of it: the bound holds on the game's clock and,
+// up to kRealFloorSeconds, on the wall clock too.
 template <class Pred>
 bool OnlinePair::stepUntil(Pred pred, double seconds) {
-    double frameSeconds = 5.0 / 60.0;
-    for (double t = 0; t <= seconds; t += frameSeconds) {
+    constexpr double kRealFloorSeconds = 20;
+    const double frameSeconds = 5.0 / 60.0;
+    const double realFloor = seconds < kRealFloorSeconds ? seconds : kRealFloorSeconds;
+    auto start = std::chrono::steady_clock::now();
+    for (double t = 0;; t += frameSeconds) {
         for (int i = 0; i < 2; ++i) last_[i] = pollState(i);
         if (pred(last_[0], last_[1])) return true;
+        if (t > seconds && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= realFloor)
+            return false;
         step();
     }
-    return false;
 }
 
 }  // namespace ludotest

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/online_e2e/online_pair.h"
-#include "tests/online_e2e/relay_process.h"
+#include "tests/support/relay_process.h"
 
 using namespace ludotest;
 using nlohmann::json;
@@ -39,7 +39,7 @@ TEST(OnlineScreens, TheWaitingScreenIsAPanelOverAnEmptyBoard) {
     DriverProcess& d = pair.device(0);
     d.ok("set brikkePos.5 20");  // a chip the last match left on the board
     choose(d, "PLAYONLINE");
-    ASSERT_TRUE(d.ok("until room.players == 1 30")["met"].get<bool>());
+    ASSERT_TRUE(d.untilNetwork("room.players == 1", 30));
     d.ok("frames 2");
     json s = d.state();
     const json* waiting = label(s, "ONLINE_WAITING");
@@ -76,7 +76,7 @@ TEST(OnlineScreens, PlayersAreGuestsByDefaultAndEachSeesItsColour) {
         d.ok("frames 5");
         if (i == 0) d.ok("set playerName.1 \"Ann\"");
         d.ok("press PLAYONLINE");
-        if (i == 0) ASSERT_TRUE(d.ok("until room.players == 1 30")["met"].get<bool>());
+        if (i == 0) ASSERT_TRUE(d.untilNetwork("room.players == 1", 30));
     }
     ASSERT_TRUE(named.stepUntil([](const json& x, const json& y) {
         return x["gameStatus"] == 101 && y["gameStatus"] == 101;
@@ -91,7 +91,7 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     OnlinePair pair(relay.address(), 100);
     DriverProcess& host = pair.device(0);
     choose(host, "PLAYFRIEND");
-    ASSERT_TRUE(host.ok("until room.players == 1 30")["met"].get<bool>());
+    ASSERT_TRUE(host.untilNetwork("room.players == 1", 30));
     json h = host.state();
     std::string code = h["room"]["friendCode"];
     ASSERT_EQ(code.size(), 6u);
@@ -103,7 +103,7 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     // The friend makes a room of its own first, then types a wrong code ...
     DriverProcess& guest = pair.device(1);
     choose(guest, "PLAYFRIEND");
-    ASSERT_TRUE(guest.ok("until room.players == 1 30")["met"].get<bool>());
+    ASSERT_TRUE(guest.untilNetwork("room.players == 1", 30));
     std::string wrong = code == "ABCDEF" ? "ABCDEG" : "ABCDEF";
     guest.ok("set room.codeTyped \"" + wrong + "\"");
     guest.ok("frames 2");
@@ -152,7 +152,7 @@ TEST(OnlineScreens, AFriendsRoomTheServerRefusesSaysSo) {
     ASSERT_TRUE(relay.running());
     OnlinePair pair(relay.address(), 106);
     choose(pair.device(1), "PLAYONLINE");
-    ASSERT_TRUE(pair.device(1).ok("until room.players == 1 30")["met"].get<bool>());
+    ASSERT_TRUE(pair.device(1).untilNetwork("room.players == 1", 30));
     choose(pair.device(0), "PLAYFRIEND");
     ASSERT_TRUE(pair.stepUntil([](const json& a, const json&) { return label(a, "ONLINE_FAILED") != nullptr; }, 10))
         << pair.last(0)["labels"].dump();
@@ -165,9 +165,9 @@ TEST(OnlineScreens, ARoomWithACodeIsNeverJoinedAtRandom) {
     ASSERT_TRUE(relay.running());
     OnlinePair pair(relay.address(), 104);
     choose(pair.device(0), "PLAYFRIEND");
-    ASSERT_TRUE(pair.device(0).ok("until room.players == 1 30")["met"].get<bool>());
+    ASSERT_TRUE(pair.device(0).untilNetwork("room.players == 1", 30));
     choose(pair.device(1), "PLAYONLINE");
-    ASSERT_TRUE(pair.device(1).ok("until room.players == 1 30")["met"].get<bool>());
+    ASSERT_TRUE(pair.device(1).untilNetwork("room.players == 1", 30));
     ASSERT_FALSE(pair.stepUntil([](const json& a, const json& b) {
         return a["room"]["players"] != 1 || b["room"]["players"] != 1;
     }, 5)) << "a random player joined the friend's room";

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <poll.h>
 #include <signal.h>
+
+#include <chrono>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +123,16 @@ void DriverProcess::kill() {
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
+}
+
+bool DriverProcess::untilNetwork(const std::string& condition, double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    for (double waited = 0;; waited += 1) {
+        nlohmann::json r = ok("until " + condition + " 1");
+        if (r.value("met", false)) return true;
+        double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (waited >= seconds && real >= seconds) return false;
+    }
 }
 
 void DriverProcess::freeze() {

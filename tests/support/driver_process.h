@@ -41,6 +41,12 @@ public:
     // send() and expect ok; fails the current test otherwise.
     nlohmann::json ok(const std::string& command);
     nlohmann::json state() { return ok("state")["state"]; }
+    // Waits for what travels between processes (the relay, another game):
+    // the driver's `until` in slices of the game's clock, until `condition`
+    // holds or `seconds` have passed on the game's clock and on the wall
+    // clock alike. A headless game's clock runs far ahead of real time on an
+    // idle machine and the network does not, least of all on a busy one.
+    bool untilNetwork(const std::string& condition, double seconds);
     // Closes standard input and waits; returns the exit status (or -1).
     int finish();
     // Ends the program at once with SIGKILL, as a crash or a dead battery
