@@ -58,6 +58,8 @@ void registerMatchFields() {
     bindInt("brikkeSelected", &G::brikkeSelected);
     bindInt("playersCompleted", &G::playersCompleted);
     bindBool("noswitchBlink", &G::noswitchBlink);
+    addInt("focusChip", [] { return G::focusChip; });
+    addInt("focusColour", [] { return G::focusColour; });
     instanceInt("takeChip", [](G& g) -> int& { return g.takeChip; });
     instanceInt("playerThrows", [](G& g) -> int& { return g.playerThrows; });
     instanceBool("gameOver", [](G& g) -> bool& { return g.gameOver; });

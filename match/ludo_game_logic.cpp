@@ -56,6 +56,8 @@ void LudoGameLogic::resetClassState() {
     noswitchBlink = false;
     chatMessageOut.clear();
     record = MatchRecord{};
+    focusChip = kNoChip;
+    focusColour = -1;
     g_instance = nullptr;
 }
 
@@ -222,7 +224,9 @@ void LudoGameLogic::update() {
         }
     }
 
-    // 10. chip choice and the decided move, while no shell overlay is up
+    // 10. the keys; chip choice and the decided move, while no shell overlay is up
+    keyPlay();
+    pointerHints();
     if (S::gameIsPlaying && !S::masterGUITrigger) {
         if ((gameStatus == kStateThrowKnown || gameStatus == kStateChipChosen) && !computersTurn() && touchBegan) touchChip(touchAt);
         if (gameStatus == kStateMoveDecided && brikkeSelected != kNoChip) applyDecidedMove();

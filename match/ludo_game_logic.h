@@ -25,8 +25,9 @@
 //    8  throw finished: state 99 and the dice idle -> lastDice, 95, canMoveChips
 //    9  a touch on the die "d6-0" in state 101 throws (sound 0); no touch
 //       that lands on a shell screen, popup or panel reaches 9 or 10
-//   10  no shell overlay: chip touch in 95/96 (not the computer's turn);
-//       state 98 applies the decided move
+//   10  no shell overlay: the keys (match_keys.cpp: throw, chip focus and
+//       choice, colour choice); chip touch in 95/96 (not the computer's
+//       turn); state 98 applies the decided move
 //   11  goal counts recounted
 //
 // The record of the match (match_record.h) follows it: each throw as step 8
@@ -53,7 +54,9 @@
 //     changes the match only through the operations listed there.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -89,6 +92,10 @@ public:
     static inline eng::GameObject* colorCam = nullptr;  // "ChooseColorCam"
     static inline bool noswitchBlink = false;
     static inline std::string chatMessageOut;
+    // The keys' focus (match_keys.cpp): a chip of the colour in turn, or
+    // kNoChip; during the colour choice a colour, or -1.
+    static inline int focusChip = kNoChip;
+    static inline int focusColour = -1;
 
     // The record of the match on the board (match_record.h): the results
     // screen's standings once it is decided.
@@ -179,6 +186,9 @@ public:
     // ---- chips and markers
     // Handles one touch that began at a screen point, as in states 95/96.
     void touchChip(eng::Vec2 screenPoint);
+    // What a touch on this chip does (the first shows its path, the second
+    // on the same chip confirms it); a touch and the keys both end here.
+    void chooseChip(int chip);
     void moveStep(int position);
     // Whether a shell screen, popup or panel is up: it takes the touches
     // then, and the match's touch and reminder wait.
@@ -211,6 +221,8 @@ public:
     void startGame();
     // A touch that began at a screen point during the colour choice.
     void touchColour(eng::Vec2 screenPoint);
+    // What a touch on this colour object ("Red" .. "Green") does.
+    void chooseColourObject(eng::GameObject* object);
     void setColourRig(bool on);
     void showColourObjects();
 
@@ -233,6 +245,20 @@ public:
     bool localMatchUnderWay() const;
 
     static void resetClassState();
+
+    // ---- keys (match_keys.cpp): the throw, the chips and the colour choice
+    // by keyboard, in update step 10; the chips or colours they can reach.
+    void keyPlay();
+    std::vector<int> keyChipOrder() const;    // empty unless a chip is to be chosen by the local side
+    std::vector<int> keyColourOrder() const;  // empty outside the colour choice
+    // The cursor becomes a hand over a chip that may move, the die that may
+    // be thrown and a colour that may be chosen.
+    void pointerHints();
+    // Where the focused chip or colour shows on screen (physical pixels):
+    // the focus ring goes around it; empty without a focus or off screen.
+    std::optional<eng::Rect> focusRect() const;
+    eng::GameObject* focusObject() const;
+    std::optional<eng::Rect> screenRectOf(eng::GameObject* object, eng::GameObject* cameraObject) const;
 
 private:
     // What "Play again" repeats: taken when a match starts.

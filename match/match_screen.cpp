@@ -26,7 +26,7 @@ std::string ludoText(const std::string& key) { return eng::Localization::text(ke
 std::string backText() { return eng::Localization::text("BACK", "INIT"); }
 
 struct Pictures {
-    eng::TextureRef frame, logo, plates[4];
+    eng::TextureRef frame, logo, plates[4], focusRing;
     bool loaded = false;
 };
 Pictures& pictures() {
@@ -35,6 +35,7 @@ Pictures& pictures() {
         p.loaded = true;
         p.frame = eng::Texture::solid(eng::Color(0.1f, 0.1f, 0.1f, 1));
         p.logo = eng::Resources::loadTexture(MatchScreen::logoPath);
+        p.focusRing = eng::Resources::loadTexture(MatchScreen::focusRingPath);
         for (int c = 0; c < 4; ++c) p.plates[c] = eng::Resources::loadTexture(MatchScreen::namePlatePaths[c]);
     }
     return p;
@@ -84,6 +85,16 @@ float bannerRoomBelow() {
     eng::Rect b = eng::ads::service().bannerArea();
     if (b.height <= 0 || b.y <= 0) return 0;
     return b.height / (S::scaleFactor > 1 ? S::scaleFactor : 1.0f);
+}
+
+// The keys' focus on a chip or a colour: a ring around it, a little larger
+// than the object shows on screen.
+void drawFocusRing(const LudoGameLogic& game, const eng::TextureRef& ring) {
+    auto r = game.focusRect();
+    if (!r || !ring) return;
+    float side = std::max(r->width, r->height) * 1.35f / guiToPixels();
+    eng::Vec2 c{(r->x + r->width / 2) / guiToPixels(), (r->y + r->height / 2) / guiToPixels()};
+    gui::DrawTexture(Rect(c.x - side / 2, c.y - side / 2, side, side), ring);
 }
 
 // PLAYONLINE and PLAYFRIEND: room play, set up by the online module.
@@ -175,6 +186,8 @@ void MatchScreen::draw(LudoGameLogic& game) {
         return;
     }
     gui::enabled = true;
+
+    if (!overlay && S::gameIsPlaying) drawFocusRing(game, pic.focusRing);
 
     if (state == kStateColourVsComputer && S::gameIsPlaying && !overlay) {
         gui::Label(Rect(W / 2 - 128 * u, colourLabelTop(W, H, u), 256 * u, kLabelHeight * u), ludoText("CHOOSECOLOR"));

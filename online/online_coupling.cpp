@@ -126,9 +126,11 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     // exit, because the exit ends the match in this very frame and the room
     // client's disconnection has already emptied the player list.
     if (G::playMode == kModeRoom && room().players <= 1 && S::gameIsPlaying && matchStartingOrRunning(G::gameStatus)) {
-        // A move that arrived while a screen was up (the chat box) may be
-        // the one that decided the match: it counts before any walkover.
+        // A move that arrived while a screen was up (the chat box) or that
+        // the match had not taken yet may be the one that decided the
+        // match: it counts before any walkover.
         g.applyWaitingMove();
+        applyUntakenMoves(g);
         if (room().gameOverTrigger) lonePlayerWins(g);
         g.disconnectAndExit();
         return;
@@ -271,6 +273,18 @@ void OnlineCoupling::roomSetup(LudoGameLogic& g) {
         rematchMine_ = rematchTheirs_ = false;
         rematchWaited_ = 0;
         onlineMatchStarts();
+    }
+}
+
+void OnlineCoupling::applyUntakenMoves(LudoGameLogic& g) {
+    ChannelState& ch = channel();
+    while (!ch.gameCommandIn.empty() && !g.gameOver && G::gameStatus == kStateWaitingForThrow) {
+        std::string command = ch.gameCommandIn;
+        std::string message = ch.gameMessageIn;
+        ch.takeInbox();
+        if (command != online::kMove && command != online::kPlayerTurn) continue;
+        applyRoomCommand(g, command, message);
+        g.applyWaitingMove();
     }
 }
 

@@ -137,6 +137,8 @@ private:
     bool rematchMine_ = false, rematchTheirs_ = false;
     double rematchWaited_ = 0;  // seconds the end of the match has waited for an answer to an offer
     static constexpr double kRematchWaitSeconds = 30;
+    // The moves still in the inbox when the room has emptied, applied in order.
+    void applyUntakenMoves(LudoGameLogic& g);
     void showChat(const std::string& line, int senderID);
     bool reminderDue_ = false;
     double leaveWaited_ = 0;      // seconds the end of a decided match has waited for answers

@@ -44,8 +44,12 @@ void _init::DoPopup() {
     // not reach its buttons: the touch that confirmed a winning move is
     // still down when the finisher's message appears under it. The buttons
     // still look live; they bid for the press as disabled, which swallows it.
+    // A key pressed after it opened arms it as a new press does (Enter on
+    // the key focus).
     const eng::GuiPass pass = eng::GuiEvent::current().pass;
-    if (pass == eng::GuiPass::PointerDown && eng::Time::frameCount > popupOpenedFrame) popupArmed_ = true;
+    if ((pass == eng::GuiPass::PointerDown || pass == eng::GuiPass::KeyDown) &&
+        eng::Time::frameCount > popupOpenedFrame)
+        popupArmed_ = true;
     gui::enabled = popupArmed_ || pass == eng::GuiPass::Repaint || pass == eng::GuiPass::Layout;
     if (popupYesRoutine.empty() || popupYesRoutine == "waitOkPressed") {
         Rect okRect = isPortrait ? Rect(90 * s, 116 * s, 120 * s, 42 * s) : Rect(140 * s, 96 * s, 120 * s, 42 * s);

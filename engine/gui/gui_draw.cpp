@@ -360,9 +360,10 @@ void emitDrawLists(bool atlasUploaded) {
                 break;
             case DrawCmd::Type::Image: {
                 unsigned handle = Resources::gpuHandle(*d.texture);
+                const float su = d.texture->uvScaleX, sv = d.texture->uvScaleY;
                 if (handle || headless)
                     dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(handle)), a, b,
-                                 {d.u0, d.v0}, {d.u1, d.v1}, col(d.color));
+                                 {d.u0 * su, d.v0 * sv}, {d.u1 * su, d.v1 * sv}, col(d.color));
                 break;
             }
             case DrawCmd::Type::Text:

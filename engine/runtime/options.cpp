@@ -20,10 +20,24 @@ const char* optionsUsage() {
            "            [--relay HOST:PORT[,HOST:PORT...]] [--services URL] [--frame-ms MS]";
 }
 
+namespace {
+// An XDG base directory: the variable when it holds an absolute path (a
+// relative one is to be ignored), else the fallback under $HOME.
+std::string xdgDir(const char* variable, const char* underHome) {
+    if (const char* x = std::getenv(variable); x && x[0] == '/') return x;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/" + underHome;
+    return "";
+}
+}  // namespace
+
 std::string defaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ludo";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ludo";
-    return "./ludo-data";
+    std::string base = xdgDir("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? "./ludo-data" : base + "/ludo";
+}
+
+std::string defaultCacheDir() {
+    std::string base = xdgDir("XDG_CACHE_HOME", ".cache");
+    return base.empty() ? "./ludo-data/cache" : base + "/ludo";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {

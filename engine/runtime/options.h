@@ -30,7 +30,11 @@ struct Options {
 // and sets `error` to one line saying why.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 const char* optionsUsage();
-// The user's data folder: $XDG_DATA_HOME/ludo or ~/.local/share/ludo.
+// The user's data folder: $XDG_DATA_HOME/ludo or ~/.local/share/ludo (a
+// relative $XDG_DATA_HOME is ignored, as the XDG base directories say).
 std::string defaultDataDir();
+// What can always be made again (the kept first picture): $XDG_CACHE_HOME/ludo
+// or ~/.cache/ludo.
+std::string defaultCacheDir();
 
 }  // namespace eng

@@ -64,6 +64,8 @@ bool start(const Options& o) {
     Random::seed(seed);
     app.info.seed = seed;
     app.info.assetsPath = Resources::root();
+    Log::info("Game data: " + app.info.assetsPath + "; player's data: " +
+              (o.dataDir.empty() ? defaultDataDir() : o.dataDir));
     app.info.dataPath = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     app.info.systemLanguage = Localization::systemLanguageCode();
     app.info.servicesUrl = o.servicesUrl;

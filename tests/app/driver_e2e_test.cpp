@@ -49,6 +49,8 @@ TEST(DriverHeadless, RefusesMalformedCommandsWithoutChangingAnything) {
         "until frame == {bad 1", "press", "press #0 PLAY", "tap 1", "tap a b", "key NoSuchKey", "object NoSuchThing",
         "set buttons []", "set log 1", "set no.such.field 1", "call", "call X", "screenshot /tmp/x.png",
         "state extra", "touch NoSuchObject", "press NO SUCH BUTTON",
+        "resize", "resize 800", "resize 63 600", "resize 800 16385", "resize 800 x", "resize 800 600 1",
+        "resize +800 600", "maximize now", "key Shift+Space",
     };
     for (const char* cmd : bad) {
         auto r = p.send(cmd);
