@@ -30,6 +30,11 @@
 //       turn); state 98 applies the decided move
 //   11  goal counts recounted
 //
+// The record of the match (match_record.h) follows it: each throw as step 8
+// reads it (and the device's statistics, match_statistics.h), each applied
+// move's capture, each finisher, and the match decided; startGame and
+// loadGame begin it afresh.
+//
 // Match states (`gameStatus`) and play modes (`playMode`) have their names
 // and fixed values in match_states.h: 1 idle, 2 mode choice, 3 colour
 // (against the computer), 4 colours (local), 6 level, 7 and 8 room set-up,
@@ -56,6 +61,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "match/current_match.h"
+#include "match/match_record.h"
 #include "match/match_online.h"
 #include "match/match_states.h"
 #include "match/rules/match_state.h"
@@ -90,6 +96,10 @@ public:
     // kNoChip; during the colour choice a colour, or -1.
     static inline int focusChip = kNoChip;
     static inline int focusColour = -1;
+
+    // The record of the match on the board (match_record.h): the results
+    // screen's standings once it is decided.
+    static inline MatchRecord record;
 
     // The installed online coupling (not owned); null: none.
     static inline MatchOnline* online = nullptr;
@@ -188,6 +198,24 @@ public:
     // Whether the local side may throw now (modes 1 and 2 always).
     bool localMayThrow() const;
 
+    // ---- standings and play again
+    // Whether a player of this device plays the colour: the human against
+    // the computer, this device's seat online (local play: nobody is marked).
+    bool ownColour(int colour) const;
+    // The colour's name as the name plate and the standings show it: the
+    // player's own marked with the text "YOU_MARK" where the name does not
+    // already say so.
+    std::string shownName(int colour) const;
+    // Whether "Play again" is offered now: a decided match against the
+    // computer or between local players; online, a decided room match whose
+    // rematch this device has not asked for yet.
+    bool canPlayAgain() const;
+    // "Play again" of the results screen: the decided match is left as the
+    // main menu button leaves it, and a new one starts straight away with the
+    // same mode, colours, names and level. Online it asks the other player
+    // for a rematch through the room (both must ask; match_online.h).
+    void playAgain();
+
     // ---- set-up
     void chooseColor(int colour);
     void startGame();
@@ -233,6 +261,18 @@ public:
     std::optional<eng::Rect> screenRectOf(eng::GameObject* object, eng::GameObject* cameraObject) const;
 
 private:
+    // What "Play again" repeats: taken when a match starts.
+    struct SetUp {
+        int mode = kModeNone;
+        int players = 0;
+        int myColour = 0;
+        int level = kEasy;
+        std::array<int, kColours> status{};
+        std::array<std::string, kColours> names;
+    } lastSetUp_;
+    bool receivedMove_ = false;  // the decided move came from another device
+    void recordMatchStart();
+    void recordMatchDecided();
     void offerSavedMatch();
     void clearLastMatch();
     void applyDecidedMove();

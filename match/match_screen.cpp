@@ -11,6 +11,7 @@
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
+#include "match/results_screen.h"
 #include "engine/gui/key_edges.h"
 #include "match/seat_table.h"
 #include "shell/match_settings.h"
@@ -115,7 +116,10 @@ void leaveRoom(LudoGameLogic& game) {
 
 void MatchScreen::install() { LudoGameLogic::screenGUI = [](LudoGameLogic& g) { draw(g); }; }
 
-void MatchScreen::resetState() { pictures() = Pictures{}; }
+void MatchScreen::resetState() {
+    pictures() = Pictures{};
+    ResultsScreen::resetState();
+}
 
 std::string MatchScreen::roomStatusText(const std::string& pattern, int players, int max) {
     std::string s = pattern;
@@ -207,6 +211,12 @@ void MatchScreen::draw(LudoGameLogic& game) {
         if (backPressed(W, H, u)) leaveRoom(game);
     }
 
+    if (!overlay && mode != kModeNone && matchRunning(state) && ResultsScreen::shown(game)) {
+        // The decided match: its standings in place of the bottom bar (and
+        // clear of a banner along the bottom edge).
+        ResultsScreen::draw(game, ScreenArea{W, H - bannerRoomBelow(), u});
+        return;
+    }
     if (!overlay && mode != kModeNone && matchRunning(state)) {
         gui::BeginGroup(Rect(0, -bannerRoomBelow(), W, H));
         const float top = H - kBarHeight * u;
@@ -218,7 +228,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
             Rect plate(10 * u, top + 2 * u, 200 * u, 35 * u);
             if (pic.plates[turn]) gui::DrawTexture(plate, pic.plates[turn], gui::ScaleMode::ScaleToFit);
             gui::contentColor = namePlateTextColour(turn);
-            gui::Label(plate, isOnlineMode(mode) ? SeatTable::GCPlayerAlias[turn] : S::playerName[turn + 1]);
+            gui::Label(plate, game.shownName(turn));
             gui::contentColor = eng::Color::white();
         }
         const Rect buttonRow(10 * u, top + 35 * u, 140 * u, 40 * u);
@@ -226,8 +236,8 @@ void MatchScreen::draw(LudoGameLogic& game) {
         if (state == kStateWaitingForThrow && mayThrow && !game.gameOver && (mode == kModeComputer || isOnlineMode(mode)) &&
             gui::Button(buttonRow, ludoText("ROLLDICE")))
             game.rollDicePressed();
-        // The match is over and its last message closed (the bar is drawn
-        // only without an overlay): the way back, as the pause screen's.
+        // A match over without its standings (one loaded from a store
+        // that was already decided): the way back, as the pause screen's.
         if (game.gameOver && gui::Button(Rect(buttonRow.x, buttonRow.y, 200 * u, buttonRow.height),
                                          eng::Localization::text("MAIN_MENU", "INIT")))
             if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();

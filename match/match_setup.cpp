@@ -115,6 +115,7 @@ void LudoGameLogic::startGame() {
     showColourObjects();
     startMoveTimer();
     setFlashCircle();
+    recordMatchStart();
 
     if (S::DebugMode) {
         const int red[4] = {45, 45, 45, 42}, blue[4] = {45, 45, 45, 44};

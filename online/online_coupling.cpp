@@ -160,6 +160,13 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
             remindIn(g, 1.0);
             return;
         }
+        // A rematch offered by either player waits a while for the answer;
+        // unanswered, both go back to the menu.
+        if ((rematchMine_ || rematchTheirs_) && rematchWaited_ < kRematchWaitSeconds) {
+            rematchWaited_ += 1.0;
+            remindIn(g, 1.0);
+            return;
+        }
         leaveWaited_ = 0;
         g.disconnectAndExit();
         return;
@@ -263,6 +270,8 @@ void OnlineCoupling::roomSetup(LudoGameLogic& g) {
         S::openChatForNewMatch();
         boardCheck.reset();
         leaveWaited_ = 0;
+        rematchMine_ = rematchTheirs_ = false;
+        rematchWaited_ = 0;
         onlineMatchStarts();
     }
 }
@@ -345,6 +354,12 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
         boardCheck.handOverApplied();
         return;
     }
+    if (command == online::kRematch) {
+        if (!g.gameOver || rematchTheirs_) return;
+        rematchTheirs_ = true;
+        if (rematchMine_) startRematch(g);
+        return;
+    }
     if (command == online::kStateRequest) {
         if (r.isMaster) boardCheck.stateRequested();
         return;
@@ -396,6 +411,47 @@ void OnlineCoupling::applyPeerAction(LudoGameLogic& g, const std::string& action
 
 // ---------------------------------------------------------------- match calls
 
+OnlineCoupling::Rematch OnlineCoupling::rematch(const LudoGameLogic& g) const {
+    Rematch m;
+    m.possible = G::playMode == kModeRoom && g.gameOver && room().gameStarted && room().players == 2;
+    m.mine = rematchMine_;
+    m.theirs = rematchTheirs_;
+    return m;
+}
+
+void OnlineCoupling::wantRematch(LudoGameLogic& g) {
+    if (!rematch(g).possible || rematchMine_) return;
+    rematchMine_ = true;
+    channel().gameCommandOut = std::string(online::kRematch);
+    channel().gameMessageOut.clear();
+    if (rematchTheirs_) startRematch(g);
+}
+
+void OnlineCoupling::startRematch(LudoGameLogic& g) {
+    rematchMine_ = rematchTheirs_ = false;
+    rematchWaited_ = 0;
+    leaveWaited_ = 0;
+    RoomPicture& r = room();
+    ChannelState& ch = channel();
+    eng::Log::info("Rematch: both players agreed; a new match in the room");
+    int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
+    for (int i = 0; i < n && i < online::kSeats; ++i)
+        seatOnlinePlayer(i, std::to_string(r.gamePlayers[i].id), r.gamePlayers[i].name);
+    setOnlinePlayers(r.players);
+    S::openChatForNewMatch();
+    boardCheck.reset();
+    ch.boardTagIn.clear();
+    ch.boardTagOut.clear();
+    // As the first match began: the master in turn (its turn order stands).
+    ch.curPlayerTurn = r.masterID;
+    ch.myTurn = r.isMaster;
+    rematchStarts(g);
+}
+
+int OnlineCoupling::localColour() const {
+    return G::playMode == kModeRoom ? seatOfPlayerId(room().myID) : -1;
+}
+
 bool OnlineCoupling::localMayAct(const LudoGameLogic&) const {
     if (G::playMode == kModeMatchmaker) return G::playerTurn == Multiplayer::GCMyOrder;
     if (G::playMode == kModeRoom) return channel().myTurn && !boardCheck.waitingForState();
@@ -442,6 +498,8 @@ void OnlineCoupling::matchEnded(LudoGameLogic& g, int playMode) {
 }
 
 void OnlineCoupling::closeConnection() {
+    rematchMine_ = rematchTheirs_ = false;
+    rematchWaited_ = 0;
     if (RoomClient* rc = RoomClient::main()) rc->disconnectFromService();
 }
 

@@ -73,6 +73,9 @@ public:
     void afterBanner(LudoGameLogic& g) override;
     void afterReminder(LudoGameLogic& g) override;
     bool localMayAct(const LudoGameLogic& g) const override;
+    int localColour() const override;
+    void wantRematch(LudoGameLogic& g) override;
+    Rematch rematch(const LudoGameLogic& g) const override;
     void handOverMove(LudoGameLogic& g, const std::string& moveText) override;
     void turnOver(LudoGameLogic& g) override;
     void firstFinisher(LudoGameLogic& g, int colour) override;
@@ -128,6 +131,12 @@ private:
     // A matchmaker peer's "MOVE" or "NEXT" (Multiplayer::gameActions).
     void applyPeerAction(LudoGameLogic& g, const std::string& action);
     void lonePlayerWins(LudoGameLogic& g);
+    // Both players asked for a rematch: the room's players are seated again
+    // and the new match starts as the first one did, the master in turn.
+    void startRematch(LudoGameLogic& g);
+    bool rematchMine_ = false, rematchTheirs_ = false;
+    double rematchWaited_ = 0;  // seconds the end of the match has waited for an answer to an offer
+    static constexpr double kRematchWaitSeconds = 30;
     // The moves still in the inbox when the room has emptied, applied in order.
     void applyUntakenMoves(LudoGameLogic& g);
     void showChat(const std::string& line, int senderID);

@@ -78,9 +78,17 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         return;
     }
 
-    Rect box(W / 2 - bw / 2, H / 2 - 210 * u, bw, 350 * u);
+    // Between the logo (48 units) and BACK (45 from the bottom): on a low
+    // landscape screen it covered the logo and left the board's last row
+    // showing below; there it takes the height between them and its rows
+    // close up (k).
+    const float top = std::max((48 + 4) * u, H / 2 - 210 * u);
+    const float height = std::min(350 * u, H - 50 * u - top);
+    const float k = height / (350 * u);
+    Rect box(W / 2 - bw / 2, top, bw, height);
     panel(box);
     float x = box.x + 10 * u, w = box.width - 20 * u, y = box.y + 10 * u;
+    auto row = [&](float offset) { return y + offset * u * k; };
     gui::Label(Rect(x, y, w, 40 * u), ludoText("FRIEND_SHARE"), panelText());
     // Only a code whose room the relay has made is shown (and offered): one
     // shown earlier could be typed on another device before it names a room.
@@ -90,20 +98,20 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         offered = shown;
         offerCodeToClipboard(shown);
     }
-    if (!shown.empty()) gui::Label(Rect(x, y + 40 * u, w, 60 * u), shown, panelText(static_cast<int>(40 * u)));
+    if (!shown.empty()) gui::Label(Rect(x, row(40), w, 60 * u), shown, panelText(static_cast<int>(40 * u)));
     bool refused = OnlineState::game().room.createRefused;  // left set once the tries are used up
-    gui::Label(Rect(x, y + 100 * u, w, 35 * u),
+    gui::Label(Rect(x, row(100), w, 35 * u),
                refused ? ludoText("ONLINE_FAILED") : status.empty() ? ludoText("ONLINE_CONNECTING") : status,
                panelText());
 
-    gui::Label(Rect(x, y + 150 * u, w, 35 * u), ludoText("FRIEND_ENTER"), panelText());
+    gui::Label(Rect(x, row(150), w, 35 * u), ludoText("FRIEND_ENTER"), panelText());
     gui::SetNextControlName("friendCode");
-    codeTyped = gui::TextField(Rect(x + 20 * u, y + 190 * u, w - 40 * u, 44 * u), codeTyped, kCodeLength + 2);
-    if (gui::Button(Rect(x + w / 2 - 80 * u, y + 242 * u, 160 * u, 40 * u), ludoText("FRIEND_JOIN"))) {
+    codeTyped = gui::TextField(Rect(x + 20 * u, row(190), w - 40 * u, 44 * u), codeTyped, kCodeLength + 2);
+    if (gui::Button(Rect(x + w / 2 - 80 * u, row(242), 160 * u, 40 * u), ludoText("FRIEND_JOIN"))) {
         playSound(kSoundButton);
         joinFriend(codeTyped);
     }
-    if (wrongCode) gui::Label(Rect(x, y + 290 * u, w, 40 * u), ludoText("FRIEND_WRONG"), panelText());
+    if (wrongCode) gui::Label(Rect(x, row(290), w, 40 * u), ludoText("FRIEND_WRONG"), panelText());
 }
 
 void OnlineCoupling::drawMatchOverlay(LudoGameLogic&, const ScreenArea& a) {

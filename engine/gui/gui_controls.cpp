@@ -155,8 +155,10 @@ std::string detail::editField(const Rect& rect, const std::string& text, int max
             shown.clear();
             for (size_t i = 0, n = utf8Count(out); i < n; ++i) shown += m;
         }
+        // Without its text the field has no place for the cursor either: the
+        // label that shows the text draws it after the text (UILabel::caret).
         if (!drawText) shown.clear();
-        if (focused) shown += "|";
+        else if (focused) shown += "|";
         // A single line longer than the field shows its end, where typing goes.
         Style look = s;
         if (!multiline) {

@@ -164,8 +164,8 @@ struct Press {
     bool held = false;  // pressed on it and the pointer is over it
 };
 Press pressControl(const Rect& rect, Kind kind);
-// A text field: focus by press, typing, drawing (without its text when
-// drawText is false: a label elsewhere shows it).
+// A text field: focus by press, typing, drawing (without its text and its
+// cursor when drawText is false: a label elsewhere shows both).
 std::string editField(const Rect& rect, const std::string& text, int maxLength, const Style& style,
                       bool multiline, const char32_t* mask, bool drawText = true);
 

@@ -85,11 +85,24 @@ TEST(DriverHeadless, QuitRepliesThenExits) {
     EXPECT_EQ(p.finish(), 0);
 }
 
-TEST(DriverHeadless, BackKeyInTheMainMenuQuitsTheGame) {
-    DriverProcess p({"--headless"});
+// The main menu's back key asks first: the quit-game dialog opens; the back
+// key again is its No, and its Yes quits.
+TEST(DriverHeadless, BackKeyInTheMainMenuAsksBeforeQuitting) {
+    DriverProcess p({"--headless", "--lang", "keys"});
     p.ok("frames 5");
     p.ok("key Escape");
-    EXPECT_TRUE(p.send("frames 1").is_null()) << "the game should have quit";
+    p.ok("wait 0.7");
+    nlohmann::json s = p.state();
+    EXPECT_EQ(s["dialogs"]["RequesterQuitGame"]["phase"], "open") << "the game quit without asking";
+    p.ok("key Escape");
+    p.ok("wait 0.5");
+    s = p.state();
+    EXPECT_EQ(s["dialogs"]["RequesterQuitGame"]["phase"], "hidden") << "the back key is the dialog's No";
+    EXPECT_EQ(s["showMainMenu"], true);
+    p.ok("key Escape");
+    p.ok("wait 0.7");
+    p.ok("press DIALOG_YES");
+    EXPECT_TRUE(p.send("frames 1").is_null()) << "Yes should have quit";
     EXPECT_EQ(p.finish(), 0);
 }
 
