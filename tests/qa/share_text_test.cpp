@@ -1,6 +1,7 @@
 // The share texts as they reach the clipboard: the main menu's literal text
-// with both store links (the iOS one carrying the scene's app id), and the
-// share box's text from the texts sheets in the player's language.
+// with the Android store link (the game has no iOS app id, so no iPhone line
+// rather than a link to no app), and the share box's text from the texts
+// sheets in the player's language.
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -10,14 +11,13 @@
 namespace qa {
 namespace {
 
-TEST(ShareText, TheMainMenuSharesBothStoreLinksWithTheirIds) {
+TEST(ShareText, TheMainMenuSharesTheStoreLinkOfEachPlatformWithAnId) {
     Player g;
     g.press("SHARE");
     g.p.ok("wait 1");
     std::string text = g.state()["clipboard"];
     EXPECT_EQ(text,
-              "Check out this game: 'Ludo'\n\nAndroid: https://play.google.com/store/apps/details?id=org.ludo.board\n"
-              "iPhone/iPad: https://apps.apple.com/app/id1493257861");
+              "Check out this game: 'Ludo'\n\nAndroid: https://play.google.com/store/apps/details?id=org.ludo.board");
 }
 
 TEST(ShareText, TheShareBoxTextFollowsTheLanguage) {
