@@ -52,7 +52,12 @@ OnlinePair::OnlinePair(const std::string& relayAddress, unsigned seed) : rng_(se
 json OnlinePair::pollState(int i) {
     if (!devices_[i]) return nullptr;
     json r = devices_[i]->send("state");
-    return r.is_object() ? r["state"] : json();
+    json s = r.is_object() ? r["state"] : json();
+    // The first sight of the device's end of the match: its result message.
+    bool showsResult = s.is_object() && s["gameOver"] == true && s["popup"]["open"] == true &&
+                       s["popup"]["text"].get<std::string>().find("WINS") != std::string::npos;
+    if (showsResult && atTheEnd_[i].is_null()) atTheEnd_[i] = s;
+    return s;
 }
 
 void OnlinePair::step(int frames) {
@@ -77,6 +82,7 @@ void OnlinePair::quit(int i) {
 }
 
 ::testing::AssertionResult OnlinePair::startMatch(int first) {
+    atTheEnd_[0] = atTheEnd_[1] = nullptr;
     for (int i : {first, 1 - first}) {
         DriverProcess& d = device(i);
         if (!d.send("press PLAY").value("ok", false)) return ::testing::AssertionFailure() << "no PLAY on device " << i;

@@ -39,6 +39,10 @@ public:
     template <class Pred>
     bool stepUntil(Pred pred, double seconds);
     const nlohmann::json& last(int i) const { return last_[i]; }
+    // Device i's state when it was first seen showing its result message
+    // (null before): a decided match ends by itself soon after, on the
+    // game's clock, which runs far ahead of the rig's waits.
+    const nlohmann::json& atTheEnd(int i) const { return atTheEnd_[i]; }
 
     // Main menu -> PLAY -> PLAYONLINE on device `first`, which waits alone in
     // a new room (the room's master), then the same on the other device,
@@ -87,6 +91,7 @@ private:
     nlohmann::json pollState(int i);
     std::unique_ptr<DriverProcess> devices_[2];
     nlohmann::json last_[2];
+    nlohmann::json atTheEnd_[2];
     std::mt19937 rng_;
     int moves_ = 0;
     bool pressRefused_ = false;
