@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench bench-deps fuzz sanitize clean
+.PHONY: run test build deps configure bench bench-deps fuzz sanitize server builds clean
 
 deps:
 	@scripts/install-deps
@@ -22,13 +22,23 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The server-only tree (relay and services without the game's libraries).
+server: deps
+	@cmake -S . -B build-server -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUDO_SERVER_ONLY=ON > /dev/null
+	@ninja -C build-server -j $(JOBS) ludo-relay ludo-services services-bench
+
+# What CI builds besides the suites, so that neither can rot: the server-only
+# tree and the benchmarks (built, not run: they measure, CI checks).
+builds: server build
+	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench services-bench
+
 # Benchmarks: each program prints its own figures.
 # relay-bench measures the relay beside mosquitto: the bench alone installs it.
 bench-deps:
 	@scripts/install-deps bench
 
 bench: bench-deps configure
-	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench
+	@ninja -C $(BUILD) -j $(JOBS) benches relay-bench services-bench
 	@scripts/run-benches $(BUILD)
 
 # The test suite once more with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -42,4 +52,4 @@ fuzz: build
 	@scripts/run-fuzz $(BUILD) $${FUZZ_SECONDS:-60}
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-server

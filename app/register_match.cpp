@@ -13,6 +13,7 @@
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_components.h"
+#include "match/results_screen.h"
 #include "shell/init.h"
 #include "shell/init_state.h"
 
@@ -57,6 +58,8 @@ void registerMatchFields() {
     bindInt("brikkeSelected", &G::brikkeSelected);
     bindInt("playersCompleted", &G::playersCompleted);
     bindBool("noswitchBlink", &G::noswitchBlink);
+    addInt("focusChip", [] { return G::focusChip; });
+    addInt("focusColour", [] { return G::focusColour; });
     instanceInt("takeChip", [](G& g) -> int& { return g.takeChip; });
     instanceInt("playerThrows", [](G& g) -> int& { return g.playerThrows; });
     instanceBool("gameOver", [](G& g) -> bool& { return g.gameOver; });
@@ -77,6 +80,44 @@ void registerMatchFields() {
     bindBool("diceBusy", &diceControl::diceBusy);
     bindInt("startRollDice", &diceControl::startRollDice);
     bindInt("activeBoard", &BoardControl::activeBoard);
+}
+
+// `results`: whether the standings are up, the decided match's length, and
+// per colour ("red" .. "green") what the standings show.
+void registerResultsFields() {
+    using eng::StateFields::addFloat;
+    using eng::StateFields::addString;
+    addBool("results.open", [] { return G::instance() && ResultsScreen::shown(*G::instance()); });
+    addFloat("results.seconds", [] { return static_cast<float>(G::record.seconds); });
+    addString("results.length", [] { return ResultsScreen::lengthText(G::record.seconds); });
+    // Online: whether this device's player and the other asked for a rematch.
+    auto rematch = [] {
+        return G::online && G::instance() ? G::online->rematch(*G::instance()) : MatchOnline::Rematch{};
+    };
+    addBool("results.rematch.possible", [rematch] { return rematch().possible; });
+    addBool("results.rematch.mine", [rematch] { return rematch().mine; });
+    addBool("results.rematch.theirs", [rematch] { return rematch().theirs; });
+    static const char* kWords[] = {"red", "blue", "yellow", "green"};
+    for (int c = 0; c < kColours; ++c) {
+        const std::string at = std::string("results.") + kWords[c] + ".";
+        addBool(at + "inMatch", [c] { return G::record.inMatch[c]; });
+        addInt(at + "place", [c] { return G::record.place[c]; });
+        // As the standings show them once the match is decided, as the name
+        // plate shows them before.
+        addString(at + "name", [c] {
+            if (!G::record.inMatch[c]) return std::string();
+            if (G::record.decided) return G::record.name[c];
+            return G::instance() ? G::instance()->shownName(c) : std::string();
+        });
+        addBool(at + "own", [c] {
+            if (G::record.decided) return G::record.own[c];
+            return G::instance() && G::instance()->ownColour(c);
+        });
+        addInt(at + "throws", [c] { return G::record.tally[c].throws; });
+        addInt(at + "sixes", [c] { return G::record.tally[c].sixes; });
+        addInt(at + "captures", [c] { return G::record.tally[c].captures; });
+        addInt(at + "chipsLost", [c] { return G::record.tally[c].chipsLost; });
+    }
 }
 
 // `die N [N ...]`: the next throws come to rest on these faces.
@@ -116,6 +157,7 @@ void registerMatchComponents() {
     eng::ComponentFactory::add<BoardChooser>("BoardChooser");
     eng::Application::get().addResetHook("match", resetMatchState);
     registerMatchFields();
+    registerResultsFields();
     // The shell fields the match reads and writes, for tests of the match alone.
     _init::registerState();
     eng::Driver::get().addCommand("die", rigDie);

@@ -45,6 +45,7 @@ void registerOnlineComponents() {
     bindString("room.friendCode", &OnlineCoupling::instance().friendCode);
     bindString("room.codeTyped", &OnlineCoupling::instance().codeTyped);
     bindBool("room.wrongCode", &OnlineCoupling::instance().wrongCode);
+    addBool("room.codeShown", [] { return OnlineCoupling::instance().codeShown(); });
 }
 
 }  // namespace ludo

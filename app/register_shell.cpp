@@ -24,6 +24,7 @@ void resetShellState() {
     AudioController::resetClassState();
     MusicController::resetClassState();
     MatchScreen::resetState();
+    StatisticsScreen::resetState();
     GameFunctions::resetClassState();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "match/match_screen.h"
+#include "match/match_screen.h"
 
 namespace ludo {
 
@@ -112,7 +113,11 @@ void DiceCloseUp::follow() {
     float w = static_cast<float>(eng::Screen::width()), h = static_cast<float>(eng::Screen::height());
     if (!cam || w <= 0 || h <= 0) return;
     float side = size * std::min(w, h);
-    cam->rect = {1.0f - margin * std::min(w, h) / w - side / w, top, side / w, side / h};
+    // Below the match screen's top band: over it the close-up hid the logo
+    // and the pause button in the top-right corner.
+    float topPx = std::max(top * h, MatchScreen::boardBands().top + margin * std::min(w, h) / 2);
+    topPx = std::min(topPx, h - side);
+    cam->rect = {1.0f - margin * std::min(w, h) / w - side / w, topPx / h, side / w, side / h};
 }
 
 }  // namespace ludo

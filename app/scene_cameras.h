@@ -23,7 +23,8 @@
 // `DiceCloseUp` ("DiceCloseUp", on the die's close-up camera): keeps the
 // camera "height" above the die "target" (default "d6-0"), looking down, and
 // keeps its viewport a square of "size" times the screen's shorter side in
-// the top-right corner ("margin", "top": fractions of the screen). The match
+// the top-right corner ("margin", "top": fractions of the screen), below the
+// match screen's top band (the logo and the pause button). The match
 // switches the camera's object on while a throw rolls.
 #include <string>
 

@@ -2,6 +2,8 @@
 // whose components update, run fixed steps and draw nothing.
 #include <benchmark/benchmark.h>
 
+#include "bench/goals.h"
+
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
@@ -53,4 +55,8 @@ void BM_MessageByName(benchmark::State& state) {
 BENCHMARK(BM_MessageByName);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // No issue has set a goal for these: they are printed for comparison.
+    return bench::runBenchmarks(argc, argv, "engine_bench", {0}, {});
+}
+

@@ -4,10 +4,13 @@
 // the CPU of a frame in a window at 1080x1920 (idle menu, a match with the
 // turn marker moving, a throw), the headless frame in the menu and in a
 // match, and a whole four-colour match against the computer through the
-// driver. Every run is pinned to cores 0 and 1; CPU counts every thread of
-// the game. Runs are repeated and the median is reported.
+// driver. Every run of the game is pinned to the cores of `--cores` (0,1 by
+// default); each section says which cores the game really ran on. CPU counts
+// every thread of the game in the scheduler's nanoseconds. Runs are repeated
+// and the median is reported.
 // `--start` runs only the cold starts, `--headless` only the headless frames,
-// `--window` only the frames in a window, `--match` only the match.
+// `--window` only the frames in a window, `--match` only the match, `--quick`
+// fewer cold starts.
 //
 // The machine is shared: the time figures move by a third from run to run.
 // Headless frames are also counted in instructions (valgrind --tool=callgrind
@@ -41,12 +44,48 @@
 //     the GUI 14-19, present 14. What is left is mostly the libraries and
 //     the driver's first use of each shader.
 //   - Window cold start, first launch (an empty data folder and an empty
-//     Mesa shader cache: 930-1,430 ms, 930-1,130 in quieter minutes): the
-//     GLSL and LLVM compiles of every shader variant the first frame uses
-//     (about 600 ms), the first whole draw of the board and the floor (about
-//     250 ms), the picture read back into its file to be kept (23-31 ms). 400
-//     ms would need a first picture that shades far fewer pixels with fewer
-//     shader variants, which changes the look.
+//     Mesa shader cache; medians of five on cores 6,7 of the loaded machine,
+//     the earlier build by turns in the same minutes: 467-495 ms before,
+//     389-401 now, 0.5-1 ms over the goal in some runs; the game's CPU 550-575
+//     ms before, 461-497 now; a warm start 141-153 ms either way). Measured
+//     phase by phase in the first frame (the software rasteriser compiles a program for each new
+//     pairing of shader and state inside the draw call that first needs it,
+//     on the game's thread, and rasterises on its own threads once a
+//     picture is flushed): the shadow map's program 22 ms, the lit program
+//     untextured 75 ms and textured 57 ms, the board's picture rasterised
+//     93 ms on two threads, the copy to the screen 22 ms of compile and 11
+//     of copy, the GUI's programs 39 + 24 + 24 ms, present 12-22 ms. The copy
+//     waits for the picture, and the GUI's programs used to compile only
+//     after it; the picture was also read back into its file (24 MB, about
+//     110 ms with the wait) before the present. Now the picture goes to the
+//     rasteriser as soon as it is drawn, the GUI is drawn once with its
+//     triangles collapsed to compile its program meanwhile, the font atlas
+//     and every GUI picture share one GUI program (the atlas clamped, the
+//     pictures on power-of-two textures), the lit shader samples the shadow
+//     once instead of once per light (its two programs 8-15 ms quicker to
+//     compile, the same pixels), and the picture is kept on the next frame.
+//     Screenshots of the menu (first and second launch) are byte for byte
+//     the earlier build's; in a match three pixels of the pause button
+//     differ by 1 of 255 (the padded GUI picture's coordinates round
+//     differently); the turn marker's particles follow the wall clock and
+//     differ between any two runs. Tried and not kept: drawing the textured
+//     meshes first and flushing them (the untextured program's compile then competes with the
+//     rasteriser for the two cores: 455-459 ms against 423-425), warming the
+//     copy's program with a small copy (it waits for the picture as well),
+//     a white stand-in texture for untextured meshes (one lit program fewer,
+//     but they then sample it: the picture's shading 55-85 ms slower), the
+//     light loop with the light count as its bound, which the compiler does
+//     not unroll (lit programs about 7 ms quicker to compile, starts 386-413
+//     ms against 389-399: no clear gain).
+//     The memory in a match is 167.4-167.7 MB now against 165.1-165.8 (peak
+//     179-181 against 170-172), the earlier build by turns.
+//     What is left is the driver's: about 160 ms of program compiles on the
+//     game's thread before the board can be rasterised, and the board's
+//     shading on the two cores; perf counts under 1% of the CPU in the game's
+//     own code. Mesa's shader cache, warm, cuts the shadow and untextured
+//     compiles to 5 and 9 ms (the textured one stays 57): compiling in a
+//     second GL context while the window opens would reach it, and is not
+//     done.
 //   - The die rolling (8.2-11.8 ms a frame on a busy machine, about 1 ms less
 //     than before partial frames sent the GUI only where it reaches into
 //     the redrawn rectangles; 10-12.7 before partial frames kept one
@@ -101,9 +140,21 @@ namespace {
 
 const char* kMenu = "until buttons.0.text == \"PLAY\" 10";
 
+// The cores every run of the game is pinned to, and what the kernel granted.
+bench::Cores gCores = {0, 1};
+
+// Says once per section where the game ran, and loudly when that is not
+// where it was asked to run.
+void noteCores(const char* section, const GameProcess& g) {
+    bench::Cores got = g.cores();
+    std::printf("  [%s: the game ran on cores %s%s]\n", section, bench::describe(got).c_str(),
+                got == gCores ? "" : (" -- NOT the cores asked for, " + bench::describe(gCores)).c_str());
+}
+
 struct Start {
     double wallMs = 0, cpuMs = 0;
     bool ok = false;
+    bench::Cores cores;
 };
 
 // One start to the main menu. `dataDir` empty: a data folder of its own,
@@ -112,10 +163,11 @@ Start coldStart(const std::vector<std::string>& args, const std::string& display
                 std::vector<std::pair<std::string, std::string>> env = {}, const std::string& dataDir = "") {
     Start s;
     std::string dir = dataDir.empty() ? bench::freshDataDir("start") : dataDir;
-    GameProcess g(args, display, dir, std::move(env));
+    GameProcess g(args, display, dir, gCores, std::move(env));
     json r = g.send(kMenu);
     double end = bench::wallSeconds();
     s.ok = r.is_object() && r.value("met", false);
+    s.cores = g.cores();
     s.wallMs = (end - g.startedAt()) * 1000;
     s.cpuMs = g.cpuSeconds() * 1000;
     g.finish();
@@ -125,10 +177,13 @@ Start coldStart(const std::vector<std::string>& args, const std::string& display
 
 void reportStarts(const std::string& what, const std::vector<Start>& runs, double goalMs) {
     std::vector<double> wall, cpu;
+    std::string where;
     for (const auto& r : runs)
         if (r.ok) {
             wall.push_back(r.wallMs);
             cpu.push_back(r.cpuMs);
+            std::string c = bench::describe(r.cores);
+            if (where.find(c) == std::string::npos) where += (where.empty() ? "" : " / ") + c;
         }
     if (wall.empty()) {
         std::printf("  %s: the main menu was not drawn\n", what.c_str());
@@ -136,6 +191,8 @@ void reportStarts(const std::string& what, const std::vector<Start>& runs, doubl
     }
     bench::report(what + " (wall, median of " + std::to_string(wall.size()) + ")", bench::median(wall), "ms", goalMs);
     std::printf("  %-58s %10.3f ms\n", (what + ": CPU of the game, every thread").c_str(), bench::median(cpu));
+    std::printf("  [the game ran on cores %s%s]\n", where.c_str(),
+                where == bench::describe(gCores) ? "" : (" -- asked for " + bench::describe(gCores)).c_str());
 }
 
 // Per-frame CPU and wall time over n frames of the running program.
@@ -165,11 +222,12 @@ bool startLocalMatch(GameProcess& g) {
 
 void windowFrames(const std::string& display) {
     std::string dir = bench::freshDataDir("window");
-    GameProcess g({"--driver", "--screen", "1080x1920", "--lang", "keys", "--seed", "5"}, display, dir);
+    GameProcess g({"--driver", "--screen", "1080x1920", "--lang", "keys", "--seed", "5"}, display, dir, gCores);
     if (!g.send(kMenu).value("met", false)) {
         std::printf("  window: the main menu was not drawn\n");
         return;
     }
+    noteCores("window frames", g);
     g.ok("frames 60");  // the menu settles (slides, music start)
     FrameCost idle = frames(g, 120);
     bench::report("window 1080x1920: main menu at rest, CPU per frame", idle.cpuMs, "ms", 1.0);
@@ -193,11 +251,12 @@ void windowFrames(const std::string& display) {
 
 void headless() {
     std::string dir = bench::freshDataDir("headless");
-    GameProcess g({"--headless", "--lang", "keys", "--seed", "5"}, "", dir);
+    GameProcess g({"--headless", "--lang", "keys", "--seed", "5"}, "", dir, gCores);
     if (!g.send(kMenu).value("met", false)) {
         std::printf("  headless: the main menu was not drawn\n");
         return;
     }
+    noteCores("headless frames", g);
     g.ok("frames 100");
     FrameCost menu = frames(g, 20000);
     bench::report("headless: main menu frame, CPU", menu.cpuMs * 1000, "us", 10);
@@ -220,8 +279,9 @@ void computerMatch() {
     std::vector<double> cpu;
     for (int run = 0; run < 3; ++run) {
         std::string dir = bench::freshDataDir("match");
-        GameProcess g({"--headless", "--lang", "keys", "--seed", std::to_string(7 + run)}, "", dir);
+        GameProcess g({"--headless", "--lang", "keys", "--seed", std::to_string(7 + run)}, "", dir, gCores);
         g.send(kMenu);
+        if (run == 0) noteCores("four-colour match", g);
         g.ok("set onOffSwitch2 true");
         g.ok("press PLAY");
         g.ok("until gameStatus == 2 5");
@@ -276,27 +336,37 @@ void computerMatch() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --quick: fewer cold starts; --start: only the cold starts; --match: only
-    // the four-colour match; --headless: only the headless frames; --window:
-    // only the frames in a window.
-    bool quick = argc > 1 && std::string(argv[1]) == "--quick";
-    bool startsOnly = argc > 1 && std::string(argv[1]) == "--start";
-    if (argc > 1 && std::string(argv[1]) == "--match") {
+    gCores = bench::takeCoresFlag(argc, argv, gCores);
+    std::string only = argc > 1 ? argv[1] : "";
+    if (argc > 2 || (!only.empty() && only != "--quick" && only != "--start" && only != "--match" &&
+                     only != "--headless" && only != "--window")) {
+        std::printf("usage: game_bench [--cores LIST] [--quick | --start | --match | --headless | --window]\n"
+                    "  --cores LIST  the cores the game is pinned to (such as 0,1 or 4-5; default 0,1)\n"
+                    "  --quick       fewer cold starts     --start     only the cold starts\n"
+                    "  --match       only the match        --headless  only the headless frames\n"
+                    "  --window      only the frames in a window\n");
+        return only == "--help" || only == "-h" ? 0 : 2;
+    }
+    std::printf("ludo as a player meets it (%s), asked to run on cores %s (the X server and this driver "
+                "are not pinned)\n",
+                bench::ludoPath().c_str(), bench::describe(gCores).c_str());
+    if (only == "--match") {
         computerMatch();
         return 0;
     }
-    if (argc > 1 && std::string(argv[1]) == "--headless") {
+    if (only == "--headless") {
         headless();
         return 0;
     }
-    if (argc > 1 && std::string(argv[1]) == "--window") {
+    if (only == "--window") {
         bench::Xvfb x;
         if (!x.start()) std::printf("  no Xvfb: the window figures are left out\n");
         else windowFrames(x.display());
         return 0;
     }
+    bool quick = only == "--quick";
+    bool startsOnly = only == "--start";
     int n = quick ? 2 : 5;
-    std::printf("ludo as a player meets it (%s), pinned to cores 0 and 1\n", bench::ludoPath().c_str());
     std::vector<Start> runs;
     for (int i = 0; i < n; ++i) runs.push_back(coldStart({"--headless", "--lang", "keys"}, ""));
     reportStarts("cold start to the main menu, headless", runs, 100);

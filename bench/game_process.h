@@ -1,9 +1,10 @@
 #pragma once
 // The real `ludo` as the benchmarks run it: a returning player's data folder, pinned to
-// cores 0 and 1 (the software rasteriser told to use two threads), driven
-// line by line through its automation driver, with its CPU time (every
-// thread) and memory read from /proc. A window goes to a real X server
-// (Xvfb) that the benchmark starts once.
+// the cores it is given (the software rasteriser told to use as many threads
+// as it got cores), driven line by line through its automation driver, with
+// its CPU time (every thread, the scheduler's nanoseconds) and memory read
+// from /proc. A window goes to a real X server (Xvfb) that the benchmark
+// starts once.
 #include <fcntl.h>
 #include <algorithm>
 #include <sched.h>
@@ -24,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/cores.h"
 #include "engine/prefs/preferences.h"
 
 namespace bench {
@@ -107,7 +109,7 @@ class GameProcess {
 public:
     // `display` empty: the arguments decide (--headless); else the window goes there.
     GameProcess(std::vector<std::string> args, const std::string& display, const std::string& dataDir,
-                std::vector<std::pair<std::string, std::string>> env = {}) {
+                const Cores& cores, std::vector<std::pair<std::string, std::string>> env = {}) {
         args.push_back("--data-dir");
         args.push_back(dataDir);
         int toChild[2], fromChild[2];
@@ -115,12 +117,8 @@ public:
         started_ = wallSeconds();
         pid_ = fork();
         if (pid_ == 0) {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            CPU_SET(0, &set);
-            CPU_SET(1, &set);
-            sched_setaffinity(0, sizeof set, &set);
-            setenv("LP_NUM_THREADS", "2", 1);
+            Cores got = pinTo(cores);
+            setenv("LP_NUM_THREADS", std::to_string(std::max<std::size_t>(1, got.size())).c_str(), 1);
             if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
             for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
             dup2(toChild[0], STDIN_FILENO);
@@ -147,6 +145,9 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool running() const { return pid_ > 0 && out_; }
+    // The cores the program runs on, as the kernel reports them (ask after
+    // its first reply: it pins itself when it starts).
+    Cores cores() const { return pid_ > 0 ? coresOf(pid_) : Cores{}; }
     double startedAt() const { return started_; }
 
     // One command and its one-line reply (null when the program is gone).
@@ -167,21 +168,8 @@ public:
         return j.is_object() && j.value("ok", false);
     }
 
-    // User and system CPU of every thread so far (/proc/PID/stat).
-    double cpuSeconds() const {
-        std::ifstream f("/proc/" + std::to_string(pid_) + "/stat");
-        std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        size_t close = s.rfind(')');
-        if (close == std::string::npos) return 0;
-        std::istringstream in(s.substr(close + 2));
-        std::string field;
-        double utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && in >> field; ++i) {
-            if (i == 14) utime = std::stod(field);
-            if (i == 15) stime = std::stod(field);
-        }
-        return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
+    // CPU time of every thread so far, ended ones included (nanoseconds).
+    double cpuSeconds() const { return pid_ > 0 ? processCpuSeconds(pid_) : lastCpu_; }
     // Resident memory now and at its peak, in MB (/proc/PID/status).
     double rssMb(const char* key = "VmRSS:") const {
         std::ifstream f("/proc/" + std::to_string(pid_) + "/status");

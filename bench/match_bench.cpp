@@ -6,6 +6,8 @@
 // their goals: game_bench.
 #include <benchmark/benchmark.h>
 
+#include "bench/goals.h"
+
 #include "tests/match/headless_match.h"
 
 namespace {
@@ -59,4 +61,11 @@ BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runBenchmarks(
+        argc, argv, "match_bench", {0},
+        {{"BM_MatchFrame", "cpu", "headless match frame (in process), CPU", 8, false, "us", 1e6},
+         {"BM_FullMatchAgainstComputer/4", "cpu",
+          "four-colour match vs the computer (in process; the real program's is game_bench's)", 0.5, false, "s"}});
+}
+

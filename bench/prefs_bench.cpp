@@ -3,6 +3,8 @@
 // `range(0)` other keys (a fresh install has a few, a saved match ~40).
 #include <benchmark/benchmark.h>
 
+#include "bench/goals.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -91,4 +93,8 @@ BENCHMARK(BM_SaveMatch)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // No issue has set a goal for these: they are printed for comparison.
+    return bench::runBenchmarks(argc, argv, "prefs_bench", {0}, {});
+}
+

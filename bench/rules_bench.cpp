@@ -1,6 +1,7 @@
 // Complete rules-only matches per second on one core (items = matches), the
 // cost of one throw, and the per-throw rule calls on positions real matches
-// reach. Run pinned to one core: `taskset -c 3 build/bench/rules_bench`.
+// reach, then the independent Python peer (rules_peer.py) on the same core.
+// Pinned to the core of `--cores` (0 by default): `rules_bench --cores 3`.
 //
 // Goal: 200,000 four-colour medium matches per second (5 us a match, about
 // 8 ns a throw at about 625 throws a match).
@@ -30,6 +31,30 @@
 // forced inline (the link-time pass runs at the executables' -O2, which
 // otherwise leaves them as calls); 16-bit tables, since byte stores alias
 // everything and made the loop reload its masks after each move.
+//
+// Measured again (2027-01-03, g++ 12, one pinned core of the shared machine,
+// `rules_bench --cores 5`, the kernel then the Python peer in the same
+// minute): medium 166,000-171,000 matches/s, 9.4-9.6 ns a throw; random
+// policy 16.8 ns a throw (19.0 before its chip draw lost below()'s two
+// divisions by a run-time bound: belowFour, the same draws), the peer
+// (bench/rules_peer.py, the written rules in plain Python) 2.8-2.9 us a
+// throw: 153-165x, against the goal of 1000x. Counted with callgrind
+// (--branch-sim=yes) over 2,000 matches of each, which do not move with the
+// machine's load: medium 174.5 instructions, 11.5 conditional branches and
+// 0.61 mispredicted a throw (random.h 19 of the instructions: PCG32 and
+// the unbiased 1..6); random policy 225.6 instructions, 13.0 branches and
+// 1.37 mispredicted (random.h 36: the throw and the chip draw; the
+// board 123; the loop 47). At the measured 9.4 ns a 174-instruction throw
+// already runs at about 5 instructions a cycle, and each mispredicted
+// branch (0.6 a throw at medium, 1.4 with the random policy: which chips
+// can move, a capture, leaving the start, the three tries, the chip drawn
+// among the movable ones -- all decided by the die) costs about 15 cycles,
+// a quarter to a third of the throw. What is left is the random source
+// (about 11% of the instructions at medium, 16% with the random policy)
+// and the rules' own chain from one throw to the next (each throw reads
+// the board the previous move wrote, so throws do not overlap). 1000x the
+// Python peer would need about 2.8 ns a throw, below the cost of the draws
+// and mispredictions alone.
 //
 // What stands in the way of the goal (200,000, 8 ns a throw), measured with
 // callgrind on 2,000 medium matches (1.25 M throws): 174 instructions a
@@ -61,8 +86,13 @@
 // per move) keeps its loop at about half the rate.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench/goals.h"
 #include "match/rules/board_index.h"
 #include "match/rules/computer.h"
 #include "match/rules/fast_board.h"
@@ -74,6 +104,7 @@ namespace {
 
 constexpr double kGoalMatchesPerSecond = 200000;
 constexpr double kGoalNsPerThrow = 8;
+constexpr double kGoalPeerRatio = 1000;  // random policy, a throw, against the Python peer
 constexpr int kRandomPolicy = 0;  // benchmark argument: the random policy instead of a level
 
 void BM_SimulatedMatch(benchmark::State& state) {
@@ -190,13 +221,46 @@ void BM_PackedThrowDecision(benchmark::State& state) {
 }
 BENCHMARK(BM_PackedThrowDecision);
 
+// The independent Python peer (bench/rules_peer.py) on the same core right
+// after the kernel's runs: nanoseconds a throw with a random policy.
+double peerNsPerThrow(const bench::Cores& cores) {
+    std::string cmd = "taskset -c " + bench::describe(cores) + " python3 " LUDO_SOURCE_DIR
+                      "/bench/rules_peer.py --seconds 3 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return 0;
+    char line[256] = {0};
+    double ns = 0;
+    if (std::fgets(line, sizeof line, p)) {
+        const char* at = std::strstr(line, "ns_per_throw ");
+        if (at) ns = std::atof(at + 13);
+        std::printf("  python peer: %s", line);
+    }
+    pclose(p);
+    return ns;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("goal: %.0f four-colour medium matches/s on one core, %.0f ns/throw\n",
-                kGoalMatchesPerSecond, kGoalNsPerThrow);
-    return 0;
+    const std::string medium = "BM_SimulatedMatch/players:4/level:2/posHash:0";
+    const std::string random = "BM_SimulatedMatch/players:4/level:0/posHash:0";
+    std::vector<bench::Goal> goals{
+        {medium, "items_per_second", "four-colour medium matches per second", kGoalMatchesPerSecond, true, "matches/s"},
+        {"BM_SimulatedMatch/players:4/", "per_throw", "time a throw", kGoalNsPerThrow, false, "ns", 1e9},
+    };
+    return bench::runBenchmarks(
+        argc, argv, "rules_bench", {0}, goals, [&](const bench::Figures& f, const bench::Cores& cores) {
+            // --benchmark_filter may have left the random-policy run out.
+            const double ours = f.get(random, "per_throw") * 1e9;
+            if (ours <= 0) return;
+            const double peer = peerNsPerThrow(cores);
+            if (peer <= 0) {
+                std::printf("  python peer: did not run (python3 and bench/rules_peer.py are needed)\n");
+                return;
+            }
+            char what[160];
+            std::snprintf(what, sizeof what, "random policy, a throw: the Python peer's %.0f ns over the kernel's %.2f ns",
+                          peer, ours);
+            bench::printGoal(what, peer / ours, "x", true, kGoalPeerRatio);
+        });
 }

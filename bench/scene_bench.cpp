@@ -7,11 +7,15 @@
 //
 // Each iteration is one whole frame (update, physics, particles, shadow map,
 // every camera, swap); the "fps" counter is frames per second of wall time,
-// "cpuMs" the CPU per frame of every thread (the rasteriser's included). No
+// "cpuMs" the CPU per frame of every thread (the rasteriser's included; the
+// scheduler's nanoseconds), pinned to the cores of `--cores` (0,1 by
+// default) with the rasteriser told to use as many threads. No
 // GUI here: game_bench measures the real game's frames in a window.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include "bench/goals.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -116,15 +120,12 @@ void BM_MatchFrame(benchmark::State& state) {
         playback.step();
         app.runFrame();
     }
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
+    const double before = bench::processCpuSeconds(getpid());
     for (auto _ : state) {
         playback.step();
         app.runFrame();
     }
-    getrusage(RUSAGE_SELF, &after);
-    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    double cpu = secs(after.ru_utime) + secs(after.ru_stime) - secs(before.ru_utime) - secs(before.ru_stime);
+    const double cpu = bench::processCpuSeconds(getpid()) - before;
     state.counters["cpuMs"] = cpu * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = renderer.lastFrameStats().drawCalls;
@@ -140,4 +141,16 @@ BENCHMARK(BM_MatchFrame)->Args({1080, 1920, 4})->Args({540, 960, 4})->Args({1080
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The software rasteriser takes its thread count when the window opens.
+    bench::Cores cores = bench::takeCoresFlag(argc, argv, {0, 1});
+    setenv("LP_NUM_THREADS", std::to_string(cores.size()).c_str(), 0);
+    std::string list = bench::describe(cores);
+    std::vector<char*> args(argv, argv + argc);
+    std::string flag = "--cores=" + list;
+    args.push_back(flag.data());
+    int n = static_cast<int>(args.size());
+    return bench::runBenchmarks(
+        n, args.data(), "scene_bench", cores,
+        {{"BM_MatchFrame/1080/1920/", "cpuMs", "1080x1920, a match moving, CPU a frame (no GUI)", 8, false, "ms"}});
+}

@@ -5,6 +5,8 @@
 // open.
 #include <benchmark/benchmark.h>
 
+#include "bench/goals.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -189,4 +191,10 @@ BENCHMARK(BM_FrameWithMainMenu)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runBenchmarks(
+        argc, argv, "shell_bench", {0, 1},
+        {{"BM_ColdStartToMainMenuHeadless", "time", "cold start to the main menu, headless (wall)", 100, false, "ms",
+          1e3}});
+}
+

@@ -40,7 +40,7 @@ void DialogGallery::onDestroy() { RequesterController::holdShield(this, false); 
 void DialogGallery::open() {
     if (!panel) return;
     panel->setActive(true);
-    RequesterController::holdShield(this, true);
+    RequesterController::holdShield(this, true, [this] { close(); });
     eng::Messaging::send("_init", "showHideExternalGui", true);
 }
 

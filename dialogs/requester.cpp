@@ -104,7 +104,9 @@ void Requester::open() {
     ht.easetype = "easeOutBack";
     tween_ = runTween(ht);
     phase_ = DialogPhase::Opening;
-    RequesterController::holdShield(this, true);
+    RequesterController::holdShield(this, true, [this] {
+        if (!closing()) backKey();
+    });
 }
 
 void Requester::close() {

@@ -98,6 +98,9 @@ protected:
         return true;
     }
     virtual void releaseInstance() = 0;
+    // The back key while this dialog is the one on top: what its close
+    // button does (its No, Ok or close), or nothing for a dialog without one.
+    virtual void backKey() {}
     // Looks up the scene-set fields (labels and such below the object) once
     // the scene's components are all there: at start, or at the first Show
     // when that comes earlier.

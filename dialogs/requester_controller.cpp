@@ -5,9 +5,11 @@
 #include "dialogs/requester.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
+#include "engine/core/input.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/core/scene.h"
+#include "engine/gui/key_edges.h"
 #include "engine/ui/ui_element.h"
 #include "engine/ui/ui_label.h"
 
@@ -17,8 +19,13 @@ std::vector<eng::AudioClipRef>& played() {
     static std::vector<eng::AudioClipRef> clips;
     return clips;
 }
-std::vector<const void*>& holders() {
-    static std::vector<const void*> h;
+// The open dialogs in the order they opened, each with its back-key action.
+struct Holder {
+    const void* owner;
+    std::function<void()> onBack;
+};
+std::vector<Holder>& holders() {
+    static std::vector<Holder> h;
     return h;
 }
 eng::AudioClipRef clipAt(const eng::Params& v, const char* key) {
@@ -74,12 +81,23 @@ void RequesterController::start() {
 // The dialogs are laid out for a canvas at least `fitHeight` tall; a wider
 // screen shows less height, and the whole kit shrinks to stay on it.
 void RequesterController::update() {
-    if (instance != this || fitHeight_ <= 0) return;
+    if (instance != this) return;
+    backKey();
+    if (fitHeight_ <= 0) return;
     float canvasScale = eng::ui::UIElement::canvasScale();
     float height = canvasScale > 0 ? static_cast<float>(eng::Screen::height()) / canvasScale : fitHeight_;
     float k = std::min(1.0f, height / fitHeight_);
     eng::Transform& t = transform();
     if (t.localScale().x != k) t.setLocalScale({k, k, 1});
+}
+
+// Runs before the GUI passes of the frame, so the key is taken from them
+// before the screen under the dialog sees it (the main menu would quit).
+void RequesterController::backKey() {
+    auto& h = holders();
+    if (!backKey_.take(!h.empty())) return;
+    std::function<void()> onBack = h.back().onBack;
+    if (onBack) onBack();
 }
 
 void RequesterController::onDestroy() {
@@ -110,12 +128,12 @@ void RequesterController::changeFontInTransforms(eng::GameObject* tr) {
     }
 }
 
-void RequesterController::holdShield(const void* owner, bool visible) {
+void RequesterController::holdShield(const void* owner, bool visible, std::function<void()> onBack) {
     auto& h = holders();
-    auto it = std::find(h.begin(), h.end(), owner);
+    auto it = std::find_if(h.begin(), h.end(), [owner](const Holder& x) { return x.owner == owner; });
     bool held = it != h.end();
     if (visible == held) return;
-    if (visible) h.push_back(owner);
+    if (visible) h.push_back({owner, std::move(onBack)});
     else h.erase(it);
     if (instance) instance->applyShields();
 }

@@ -16,12 +16,14 @@
 // "fitHeight" (reference pixels: on a screen less tall than this, as a wide
 // landscape window, every dialog is scaled down to fit; 0: never).
 // By name: "playButtonSound", "playExitButtonSound", "playQuickMessageSound".
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/gui/key_edges.h"
 
 namespace eng {
 class AudioSource;
@@ -55,8 +57,11 @@ public:
     eng::AudioSource* source() const { return source_; }
 
     // Modal dialogs register while they are visible; the shields are up
-    // while any is.
-    static void holdShield(const void* owner, bool visible);
+    // while any is. `onBack` is what the back key does to that dialog (its
+    // close button's action); the one opened last gets the key, and the
+    // press goes no further: neither its release nor the press reach the
+    // screens under the dialog.
+    static void holdShield(const void* owner, bool visible, std::function<void()> onBack = {});
     static bool shieldUp();
 
     // Clips played since the last call (tests observe the sounds by this).
@@ -66,6 +71,8 @@ public:
 private:
     void play(const eng::AudioClipRef& clip);
     void applyShields();
+    void backKey();
+    eng::gui::KeyClaim backKey_{eng::Key::Escape};
     eng::AudioSource* source_ = nullptr;
     std::string touchShieldName_;
     std::vector<std::string> boardShieldNames_;

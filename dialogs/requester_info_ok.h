@@ -35,6 +35,7 @@ public:
     void hideRequester() { hidePanel(); }
 
 protected:
+    void backKey() override { buttonExitPressed(); }
     void releaseInstance() override {
         if (instance == this) instance = nullptr;
     }

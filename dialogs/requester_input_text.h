@@ -54,6 +54,7 @@ public:
     std::string typed() const;
 
 protected:
+    void backKey() override { buttonExitPressed(); }
     void releaseInstance() override {
         if (instance == this) instance = nullptr;
     }

@@ -50,6 +50,7 @@ public:
     float baseHeight() const { return baseHeight_; }
 
 protected:
+    void backKey() override { closeButtonPressed(); }
     void releaseInstance() override {
         if (instance == this) instance = nullptr;
     }

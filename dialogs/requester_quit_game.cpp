@@ -45,7 +45,8 @@ void RequesterQuitGame::start() {
 }
 
 void RequesterQuitGame::update() {
-    if (enableEscapeKeyChk && eng::Input::keyDown(eng::Key::Escape)) open({});
+    // Open, the back key is its No (the dialog controller answers it).
+    if (enableEscapeKeyChk && !isOpen() && eng::Input::keyDown(eng::Key::Escape)) open({});
 }
 
 void RequesterQuitGame::open(const eng::MessageTable& params) {

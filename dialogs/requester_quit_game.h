@@ -8,6 +8,11 @@
 // A repeated opening while the dialog is up first hides the game buttons
 // of the earlier opening, so one set is ever shown.
 //
+// The back key while it is open is its No (requester_controller.h). The
+// game's scene leaves "enableEscapeKeyChk" off: the dialog cannot tell which
+// screen is up, and only the main menu's back key asks to quit (the shell
+// opens the dialog then).
+//
 // Scene values: "enableEscapeKeyChk" (the back key opens the dialog),
 // "requesterGO" (the panel's name below this object), "gameGO" (the game
 // buttons' names, in the order of "GameBundleId"), "GameBundleId" (package
@@ -52,6 +57,7 @@ public:
     std::vector<int> shownGames() const;
 
 protected:
+    void backKey() override { buttonNoPressed(); }
     void releaseInstance() override {
         if (instance == this) instance = nullptr;
     }

@@ -37,6 +37,7 @@ public:
     void endCloseRequester() { hidePanel(); }
 
 protected:
+    void backKey() override { endTimer(); }
     void releaseInstance() override {
         if (instance == this) instance = nullptr;
     }

@@ -38,6 +38,7 @@ public:
     void hideRequester() { hidePanel(); }
 
 protected:
+    void backKey() override { buttonNoPressed(); }
     void releaseInstance() override {
         if (instance == this) instance = nullptr;
     }

@@ -100,6 +100,10 @@ void BoardChooser::buildPanel() {
     }
 }
 
+void BoardChooser::update() {
+    if (backKey_.take(boardChooser && boardChooser->activeSelf())) CloseBoardChooser();
+}
+
 void BoardChooser::OpenBoardChooser() {
     if (activeMark_) {
         int id = BoardControl::activeBoard >= 0 && BoardControl::activeBoard < kBoards ? BoardControl::activeBoard : 0;

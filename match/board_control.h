@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/gui/key_edges.h"
 
 namespace ludo {
 
@@ -47,6 +48,8 @@ public:
     void configure(const eng::Params& values) override;
     void awake() override;
     void start() override;
+    // The back key closes the open chooser as its close button does.
+    void update() override;
 
     void OpenBoardChooser();
     void CloseBoardChooser();
@@ -62,6 +65,7 @@ private:
     std::string controlName_ = "GameLudo";
     std::string panelName_;
     eng::GameObject* activeMark_ = nullptr;
+    eng::gui::KeyClaim backKey_{eng::Key::Escape};
 };
 
 }  // namespace ludo

@@ -36,8 +36,12 @@ void LudoGameLogic::touchChip(eng::Vec2 screenPoint) {
         return;
     }
     if (name == "GameBoard" || name == "Floor") return;
-    int chip = chipIndexFromName(name);
+    chooseChip(chipIndexFromName(name));
+}
+
+void LudoGameLogic::chooseChip(int chip) {
     if (!isChipIndex(chip) || colourOf(chip) != playerTurn) return;
+    focusChip = chip;  // the keys' focus follows the touches
 
     int value = diceControl::diceNum[0];
     takeChip = kNoChip;

@@ -16,6 +16,7 @@
 #include "engine/render/text_mesh.h"
 #include "match/dice_control.h"
 #include "match/match_calls.h"
+#include "match/match_statistics.h"
 #include "match/rules/computer.h"
 #include "match/rules/rules.h"
 #include "match/seat_table.h"
@@ -54,6 +55,9 @@ void LudoGameLogic::resetClassState() {
     colorCam = nullptr;
     noswitchBlink = false;
     chatMessageOut.clear();
+    record = MatchRecord{};
+    focusChip = kNoChip;
+    focusColour = -1;
     g_instance = nullptr;
 }
 
@@ -195,6 +199,8 @@ void LudoGameLogic::update() {
     // 8. throw finished
     if (gameStatus == kStateDieRolling && !diceControl::diceBusy && diceControl::startRollDice == kDieIdle) {
         lastDice = thrown();
+        record.thrown(playerTurn, lastDice);
+        DeviceStatistics::countThrow(lastDice);
         gameStatus = kStateThrowKnown;
         if (S::onOffSwitch && diceCam && !computersTurn()) diceCam->setActive(false);
         canMoveChips();
@@ -221,7 +227,9 @@ void LudoGameLogic::update() {
         }
     }
 
-    // 10. chip choice and the decided move, while no shell overlay is up
+    // 10. the keys; chip choice and the decided move, while no shell overlay is up
+    keyPlay();
+    pointerHints();
     if (S::gameIsPlaying && !S::masterGUITrigger) {
         if ((gameStatus == kStateThrowKnown || gameStatus == kStateChipChosen) && !computersTurn() && touchBegan) touchChip(touchAt);
         if (gameStatus == kStateMoveDecided && brikkeSelected != kNoChip) applyDecidedMove();
@@ -302,6 +310,7 @@ void LudoGameLogic::applyReceivedMove(int value, int chip, int capture, bool pas
     brikkeSelected = chip;
     takeChip = capture;
     doMultiplayerMove = passWithZero;
+    receivedMove_ = true;
     gameStatus = kStateMoveDecided;
 }
 
@@ -310,7 +319,14 @@ void LudoGameLogic::applyWaitingMove() {
 }
 
 void LudoGameLogic::applyDecidedMove() {
-    applyMove(state(), thrown());
+    int value = thrown();
+    AppliedMove m = applyMove(state(), value);
+    if (m.applied) {
+        // A move from another device is the only sign here of its throw.
+        if (receivedMove_ && !ownColour(colourOf(m.chip))) record.thrown(colourOf(m.chip), value);
+        if (m.captured != kNoChip) record.captured(colourOf(m.chip), m.captured);
+    }
+    receivedMove_ = false;
     gameStatus = kStateWaitingForThrow;
     if (doMultiplayerMove) {
         doMultiplayerMove = false;
@@ -350,6 +366,8 @@ void LudoGameLogic::checkWinner() {
     Finisher f = ludo::checkWinner(state(), S::gameIsPlaying);
     if (!f.finished()) return;
     int c = f.colour;
+    record.finished(c, f.place);
+    if (f.endsMatch) recordMatchDecided();
     bool isOnline = isOnlineMode(playMode);
     std::string name = isOnline ? Seats::GCPlayerAlias[c] : S::playerName[c + 1];
     std::string message;

@@ -26,9 +26,15 @@
 //    8  throw finished: state 99 and the dice idle -> lastDice, 95, canMoveChips
 //    9  a touch on the die "d6-0" in state 101 throws (sound 0); no touch
 //       that lands on a shell screen, popup or panel reaches 9 or 10
-//   10  no shell overlay: chip touch in 95/96 (not the computer's turn);
-//       state 98 applies the decided move
+//   10  no shell overlay: the keys (match_keys.cpp: throw, chip focus and
+//       choice, colour choice); chip touch in 95/96 (not the computer's
+//       turn); state 98 applies the decided move
 //   11  goal counts recounted
+//
+// The record of the match (match_record.h) follows it: each throw as step 8
+// reads it (and the device's statistics, match_statistics.h), each applied
+// move's capture, each finisher, and the match decided; startGame and
+// loadGame begin it afresh.
 //
 // Match states (`gameStatus`) and play modes (`playMode`) have their names
 // and fixed values in match_states.h: 1 idle, 2 mode choice, 3 colour
@@ -49,11 +55,14 @@
 //     changes the match only through the operations listed there.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "match/current_match.h"
+#include "match/match_record.h"
 #include "match/match_online.h"
 #include "match/match_states.h"
 #include "match/rules/match_state.h"
@@ -84,6 +93,14 @@ public:
     static inline eng::GameObject* colorCam = nullptr;  // "ChooseColorCam"
     static inline bool noswitchBlink = false;
     static inline std::string chatMessageOut;
+    // The keys' focus (match_keys.cpp): a chip of the colour in turn, or
+    // kNoChip; during the colour choice a colour, or -1.
+    static inline int focusChip = kNoChip;
+    static inline int focusColour = -1;
+
+    // The record of the match on the board (match_record.h): the results
+    // screen's standings once it is decided.
+    static inline MatchRecord record;
 
     // The installed online coupling (not owned); null: none.
     static inline MatchOnline* online = nullptr;
@@ -170,6 +187,9 @@ public:
     // ---- chips and markers
     // Handles one touch that began at a screen point, as in states 95/96.
     void touchChip(eng::Vec2 screenPoint);
+    // What a touch on this chip does (the first shows its path, the second
+    // on the same chip confirms it); a touch and the keys both end here.
+    void chooseChip(int chip);
     void moveStep(int position);
     // Whether a shell screen, popup or panel is up: it takes the touches
     // then, and the match's touch and reminder wait.
@@ -180,11 +200,31 @@ public:
     // Whether the local side may throw now (modes 1 and 2 always).
     bool localMayThrow() const;
 
+    // ---- standings and play again
+    // Whether a player of this device plays the colour: the human against
+    // the computer, this device's seat online (local play: nobody is marked).
+    bool ownColour(int colour) const;
+    // The colour's name as the name plate and the standings show it: the
+    // player's own marked with the text "YOU_MARK" where the name does not
+    // already say so.
+    std::string shownName(int colour) const;
+    // Whether "Play again" is offered now: a decided match against the
+    // computer or between local players; online, a decided room match whose
+    // rematch this device has not asked for yet.
+    bool canPlayAgain() const;
+    // "Play again" of the results screen: the decided match is left as the
+    // main menu button leaves it, and a new one starts straight away with the
+    // same mode, colours, names and level. Online it asks the other player
+    // for a rematch through the room (both must ask; match_online.h).
+    void playAgain();
+
     // ---- set-up
     void chooseColor(int colour);
     void startGame();
     // A touch that began at a screen point during the colour choice.
     void touchColour(eng::Vec2 screenPoint);
+    // What a touch on this colour object ("Red" .. "Green") does.
+    void chooseColourObject(eng::GameObject* object);
     void setColourRig(bool on);
     void showColourObjects();
 
@@ -208,7 +248,33 @@ public:
 
     static void resetClassState();
 
+    // ---- keys (match_keys.cpp): the throw, the chips and the colour choice
+    // by keyboard, in update step 10; the chips or colours they can reach.
+    void keyPlay();
+    std::vector<int> keyChipOrder() const;    // empty unless a chip is to be chosen by the local side
+    std::vector<int> keyColourOrder() const;  // empty outside the colour choice
+    // The cursor becomes a hand over a chip that may move, the die that may
+    // be thrown and a colour that may be chosen.
+    void pointerHints();
+    // Where the focused chip or colour shows on screen (physical pixels):
+    // the focus ring goes around it; empty without a focus or off screen.
+    std::optional<eng::Rect> focusRect() const;
+    eng::GameObject* focusObject() const;
+    std::optional<eng::Rect> screenRectOf(eng::GameObject* object, eng::GameObject* cameraObject) const;
+
 private:
+    // What "Play again" repeats: taken when a match starts.
+    struct SetUp {
+        int mode = kModeNone;
+        int players = 0;
+        int myColour = 0;
+        int level = kEasy;
+        std::array<int, kColours> status{};
+        std::array<std::string, kColours> names;
+    } lastSetUp_;
+    bool receivedMove_ = false;  // the decided move came from another device
+    void recordMatchStart();
+    void recordMatchDecided();
     void offerSavedMatch();
     void clearLastMatch();
     void applyDecidedMove();

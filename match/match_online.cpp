@@ -25,6 +25,15 @@ void matchmakerMatchFound() { G::gameStatus = kStateMatchmakerStart; }
 
 void onlineMatchStarts() { G::gameStatus = kStateStarting; }
 
+void rematchStarts(LudoGameLogic& g) {
+    G::playersCompleted = 0;
+    g.chipsHome.fill(0);
+    g.gameOver = false;
+    g.startWaitTimer = 0;
+    clearThrow();
+    onlineMatchStarts();
+}
+
 void matchmakerFirstSeatArrived() {
     SeatTable::GCcurPlayer -= 4;
     onlineMatchStarts();

@@ -36,6 +36,8 @@ public:
     // room match, the matchmaker start (state 9), received moves, turn
     // passes and turn orders, the lone player, incoming chat.
     virtual void afterReminder(LudoGameLogic&) {}
+    // The colour this device's player plays in the running match; -1: none.
+    virtual int localColour() const { return -1; }
     // Whether the local device may throw now (and gets the reminder).
     virtual bool localMayAct(const LudoGameLogic&) const { return false; }
     // Whether this device's computer plays the colour in turn now (room
@@ -60,6 +62,17 @@ public:
     // Leaving or quitting a room match: the relay connection closes.
     virtual void closeConnection() {}
 
+    // A rematch after a decided room match: this device's player asks for
+    // one (the other device is told); once both have, the same players play
+    // a new match in the same room. What the results screen shows of it:
+    struct Rematch {
+        bool possible = false;  // a decided room match with both players still in the room
+        bool mine = false;      // this device's player asked
+        bool theirs = false;    // the other player asked
+    };
+    virtual void wantRematch(LudoGameLogic&) {}
+    virtual Rematch rematch(const LudoGameLogic&) const { return {}; }
+
     // The mode choice's ways into a room match (play mode 4, state 7): any
     // open room, or a room of one's own with a code for a friend.
     virtual void roomWanted(LudoGameLogic&, bool /*withFriend*/) {}
@@ -83,6 +96,9 @@ void matchmakerFirstSeatArrived();
 // The online match's seats are known: it starts (state 10, then startGame
 // once the players menu is closed).
 void onlineMatchStarts();
+// A rematch in the same room: the decided match's result is cleared (no
+// colour finished, nothing thrown) and the new match starts as above.
+void rematchStarts(LudoGameLogic& g);
 // Room play: the room was asked for; the board is emptied (the waiting
 // screen shows no old match) and the match waits for the room (state 8).
 void roomRequested();

@@ -11,6 +11,7 @@
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
+#include "match/results_screen.h"
 #include "engine/gui/key_edges.h"
 #include "match/seat_table.h"
 #include "shell/match_settings.h"
@@ -25,7 +26,7 @@ std::string ludoText(const std::string& key) { return eng::Localization::text(ke
 std::string backText() { return eng::Localization::text("BACK", "INIT"); }
 
 struct Pictures {
-    eng::TextureRef frame, logo, plates[4];
+    eng::TextureRef frame, logo, plates[4], focusRing;
     bool loaded = false;
 };
 Pictures& pictures() {
@@ -34,6 +35,7 @@ Pictures& pictures() {
         p.loaded = true;
         p.frame = eng::Texture::solid(eng::Color(0.1f, 0.1f, 0.1f, 1));
         p.logo = eng::Resources::loadTexture(MatchScreen::logoPath);
+        p.focusRing = eng::Resources::loadTexture(MatchScreen::focusRingPath);
         for (int c = 0; c < 4; ++c) p.plates[c] = eng::Resources::loadTexture(MatchScreen::namePlatePaths[c]);
     }
     return p;
@@ -85,6 +87,16 @@ float bannerRoomBelow() {
     return b.height / (S::scaleFactor > 1 ? S::scaleFactor : 1.0f);
 }
 
+// The keys' focus on a chip or a colour: a ring around it, a little larger
+// than the object shows on screen.
+void drawFocusRing(const LudoGameLogic& game, const eng::TextureRef& ring) {
+    auto r = game.focusRect();
+    if (!r || !ring) return;
+    float side = std::max(r->width, r->height) * 1.35f / guiToPixels();
+    eng::Vec2 c{(r->x + r->width / 2) / guiToPixels(), (r->y + r->height / 2) / guiToPixels()};
+    gui::DrawTexture(Rect(c.x - side / 2, c.y - side / 2, side, side), ring);
+}
+
 // PLAYONLINE and PLAYFRIEND: room play, set up by the online module.
 void enterRoomPlay(LudoGameLogic& game, bool withFriend) {
     LudoGameLogic::playMode = kModeRoom;
@@ -104,7 +116,10 @@ void leaveRoom(LudoGameLogic& game) {
 
 void MatchScreen::install() { LudoGameLogic::screenGUI = [](LudoGameLogic& g) { draw(g); }; }
 
-void MatchScreen::resetState() { pictures() = Pictures{}; }
+void MatchScreen::resetState() {
+    pictures() = Pictures{};
+    ResultsScreen::resetState();
+}
 
 std::string MatchScreen::roomStatusText(const std::string& pattern, int players, int max) {
     std::string s = pattern;
@@ -172,6 +187,8 @@ void MatchScreen::draw(LudoGameLogic& game) {
     }
     gui::enabled = true;
 
+    if (!overlay && S::gameIsPlaying) drawFocusRing(game, pic.focusRing);
+
     if (state == kStateColourVsComputer && S::gameIsPlaying && !overlay) {
         gui::Label(Rect(W / 2 - 128 * u, colourLabelTop(W, H, u), 256 * u, kLabelHeight * u), ludoText("CHOOSECOLOR"));
         if (backPressed(W, H, u)) game.back();
@@ -194,6 +211,12 @@ void MatchScreen::draw(LudoGameLogic& game) {
         if (backPressed(W, H, u)) leaveRoom(game);
     }
 
+    if (!overlay && mode != kModeNone && matchRunning(state) && ResultsScreen::shown(game)) {
+        // The decided match: its standings in place of the bottom bar (and
+        // clear of a banner along the bottom edge).
+        ResultsScreen::draw(game, ScreenArea{W, H - bannerRoomBelow(), u});
+        return;
+    }
     if (!overlay && mode != kModeNone && matchRunning(state)) {
         gui::BeginGroup(Rect(0, -bannerRoomBelow(), W, H));
         const float top = H - kBarHeight * u;
@@ -205,7 +228,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
             Rect plate(10 * u, top + 2 * u, 200 * u, 35 * u);
             if (pic.plates[turn]) gui::DrawTexture(plate, pic.plates[turn], gui::ScaleMode::ScaleToFit);
             gui::contentColor = namePlateTextColour(turn);
-            gui::Label(plate, isOnlineMode(mode) ? SeatTable::GCPlayerAlias[turn] : S::playerName[turn + 1]);
+            gui::Label(plate, game.shownName(turn));
             gui::contentColor = eng::Color::white();
         }
         const Rect buttonRow(10 * u, top + 35 * u, 140 * u, 40 * u);
@@ -213,8 +236,8 @@ void MatchScreen::draw(LudoGameLogic& game) {
         if (state == kStateWaitingForThrow && mayThrow && !game.gameOver && (mode == kModeComputer || isOnlineMode(mode)) &&
             gui::Button(buttonRow, ludoText("ROLLDICE")))
             game.rollDicePressed();
-        // The match is over and its last message closed (the bar is drawn
-        // only without an overlay): the way back, as the pause screen's.
+        // A match over without its standings (one loaded from a store
+        // that was already decided): the way back, as the pause screen's.
         if (game.gameOver && gui::Button(Rect(buttonRow.x, buttonRow.y, 200 * u, buttonRow.height),
                                          eng::Localization::text("MAIN_MENU", "INIT")))
             if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();

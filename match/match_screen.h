@@ -45,6 +45,8 @@ class MatchScreen {
 public:
     // Picture paths (assets/GUI): the logo and the name plates by colour.
     static inline std::string logoPath = "GUI/logo";
+    // The ring around the chip or colour that the keys' focus is on.
+    static inline std::string focusRingPath = "GUI/FocusRing";
     static inline std::string namePlatePaths[4] = {"GUI/NamePlateRed", "GUI/NamePlateBlue", "GUI/NamePlateYellow",
                                                    "GUI/NamePlateGreen"};
     // The room's picture for the waiting screen; empty: no status line.

@@ -47,7 +47,11 @@ void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
     eng::Ray ray = cam->screenPointToRay(screenPoint);
     auto hit = eng::Physics::raycast(ray.origin, ray.direction);
     if (!hit || !hit->object) return;
-    int c = colourFromWord(hit->object->name());
+    chooseColourObject(hit->object);
+}
+
+void LudoGameLogic::chooseColourObject(eng::GameObject* object) {
+    int c = object ? colourFromWord(object->name()) : -1;
     if (c < 0) return;
     playSound(kSoundChipTouched);
     if (gameStatus == kStateColourVsComputer) {
@@ -56,7 +60,7 @@ void LudoGameLogic::touchColour(eng::Vec2 screenPoint) {
         gameStatus = kStateStarting;
     } else if (gameStatus == kStateColoursLocal) {
         chooseColor(c);
-        hit->object->setActive(false);  // a colour is chosen once
+        object->setActive(false);  // a colour is chosen once
         if (++selectColorPlayerNum == Seats::players) {
             for (int k = 0; k < kColours; ++k)
                 if (Seats::GCPlayerStatus[k] == kPlaying) S::setPlayerName(k, tempName[k]);
@@ -117,6 +121,7 @@ void LudoGameLogic::startGame() {
     showColourObjects();
     startMoveTimer();
     setFlashCircle();
+    recordMatchStart();
 
     if (S::DebugMode) {
         const int red[4] = {45, 45, 45, 42}, blue[4] = {45, 45, 45, 44};

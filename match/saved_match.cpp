@@ -127,6 +127,8 @@ bool LudoGameLogic::loadGame() {
     // A finished match earlier in this run must not freeze the loaded one.
     if (LudoGameLogic* g = instance()) g->gameOver = false;
     gameStatus = kStateWaitingForThrow;
+    // The standings count from here: the throws before the save are not stored.
+    if (LudoGameLogic* g = instance()) g->recordMatchStart();
     return true;
 }
 

@@ -143,9 +143,11 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     // exit, because the exit ends the match in this very frame and the room
     // client's disconnection has already emptied the player list.
     if (G::playMode == kModeRoom && room().players <= 1 && S::gameIsPlaying && matchStartingOrRunning(G::gameStatus)) {
-        // A move that arrived while a screen was up (the chat box) may be
-        // the one that decided the match: it counts before any walkover.
+        // A move that arrived while a screen was up (the chat box) or that
+        // the match had not taken yet may be the one that decided the
+        // match: it counts before any walkover.
         g.applyWaitingMove();
+        applyUntakenMoves(g);
         if (room().gameOverTrigger) lonePlayerWins(g);
         g.disconnectAndExit();
         return;
@@ -173,6 +175,13 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
         // kLastWordSeconds later).
         if (!ch.allAnswered() && leaveWaited_ < kLastWordSeconds) {
             leaveWaited_ += 1.0;
+            remindIn(g, 1.0);
+            return;
+        }
+        // A rematch offered by either player waits a while for the answer;
+        // unanswered, both go back to the menu.
+        if ((rematchMine_ || rematchTheirs_) && rematchWaited_ < kRematchWaitSeconds) {
+            rematchWaited_ += 1.0;
             remindIn(g, 1.0);
             return;
         }
@@ -304,8 +313,29 @@ void OnlineCoupling::idlePlayer(LudoGameLogic& g) {
     eng::Messaging::send("QuickMessage", "Show", text("ONLINE_PLAYED_FOR_YOU"));
 }
 
-void OnlineCoupling::roomSetup(LudoGameLogic&) {
+bool OnlineCoupling::codeShown() const {
+    RoomClient* rc = RoomClient::main();
+    return friendMode && !friendCode.empty() && rc && rc->transport().inRoom() &&
+           rc->transport().roomName() == friendCode;
+}
+
+bool OnlineCoupling::setUpLostConnection(LudoGameLogic& g) {
+    RoomClient* rc = RoomClient::main();
+    // State 7 asks for the connection in this very frame; from state 8 on
+    // only the relay ends it (leaving the waiting screen ends the set-up too).
+    if (G::gameStatus != kStateRoomWaiting || room().gameStarted || !rc ||
+        rc->transport().state() != eng::RelayState::Disconnected)
+        return false;
+    eng::Log::info("Room play: the relay connection ended before the match started");
+    g.endGame();
+    S::backToMainMenu();
+    S::showPopup(text("ONLINE_LOST"), 0, "");
+    return true;
+}
+
+void OnlineCoupling::roomSetup(LudoGameLogic& g) {
     if (G::playMode != kModeRoom) return;
+    if (setUpLostConnection(g)) return;
     RoomPicture& r = room();
     if (G::gameStatus == kStateRoomConnecting && !S::selectPlayers && (!friendMode || friendSize > 0)) {
         r.myName = roomDisplayName();
@@ -349,6 +379,8 @@ void OnlineCoupling::roomSetup(LudoGameLogic&) {
         S::openChatForNewMatch();
         boardCheck.reset();
         leaveWaited_ = 0;
+        rematchMine_ = rematchTheirs_ = false;
+        rematchWaited_ = 0;
         onlineMatchStarts();
     }
 }
@@ -358,6 +390,18 @@ void OnlineCoupling::noteSeatPlayers() {
         bool seated = !S::GCPlayerIds[c].empty() && S::GCPlayerStatus[c] != kNotInMatch;
         if (!seated) seatPlayedBy[c].clear();
         else if (seatPlayedBy[c].empty()) seatPlayedBy[c] = kSeatPlayer;
+    }
+}
+
+void OnlineCoupling::applyUntakenMoves(LudoGameLogic& g) {
+    ChannelState& ch = channel();
+    while (!ch.gameCommandIn.empty() && !g.gameOver && G::gameStatus == kStateWaitingForThrow) {
+        std::string command = ch.gameCommandIn;
+        std::string message = ch.gameMessageIn;
+        ch.takeInbox();
+        if (command != online::kMove && command != online::kPlayerTurn) continue;
+        applyRoomCommand(g, command, message);
+        g.applyWaitingMove();
     }
 }
 
@@ -431,6 +475,12 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
         boardCheck.handOverApplied();
         return;
     }
+    if (command == online::kRematch) {
+        if (!g.gameOver || rematchTheirs_) return;
+        rematchTheirs_ = true;
+        if (rematchMine_) startRematch(g);
+        return;
+    }
     if (command == online::kStateRequest) {
         if (r.isMaster) boardCheck.stateRequested();
         return;
@@ -483,6 +533,51 @@ void OnlineCoupling::applyPeerAction(LudoGameLogic& g, const std::string& action
 }
 
 // ---------------------------------------------------------------- match calls
+
+OnlineCoupling::Rematch OnlineCoupling::rematch(const LudoGameLogic& g) const {
+    Rematch m;
+    m.possible = G::playMode == kModeRoom && g.gameOver && room().gameStarted && room().players == 2;
+    m.mine = rematchMine_;
+    m.theirs = rematchTheirs_;
+    return m;
+}
+
+void OnlineCoupling::wantRematch(LudoGameLogic& g) {
+    if (!rematch(g).possible || rematchMine_) return;
+    rematchMine_ = true;
+    channel().gameCommandOut = std::string(online::kRematch);
+    channel().gameMessageOut.clear();
+    if (rematchTheirs_) startRematch(g);
+}
+
+void OnlineCoupling::startRematch(LudoGameLogic& g) {
+    rematchMine_ = rematchTheirs_ = false;
+    rematchWaited_ = 0;
+    leaveWaited_ = 0;
+    RoomPicture& r = room();
+    ChannelState& ch = channel();
+    eng::Log::info("Rematch: both players agreed; a new match in the room");
+    int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
+    for (int i = 0; i < n && i < online::kSeats; ++i)
+        seatOnlinePlayer(i, std::to_string(r.gamePlayers[i].id), r.gamePlayers[i].name);
+    setOnlinePlayers(r.players);
+    for (std::string& s : seatPlayedBy) s.clear();
+    idleTurns = 0;
+    playingForIdle = false;
+    idleDeadline_ = 0;
+    S::openChatForNewMatch();
+    boardCheck.reset();
+    ch.boardTagIn.clear();
+    ch.boardTagOut.clear();
+    // As the first match began: the master in turn (its turn order stands).
+    ch.curPlayerTurn = r.masterID;
+    ch.myTurn = r.isMaster;
+    rematchStarts(g);
+}
+
+int OnlineCoupling::localColour() const {
+    return G::playMode == kModeRoom ? seatOfPlayerId(room().myID) : -1;
+}
 
 bool OnlineCoupling::localMayAct(const LudoGameLogic& g) const {
     if (G::playMode == kModeMatchmaker) return G::playerTurn == Multiplayer::GCMyOrder;
@@ -550,6 +645,8 @@ void OnlineCoupling::matchEnded(LudoGameLogic& g, int playMode) {
 }
 
 void OnlineCoupling::closeConnection() {
+    rematchMine_ = rematchTheirs_ = false;
+    rematchWaited_ = 0;
     if (RoomClient* rc = RoomClient::main()) rc->disconnectFromService();
 }
 

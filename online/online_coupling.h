@@ -8,7 +8,8 @@
 //   - set-up: state 7 (once the players menu is closed) names the local
 //     player and sends "ConnectAndMakeRoom" to the room client's object,
 //     state 8 waits for the room's match to start, seats the room's players
-//     and goes to state 10;
+//     and goes to state 10; a connection that ends before (it failed, or its
+//     relay node went away) tells the player so and ends in the main menu;
 //   - out: a chosen move becomes "MOVE" + move text, the end of the local turn
 //     "TURNOVER" (carrying a move still waiting in the outbox), chat lines go
 //     to the channel's chat queue;
@@ -74,6 +75,9 @@ public:
     bool localMayAct(const LudoGameLogic& g) const override;
     bool computerPlaysTurn(const LudoGameLogic& g) const override;
     void reminderShown(LudoGameLogic& g) override;
+    int localColour() const override;
+    void wantRematch(LudoGameLogic& g) override;
+    Rematch rematch(const LudoGameLogic& g) const override;
     void handOverMove(LudoGameLogic& g, const std::string& moveText) override;
     void turnOver(LudoGameLogic& g) override;
     void firstFinisher(LudoGameLogic& g, int colour) override;
@@ -102,6 +106,9 @@ public:
     // the room joined. Random matches are always rooms of two.
     void chooseFriendSize(int players);
     int friendSize = 0;  // 0: not chosen yet
+    // The relay has made this device's room under friendCode: the code can
+    // be shown, it is joinable from every node of the lobby.
+    bool codeShown() const;
     bool friendMode = false;
     std::string friendCode;  // this device's room code ("" outside friend play)
     std::string codeTyped;   // the text field for a friend's code
@@ -119,6 +126,10 @@ public:
     // States 7 and 8 of a room match (runs every frame; the match screen may
     // call it from its GUI pass as well).
     void roomSetup(LudoGameLogic& g);
+    // States 7 and 8 with the relay connection ended by itself (it could not
+    // be made, or its node went away): the player is told (ONLINE_LOST) and
+    // is back in the main menu. True when that happened.
+    bool setUpLostConnection(LudoGameLogic& g);
 
     // Rooms of three and four play on when a player leaves while two or more
     // are left: every device says "<name> left" (the quick message) and
@@ -163,6 +174,14 @@ private:
     // leaver's on the master.
     bool turnPlayedHere() const;
     double idleDeadline_ = 0;  // real time at which the idle turn is played (0: none)
+    // Both players asked for a rematch: the room's players are seated again
+    // and the new match starts as the first one did, the master in turn.
+    void startRematch(LudoGameLogic& g);
+    bool rematchMine_ = false, rematchTheirs_ = false;
+    double rematchWaited_ = 0;  // seconds the end of the match has waited for an answer to an offer
+    static constexpr double kRematchWaitSeconds = 30;
+    // The moves still in the inbox when the room has emptied, applied in order.
+    void applyUntakenMoves(LudoGameLogic& g);
     void showChat(const std::string& line, int senderID);
     // Who plays each seat, for the driver ("" for a seat nobody has).
     void noteSeatPlayers();

@@ -159,6 +159,7 @@ bool isCommandToMaster(std::string_view command, std::string_view payload) {
     if (command == kTurnOver) return isTurnOverPayload(payload);
     if (command == kStillMyTurn) return payload.empty();
     if (command == kStateRequest) return parseRelayId(payload).has_value();
+    if (command == kRematch) return payload.empty();
     return false;
 }
 
@@ -167,6 +168,7 @@ bool isMasterMessage(std::string_view command, std::string_view payload) {
     if (command == kPlayerTurn) return parsePlayerTurn(payload).has_value();
     if (command == kMove) return parseMove(payload).has_value();
     if (command == kState) return parseState(payload).has_value();
+    if (command == kRematch) return payload.empty();
     return false;
 }
 

@@ -33,6 +33,9 @@ inline constexpr std::string_view kChat = "CHAT";
 // at which they differ) and applies it ("STATE", a master message).
 inline constexpr std::string_view kStateRequest = "STATEREQUEST";
 inline constexpr std::string_view kState = "STATE";
+// After a decided match: this device's player wants the same match again
+// (no payload). Both devices sending it start the new match in the room.
+inline constexpr std::string_view kRematch = "REMATCH";
 
 // A move: exactly five digits, the die value (1 to 6), the moved chip (two
 // digits, 00 to 15) and the captured chip (two digits, 00 to 15, or 99 for

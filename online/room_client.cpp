@@ -17,6 +17,14 @@ RoomClient::TransportFactory& factory() {
 
 const char* trueFalse(bool b) { return b ? "True" : "False"; }
 
+// The real connection, which knows every node of the lobby that the command
+// line names (--relay A,B,...): one that is down is passed over.
+std::unique_ptr<eng::RelayTransport> makeRelayClient() {
+    auto client = std::make_unique<eng::RelayClient>();
+    client->setOtherNodes(eng::Runtime::options().otherRelays);
+    return client;
+}
+
 }  // namespace
 
 void RoomClient::setTransportFactory(TransportFactory f) { factory() = std::move(f); }
@@ -34,7 +42,7 @@ void RoomClient::awake() {
     state_->roomClient = this;
     if (room().gamePlayers.empty()) room().gamePlayers.resize(room().maxPlayersPerRoom);
     transport_ = factory() ? factory()() : nullptr;
-    if (!transport_) transport_ = std::make_unique<eng::RelayClient>();
+    if (!transport_) transport_ = makeRelayClient();
     transport_->setEventHandler([this](const eng::RelayEvent& e) { handleEvent(e); });
     bind("ConnectAndMakeRoom", [this](const eng::Value& v) { ConnectAndMakeRoom(v.asText()); });
     bind("getGameList", [this] { getGameList(); });

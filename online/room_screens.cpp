@@ -94,35 +94,46 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         return;
     }
 
-    Rect box(W / 2 - bw / 2, H / 2 - 210 * u, bw, 385 * u);
+    // Between the logo (48 units) and BACK (45 from the bottom): on a low
+    // landscape screen it covered the logo and left the board's last row
+    // showing below; there it takes the height between them and its rows
+    // close up (k).
+    const float top = std::max((48 + 4) * u, H / 2 - 210 * u);
+    const float height = std::min(385 * u, H - 50 * u - top);
+    const float k = height / (385 * u);
+    Rect box(W / 2 - bw / 2, top, bw, height);
     panel(box);
     float x = box.x + 10 * u, w = box.width - 20 * u, y = box.y + 10 * u;
+    auto row = [&](float offset) { return y + offset * u * k; };
     gui::Label(Rect(x, y, w, 40 * u), ludoText("FRIEND_SHARE"), panelText());
+    // Only a code whose room the relay has made is shown (and offered): one
+    // shown earlier could be typed on another device before it names a room.
+    const std::string shown = codeShown() ? friendCode : std::string();
     static std::string offered;
-    if (offered != friendCode) {
-        offered = friendCode;
-        offerCodeToClipboard(friendCode);
+    if (offered != shown) {
+        offered = shown;
+        offerCodeToClipboard(shown);
     }
-    gui::Label(Rect(x, y + 40 * u, w, 60 * u), friendCode, panelText(static_cast<int>(40 * u)));
+    if (!shown.empty()) gui::Label(Rect(x, row(40), w, 60 * u), shown, panelText(static_cast<int>(40 * u)));
     bool refused = OnlineState::game().room.createRefused;  // left set once the tries are used up
     // The room's size (a friend who joined has the size of that room) and
     // how many are in it.
     int size = OnlineState::game().room.maxPlayersPerRoom;
-    gui::Label(Rect(x, y + 100 * u, w, 30 * u), withValue(ludoText("FRIEND_ROOM_SIZE"), "{max}", std::to_string(size)),
+    gui::Label(Rect(x, row(100), w, 30 * u), withValue(ludoText("FRIEND_ROOM_SIZE"), "{max}", std::to_string(size)),
                panelText());
-    gui::Label(Rect(x, y + 130 * u, w, 35 * u),
+    gui::Label(Rect(x, row(130), w, 35 * u),
                refused ? ludoText("ONLINE_FAILED") : status.empty() ? ludoText("ONLINE_CONNECTING") : status,
                panelText());
 
-    y += 35 * u;
-    gui::Label(Rect(x, y + 150 * u, w, 35 * u), ludoText("FRIEND_ENTER"), panelText());
+    y += 35 * u * k;
+    gui::Label(Rect(x, row(150), w, 35 * u), ludoText("FRIEND_ENTER"), panelText());
     gui::SetNextControlName("friendCode");
-    codeTyped = gui::TextField(Rect(x + 20 * u, y + 190 * u, w - 40 * u, 44 * u), codeTyped, kCodeLength + 2);
-    if (gui::Button(Rect(x + w / 2 - 80 * u, y + 242 * u, 160 * u, 40 * u), ludoText("FRIEND_JOIN"))) {
+    codeTyped = gui::TextField(Rect(x + 20 * u, row(190), w - 40 * u, 44 * u), codeTyped, kCodeLength + 2);
+    if (gui::Button(Rect(x + w / 2 - 80 * u, row(242), 160 * u, 40 * u), ludoText("FRIEND_JOIN"))) {
         playSound(kSoundButton);
         joinFriend(codeTyped);
     }
-    if (wrongCode) gui::Label(Rect(x, y + 290 * u, w, 40 * u), ludoText("FRIEND_WRONG"), panelText());
+    if (wrongCode) gui::Label(Rect(x, row(290), w, 40 * u), ludoText("FRIEND_WRONG"), panelText());
 }
 
 void OnlineCoupling::drawMatchOverlay(LudoGameLogic&, const ScreenArea& a) {

@@ -57,7 +57,13 @@ void RPC_TurnBased_Controller::awake() {
     gamePlayersString.clear();
     bind("RoomDisconnectFromGame", [this] {
         eng::Log::info("RoomDisconnectFromGame: channel reset");
+        // Moves that reached this device and that its match has not taken yet
+        // (the opponent's last one, accepted here or waiting in the inbox)
+        // outlive the reset: the match applies them before it declares the
+        // player left alone the winner.
+        std::vector<ChannelState::InboxEntry> untaken = untakenMoves();
         init();
+        for (const auto& e : untaken) channel().deliver(e.command, e.message, e.senderID);
     });
 }
 
@@ -491,6 +497,27 @@ void RPC_TurnBased_Controller::resetClientMessageVars() {
 void RPC_TurnBased_Controller::stopWhoTurnCheck() {
     onMasterChangeWhoTurnCheck = false;
     onMasterChangeWhoTurnCheckTimer = 0;
+}
+
+std::vector<ChannelState::InboxEntry> RPC_TurnBased_Controller::untakenMoves() const {
+    const ChannelState& ch = channel();
+    std::vector<ChannelState::InboxEntry> moves;
+    auto keep = [&](const std::string& command, const std::string& message, int sender) {
+        bool withMove = command == online::kMove ||
+                        (command == online::kPlayerTurn && message.find(':') != std::string::npos);
+        if (withMove) moves.push_back({command, message, sender});
+    };
+    keep(ch.gameCommandIn, ch.gameMessageIn, ch.gameSenderIn);
+    for (const auto& e : ch.inboxQueue) keep(e.command, e.message, e.senderID);
+    // Accepted on the master and not handled yet: a move, or a turn handed
+    // over with the move that ended it (delivered as the master would, the
+    // turn going to the one player left: this one).
+    for (const Accepted& a : accepted_) {
+        if (a.command == online::kMove) keep(a.command, a.message, 0);
+        else if (a.command == online::kTurnOver && !a.message.empty())
+            keep(std::string(online::kPlayerTurn), std::to_string(room().myID) + ":" + a.message, 0);
+    }
+    return moves;
 }
 
 void RPC_TurnBased_Controller::init() {

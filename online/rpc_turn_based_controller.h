@@ -140,6 +140,8 @@ private:
         int confirmID;
     };
     void onRelayEvent(const eng::RelayEvent& e);
+    // The moves in the inbox and among the accepted commands, in order.
+    std::vector<ChannelState::InboxEntry> untakenMoves() const;
     bool call(const std::string& method, const std::vector<eng::RelayArg>& args, eng::RelayTarget target);
     void resendToMaster();
     void noteBoardTag(const std::string& text);

@@ -2,8 +2,8 @@
 // ping-pong over MQTT through Debian's mosquitto, in one run on the same cores.
 //
 //   relay-bench [--rooms 1,100,2000,9990] [--seconds 5] [--pace 80]
-//               [--server-cores 0,1] [--client-cores 2,3] [--modes one,three,mqtt]
-//               [--server PATH] [--mosquitto PATH] [--redis-server PATH]
+//               [--server-cores 0,1] [--client-cores 2,3,4,5] [--modes one,three,mqtt]
+//               [--server PATH] [--mosquitto PATH] [--redis-server PATH]   (--help)
 //
 // Every room has two clients; the first sends "ping", the second answers
 // "pong", one exchange in flight per room, each client at most `pace`
@@ -19,10 +19,13 @@
 // Server CPU is every thread's scheduler time. Every message sent is counted
 // against the messages received; any difference fails the run (exit 1).
 //
-// The verdict per row: where both servers carry at least 90% of the paced
-// ceiling (2 * pace messages per second per room: 1 and 100 rooms), both
-// relay what is offered and relayed/s is ~1.0x by construction, so the row is
-// judged by messages per server CPU second; elsewhere by relayed/s.
+// Client CPU is the client threads' (or processes') scheduler time over the
+// client cores: a row whose clients use 90% of their cores or more is
+// marked, as it may measure the clients rather than the server.
+// The verdict per row: messages per server CPU second against mosquitto's
+// (goal 2x on every row), and relayed/s (goal 2x from 2,000 rooms; where
+// both servers carry at least 90% of the paced ceiling, 2 * pace messages
+// per second per room, relayed/s is ~1.0x by construction and is marked so).
 //
 // Measured on the shared 15-core machine (load average 10-22 from other
 // work), server cores 10,11, client cores 12,13; old and new server run by
@@ -84,7 +87,9 @@ struct Options {
     double seconds = 5.0;
     double pace = 80.0;
     std::vector<int> serverCores = {0, 1};
-    std::vector<int> clientCores = {2, 3};
+    // Enough for the clients not to be the bottleneck at 9,990 rooms (each
+    // row prints the clients' CPU beside the server's to show it).
+    std::vector<int> clientCores = {2, 3, 4, 5};
     std::vector<std::string> modes = {"one", "three", "mqtt"};
     std::string server, mosquitto = "/usr/sbin/mosquitto", redisServer = "redis-server";
 };
@@ -112,7 +117,8 @@ public:
             std::size_t here = (rooms_.size() + nodes_ - 1 - k) / nodes_;
             std::vector<std::string> argv = {o_.server, "--port", std::to_string(port), "--bind", "127.0.0.1",
                                              "--max-clients", std::to_string(2 * here + 64), "--max-rooms",
-                                             std::to_string(here + 16), "--max-per-address", "4095",
+                                             std::to_string(here + 16), "--max-per-address",
+                                             std::to_string(2 * here + 64),
                                              "--timeout", "120", "--log-level", "warning"};
             // One node uses every server core with a thread each; three
             // nodes share the cores as processes.
@@ -297,8 +303,10 @@ private:
         std::vector<PerHost> per(parts.size());
         std::atomic<int> phase{0};  // 0 warm-up, 1 counting, 2 draining, 3 done
         auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o_.pace));
+        std::vector<std::atomic<pid_t>> tids(parts.size());
         auto worker = [&](std::size_t t) {
             pinSelf(o_.clientCores);
+            tids[t] = threadId();
             PerHost& mine = per[t];
             mine.rtts.reserve(1 << 20);
             std::size_t firstRoom = parts[t].first * kPeersPerClientHost / 2;
@@ -341,13 +349,20 @@ private:
         std::vector<std::thread> threads;
         for (std::size_t t = 0; t < parts.size(); ++t) threads.emplace_back(worker, t);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        double cpu0 = totalCpu();
+        auto clientCpu = [&] {
+            double sum = 0;
+            for (const auto& tid : tids) sum += tid.load() > 0 ? threadCpuSeconds(tid.load()) : 0;
+            return sum;
+        };
+        double cpu0 = totalCpu(), client0 = clientCpu();
         auto start = Clock::now();
         phase = 1;
         std::this_thread::sleep_for(std::chrono::duration<double>(o_.seconds));
         phase = 2;
         double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         double cpu = totalCpu() - cpu0;
+        f.clientCpuPerCore = (clientCpu() - client0) / elapsed /
+                             static_cast<double>(std::max<std::size_t>(1, o_.clientCores.size()));
         // What is in flight arrives (a saturated server may take a while);
         // whatever has not arrived after 30 s counts as lost.
         auto drainUntil = Clock::now() + std::chrono::seconds(30);
@@ -399,25 +414,34 @@ private:
     std::atomic<std::size_t> lost_{0};
 };
 
+// Clients using this share of their cores or more may be what limits a row.
+constexpr double kClientsBusy = 0.9;
+
 void print(const char* mode, const Figures& f) {
     if (!f.ok && f.relayedPerSecond == 0) {
         std::printf("  %-16s FAILED: %s\n", mode, f.why.c_str());
         return;
     }
-    std::printf("  %-16s relayed/s=%9.0f hop_p50_us=%7.1f hop_p99_us=%8.1f bytes/room=%7.0f cpu/core=%5.1f%% "
-                "msgs/cpu_s=%9.0f sent=%llu received=%llu%s%s\n",
+    std::printf("  %-16s relayed/s=%9.0f hop_p50_us=%7.1f hop_p99_us=%8.1f bytes/room=%7.0f server cpu/core=%5.1f%% "
+                "client cpu/core=%5.1f%% msgs/server_cpu_s=%9.0f sent=%llu received=%llu%s%s%s\n",
                 mode, f.relayedPerSecond, f.hopP50us, f.hopP99us, f.bytesPerRoom, 100 * f.cpuPerCore,
-                f.messagesPerCpuSecond, static_cast<unsigned long long>(f.sent),
-                static_cast<unsigned long long>(f.received), f.ok ? "" : "  LOSS: ", f.ok ? "" : f.why.c_str());
+                100 * f.clientCpuPerCore, f.messagesPerCpuSecond, static_cast<unsigned long long>(f.sent),
+                static_cast<unsigned long long>(f.received),
+                f.clientCpuPerCore >= kClientsBusy ? "  (clients busy: this row may measure the clients)" : "",
+                f.ok ? "" : "  LOSS: ", f.ok ? "" : f.why.c_str());
 }
 
-// The paced ceiling: one exchange in flight per room, each client at most
-// `pace` messages per second, so a room relays at most 2 * pace per second.
-// A row where both servers carry nearly all of it cannot show a faster
-// server in relayed/s (both relay what is offered): there the figure that
-// tells the servers apart is messages per server CPU second. Rows where
-// either falls short are judged by relayed/s. Both ratios are printed.
+// Every row is judged by messages per server CPU second (goal: at least
+// twice mosquitto's on every row) and by relayed messages per second (goal:
+// twice mosquitto's where the paced offer exceeds what a server carries, at
+// 2,000 rooms and more; there also the hop's p99, goal: at most mosquitto's). The paced ceiling is one exchange in flight per
+// room, each client at most `pace` messages per second, so a room relays at
+// most 2 * pace per second: where both servers carry nearly all of it
+// (1 and 100 rooms), relayed/s is ~1.0x by construction and says nothing
+// about either server; it is printed, marked so.
 constexpr double kCarried = 0.9;
+constexpr double kGoalRatio = 2.0;
+constexpr int kRelayedGoalFromRooms = 2000;
 
 void ratio(const char* what, const Figures& ours, const Figures& mqtt, double pace) {
     if (!ours.ok || !mqtt.ok || mqtt.relayedPerSecond <= 0 || mqtt.messagesPerCpuSecond <= 0) return;
@@ -425,12 +449,38 @@ void ratio(const char* what, const Figures& ours, const Figures& mqtt, double pa
     double efficiency = ours.messagesPerCpuSecond / mqtt.messagesPerCpuSecond;
     double ceiling = 2.0 * pace * static_cast<double>(ours.rooms);
     bool paced = ours.relayedPerSecond >= kCarried * ceiling && mqtt.relayedPerSecond >= kCarried * ceiling;
-    double judged = paced ? efficiency : rate;
-    std::printf("  %s / mosquitto: relayed/s %.2fx, msgs per server CPU second %.2fx; %s: %.2fx (goal 2x: %s)\n",
-                what, rate, efficiency,
-                paced ? "both carry the paced load, judged by CPU per message"
-                      : "judged by relayed/s",
-                judged, judged >= 2.0 ? "met" : "NOT met");
+    std::printf("  %s / mosquitto: msgs per server CPU second %.2fx (goal >= %.0fx: %s)", what, efficiency, kGoalRatio,
+                efficiency >= kGoalRatio ? "met" : "NOT met");
+    if (static_cast<int>(ours.rooms) >= kRelayedGoalFromRooms)
+        std::printf("; relayed/s %.2fx (goal >= %.0fx: %s)%s\n", rate, kGoalRatio, rate >= kGoalRatio ? "met" : "NOT met",
+                    paced ? " -- both carry the paced load" : "");
+    else
+        std::printf("; relayed/s %.2fx (no goal below %d rooms%s)\n", rate, kRelayedGoalFromRooms,
+                    paced ? ": both carry the paced load" : "");
+    if (static_cast<int>(ours.rooms) >= kRelayedGoalFromRooms)
+        std::printf("    hop p99 %.1f ms against mosquitto's %.1f ms (goal: at most mosquitto's: %s)\n",
+                    ours.hopP99us / 1000, mqtt.hopP99us / 1000, ours.hopP99us <= mqtt.hopP99us ? "met" : "NOT met");
+    if (ours.clientCpuPerCore >= kClientsBusy || mqtt.clientCpuPerCore >= kClientsBusy)
+        std::printf("    the clients were busy (%.0f%% / %.0f%% of their cores): give them more with --client-cores\n",
+                    100 * ours.clientCpuPerCore, 100 * mqtt.clientCpuPerCore);
+}
+
+void usage(FILE* to) {
+    std::fprintf(to,
+                 "relay-bench: room ping-pong through ludo-relay beside mosquitto, in one run on the same cores\n"
+                 "usage: relay-bench [--rooms 1,100,2000,9990] [--seconds 5] [--pace 80]\n"
+                 "                   [--server-cores 0,1] [--client-cores 2,3,4,5] [--modes one,three,mqtt]\n"
+                 "                   [--server PATH] [--mosquitto PATH] [--redis-server PATH]\n"
+                 "  --rooms         room counts, one row each (two clients a room)\n"
+                 "  --seconds       measured time per row\n"
+                 "  --pace          messages per second per client at most (the server's limit is 100)\n"
+                 "  --server-cores  the cores the servers are pinned to (one relay thread per core)\n"
+                 "  --client-cores  the cores of the clients (two client threads or processes per core)\n"
+                 "  --modes         one: one ludo-relay; three: three nodes behind a Redis; mqtt: mosquitto\n"
+                 "  --server, --mosquitto, --redis-server  the programs to run\n"
+                 "Each row prints relayed/s, the hop latency, memory per room, the server's and the clients' CPU\n"
+                 "and messages per server CPU second, then both ratios to mosquitto beside their goals.\n"
+                 "Exit status 1 when a ludo-relay row lost a message.\n");
 }
 
 }  // namespace
@@ -440,8 +490,19 @@ int main(int argc, char** argv) {
     std::string self = argv[0];
     std::size_t slash = self.rfind('/');
     o.server = (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/ludo-relay";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string f = argv[i], v = argv[i + 1];
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            usage(stdout);
+            return 0;
+        }
+    for (int i = 1; i < argc; i += 2) {
+        std::string f = argv[i];
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "relay-bench: %s needs a value\n", f.c_str());
+            usage(stderr);
+            return 2;
+        }
+        std::string v = argv[i + 1];
         if (f == "--rooms") o.rooms = parseInts(v);
         else if (f == "--seconds") o.seconds = std::atof(v.c_str());
         else if (f == "--pace") o.pace = std::max(1.0, std::atof(v.c_str()));
@@ -461,6 +522,7 @@ int main(int argc, char** argv) {
             }
         } else {
             std::fprintf(stderr, "relay-bench: unknown flag %s\n", f.c_str());
+            usage(stderr);
             return 2;
         }
     }
@@ -468,7 +530,8 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     auto has = [&](const char* m) { return std::find(o.modes.begin(), o.modes.end(), m) != o.modes.end(); };
     std::printf("relay-bench: %.1f s per row, %.0f messages/s per client at most (server rate limit 100/s), "
-                "server cores %s, client cores %s; goal: at least 2x mosquitto on every row\n",
+                "server cores %s, client cores %s; goals: msgs per server CPU second at least 2x mosquitto's on every "
+                "row, relayed/s at least 2x from 2,000 rooms\n",
                 o.seconds, o.pace, [&] {
                     std::string s;
                     for (int c : o.serverCores) s += (s.empty() ? "" : ",") + std::to_string(c);
@@ -479,6 +542,18 @@ int main(int argc, char** argv) {
                     for (int c : o.clientCores) s += (s.empty() ? "" : ",") + std::to_string(c);
                     return s;
                 }().c_str());
+    // The cores really granted: a core this process may not use (a cpuset,
+    // a core that does not exist) is left out by the kernel when pinning.
+    auto granted = [](const std::vector<int>& asked) {
+        std::vector<int> allowed = allowedCores(), out;
+        for (int c : asked)
+            if (std::find(allowed.begin(), allowed.end(), c) != allowed.end()) out.push_back(c);
+        std::string s;
+        for (int c : out) s += (s.empty() ? "" : ",") + std::to_string(c);
+        return s.empty() ? std::string("none") : s;
+    };
+    std::printf("  running on: server cores %s, client cores %s (as granted)\n", granted(o.serverCores).c_str(),
+                granted(o.clientCores).c_str());
     bool ok = true;
     for (int rooms : o.rooms) {
         std::printf("rooms=%d (%d clients)\n", rooms, 2 * rooms);

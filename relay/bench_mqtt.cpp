@@ -248,11 +248,18 @@ Figures runMqtt(const MqttOptions& o, std::size_t rooms) {
     f.bytesPerRoom = (full - before) * 1024.0 / static_cast<double>(rooms);
     for (W& w : workers) (void)!write(w.go, "g", 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    double cpu0 = cpuSeconds(broker.pid);
+    auto clientCpu = [&] {
+        double sum = 0;
+        for (const W& w : workers) sum += cpuSeconds(w.pid);
+        return sum;
+    };
+    double cpu0 = cpuSeconds(broker.pid), client0 = clientCpu();
     auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
     double cpu = cpuSeconds(broker.pid) - cpu0;
+    double clients = clientCpu() - client0;
     double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+    f.clientCpuPerCore = clients / elapsed / static_cast<double>(std::max<std::size_t>(1, o.clientCores.size()));
 
     std::vector<double> rtts;
     std::uint64_t counted = 0;

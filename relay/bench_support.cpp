@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,16 @@ void pinSelf(const std::vector<int>& cores) {
     CPU_ZERO(&set);
     for (int c : cores) CPU_SET(c, &set);
     sched_setaffinity(0, sizeof set, &set);
+}
+
+std::vector<int> allowedCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> out;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return out;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) out.push_back(c);
+    return out;
 }
 
 Child spawn(const std::vector<std::string>& argv, const std::vector<int>& cores, bool keepStdout) {
@@ -104,6 +115,14 @@ double cpuSeconds(pid_t pid) {
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
+
+double threadCpuSeconds(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+    unsigned long long ns = 0;
+    return in >> ns ? static_cast<double>(ns) * 1e-9 : 0;
+}
+
+pid_t threadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
 std::vector<int> parseInts(const std::string& list) {
     std::vector<int> out;

@@ -21,6 +21,7 @@ struct Figures {
     double bytesPerRoom = 0;      // server resident memory per room
     double cpuPerCore = 0;        // server CPU time over elapsed time and the server's cores, 0..1
     double messagesPerCpuSecond = 0;
+    double clientCpuPerCore = 0;  // the clients' CPU over elapsed time and the client cores, 0..1
     std::uint64_t sent = 0, received = 0;
 };
 
@@ -35,7 +36,10 @@ Child spawn(const std::vector<std::string>& argv, const std::vector<int>& cores,
 std::string stop(Child& c);
 long rssKiB(pid_t pid);
 double cpuSeconds(pid_t pid);  // user + system, all threads
+double threadCpuSeconds(pid_t tid);  // one thread of this process (the scheduler's nanoseconds)
+pid_t threadId();
 void pinSelf(const std::vector<int>& cores);
+std::vector<int> allowedCores();  // the cores this process may run on
 std::vector<int> parseInts(const std::string& list);
 std::uint16_t freePort(bool tcp);
 

@@ -37,7 +37,7 @@ const char* serverUsage() {
            "  --max-clients N   connected clients at most (default 4000, at most 60000)\n"
            "  --hosts N         ENet hosts sharing the port (default: as many as max-clients needs)\n"
            "  --threads N       threads servicing the hosts, each its own (default 1; at most the hosts)\n"
-           "  --max-per-address N  ENet peers per IP address and host (default 64)\n"
+           "  --max-per-address N  clients per IP address (default 64)\n"
            "  --max-queue N     bytes that may wait for one client before it is dropped (default 262144)\n"
            "  --peer-timeout S  seconds without acknowledgement before a peer is dropped (default 8)\n"
            "  --max-versions N  game version strings in use at once (default 64)\n"
@@ -89,7 +89,7 @@ bool parseServerFlags(int argc, char** argv, ServerConfig& config, LogLevel& lev
             ok = toUnsigned(value, kMaxHosts, u) && u > 0;
             config.threads = u;
         } else if (flag == "--max-per-address") {
-            ok = toUnsigned(value, kEnetPeerLimit, u) && u > 0;
+            ok = toUnsigned(value, kMaxClientsLimit, u) && u > 0;
             config.maxPerAddress = u;
         } else if (flag == "--max-queue") {
             ok = toUnsigned(value, 1ull << 30, u) && u >= 4096;

@@ -117,6 +117,11 @@ bool RedisDirectory::reconnect() {
     ctx_ = c;
     if (warned_) log(LogLevel::Info, "Redis reachable again");
     warned_ = false;
+    // What this node holds may be missing there (a Redis that restarted,
+    // claims made while it did not answer): the next refresh says it again.
+    for (auto& [key, name] : names_) name.published = false;
+    for (auto& [room, offer] : offers_) offer.since = Clock::time_point{};
+    lastRefresh_ = Clock::time_point{};
     return true;
 }
 
@@ -137,7 +142,18 @@ redisReply* RedisDirectory::command(const std::vector<std::string>& args) {
         argv.push_back(a.data());
         lens.push_back(a.size());
     }
-    auto* reply = static_cast<redisReply*>(redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data()));
+    auto send = [&] {
+        return static_cast<redisReply*>(redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data()));
+    };
+    auto* reply = send();
+    if (reply == nullptr) {
+        // A connection that broke since the last call (Redis restarted, the
+        // connection was dropped) fails only this call: once more on a new
+        // one, so that a claim or a lookup is not lost to it.
+        lost(ctx_->errstr);
+        if (!reconnect()) return nullptr;
+        reply = send();
+    }
     if (reply == nullptr) {
         lost(ctx_->errstr);
         return nullptr;
@@ -161,6 +177,7 @@ void RedisDirectory::refresh() {
     redisReply* r = command({"SET", "ludo:node:" + nodeId_, config_.publicAddress, "PX", std::to_string(config_.ttlMs)});
     if (r == nullptr) return;
     freeReplyObject(r);
+    publishNames();
     // An offer taken by a client that never arrived is made again.
     for (auto& [room, offer] : offers_) {
         if (now - offer.since < std::chrono::milliseconds(config_.ttlMs)) continue;
@@ -198,16 +215,38 @@ void RedisDirectory::withdraw(const std::string& version, const std::string& roo
     if (redisReply* r = command({"LREM", openKey(version), "0", e})) freeReplyObject(r);
 }
 
-bool RedisDirectory::claimName(const std::string& version, const std::string& room) {
+std::optional<bool> RedisDirectory::claim(const std::string& version, const std::string& room) {
     redisReply* r = command({"EVAL", kClaimScript, "1", roomsKey(version), room, nodeId_});
-    if (r == nullptr) return true;  // alone for now: names are this node's to give
+    if (r == nullptr) return std::nullopt;
     bool ok = r->type == REDIS_REPLY_INTEGER && r->integer == 1;
     freeReplyObject(r);
     return ok;
 }
 
+bool RedisDirectory::claimName(const std::string& version, const std::string& room) {
+    std::optional<bool> ok = claim(version, room);
+    if (ok && !*ok) return false;
+    // Unanswered: alone for now, names are this node's to give; it is
+    // published as soon as Redis answers again.
+    names_[version + '\n' + room] = Name{version, room, ok.has_value()};
+    return true;
+}
+
 void RedisDirectory::releaseName(const std::string& version, const std::string& room) {
+    names_.erase(version + '\n' + room);
     if (redisReply* r = command({"EVAL", kReleaseScript, "1", roomsKey(version), room, nodeId_})) freeReplyObject(r);
+}
+
+void RedisDirectory::publishNames() {
+    for (auto& [key, name] : names_) {
+        if (name.published) continue;
+        std::optional<bool> ok = claim(name.version, name.room);
+        if (!ok) return;  // still unanswered: the next refresh tries again
+        name.published = true;
+        if (!*ok)
+            log(LogLevel::Warning, "room " + name.room + " was named by another node while Redis did not answer; "
+                                   "joins by that name from other nodes go there");
+    }
 }
 
 std::optional<eng::RoomDirectory::Remote> RedisDirectory::find(const std::string& version, const std::string& room) {

@@ -14,8 +14,13 @@
 // same address never inherits its dead predecessor's rooms.
 //
 // Calls are synchronous with short time-outs; they happen only for lobby
-// requests (never for relayed calls). When Redis cannot be reached the node
-// carries on alone (its own rooms only) and says so once per outage.
+// requests (never for relayed calls). A call that finds its connection
+// broken is made once more on a new one. When Redis cannot be reached the
+// node carries on alone (its own rooms only) and says so once per outage;
+// the room names it gave meanwhile, and after any reconnection (Redis may
+// have restarted empty) all of its names and offers, are published again at
+// the next refresh, so that a room made on this node is found from every
+// node as soon as Redis answers.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -72,12 +77,21 @@ private:
     bool reconnect();
     void lost(const std::string& why);
     std::string entry(const std::string& room, int maxPlayers) const;
+    // The claim script's answer; nothing when Redis did not answer.
+    std::optional<bool> claim(const std::string& version, const std::string& room);
+    void publishNames();
 
     Config config_;
     redisContext* ctx_ = nullptr;
     std::string nodeId_;
     std::string prefix_;
     std::map<std::string, Offer> offers_;  // by room name
+    struct Name {
+        std::string version;
+        std::string room;
+        bool published = false;  // Redis has it
+    };
+    std::map<std::string, Name> names_;  // the names this node holds, by version + '\n' + room
     Clock::time_point lastRefresh_;
     Clock::time_point lastAttempt_;
     bool warned_ = false;

@@ -33,6 +33,9 @@ constexpr int kQuietWaitMs = 100;
 constexpr auto kBusyAfterTraffic = std::chrono::seconds(1);
 // Datagrams ENet reads from the socket in one service call at most.
 constexpr enet_uint32 kEnetReceiveBatch = 256;
+// A half-open handshake younger than this is never pushed out by newer ones
+// (an honest client answers within a round trip).
+constexpr enet_uint32 kHalfOpenGraceMs = 200;
 
 eng::RelayRooms::Limits roomLimits(const ServerConfig& c) {
     eng::RelayRooms::Limits l;
@@ -69,6 +72,38 @@ std::size_t exactQueue(ENetPeer* peer) {
 }
 
 bool liveState(ENetPeerState s) { return s != ENET_PEER_STATE_DISCONNECTED && s != ENET_PEER_STATE_ZOMBIE; }
+
+// The CONNECT counter of the host a thread is servicing (its budget's
+// connectsSince), for countConnects.
+thread_local std::size_t* connectsRead = nullptr;
+
+// ENet's look at every datagram it reads, before it handles it: counts the
+// ones that open a handshake (a header without a peer id, then CONNECT), so
+// that the free slots need counting only when a burst may have used them up.
+int countConnects(ENetHost* host, ENetEvent*) {
+    if (connectsRead == nullptr || host->receivedDataLength < sizeof(enet_uint16)) return 0;
+    const enet_uint8* data = host->receivedData;
+    enet_uint16 word = 0;
+    std::memcpy(&word, data, sizeof word);
+    enet_uint16 peerId = ENET_NET_TO_HOST_16(word);
+    enet_uint16 flags = peerId & ENET_PROTOCOL_HEADER_FLAG_MASK;
+    peerId &= static_cast<enet_uint16>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+    if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID || (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0) return 0;
+    std::size_t header = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader)
+                                                                            : offsetof(ENetProtocolHeader, sentTime);
+    if (host->checksum != nullptr) header += sizeof(enet_uint32);
+    if (host->receivedDataLength > header && (data[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT)
+        ++*connectsRead;
+    return 0;  // ENet handles it as usual
+}
+
+// When a half-open peer's answer (VERIFY_CONNECT) was first sent; now when
+// it has not left yet.
+enet_uint32 halfOpenSince(const ENetHost* host, ENetPeer& p) {
+    if (p.earliestTimeout != 0) return p.earliestTimeout;  // set once it had to be sent again
+    if (enet_list_empty(&p.sentReliableCommands)) return host->serviceTime;
+    return reinterpret_cast<ENetOutgoingCommand*>(enet_list_front(&p.sentReliableCommands))->sentTime;
+}
 }  // namespace
 
 Server::Server(ServerConfig config)
@@ -141,7 +176,11 @@ bool Server::start() {
         // ENet itself refuses reassembling anything far beyond the message limit;
         // packets between the two limits arrive and are counted as oversized.
         host->maximumPacketSize = std::max<std::size_t>(config_.maxMessage * 4, 64 * 1024);
-        host->duplicatePeers = std::clamp<std::size_t>(config_.maxPerAddress, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+        // The clients per address are counted when they arrive (so that the
+        // ones refused are told why); half-open handshakes have the budget
+        // of keepSlotsFree.
+        host->duplicatePeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+        host->intercept = countConnects;
     }
     port_ = address.port;
     if (!config_.redisAddress.empty() && !startDirectory()) {
@@ -152,7 +191,14 @@ bool Server::start() {
     for (std::size_t t = 0; t < config_.threads; ++t) {
         auto g = std::make_unique<Group>();
         g->index = t;
-        for (std::size_t i = t; i < hosts_.size(); i += config_.threads) g->hosts.push_back(hosts_[i]);
+        for (std::size_t i = t; i < hosts_.size(); i += config_.threads) {
+            g->hosts.push_back(hosts_[i]);
+            HalfOpenBudget b;
+            b.host = hosts_[i];
+            b.freeAtCount = hosts_[i]->peerCount;
+            b.reserve = std::max<std::size_t>(1, std::min<std::size_t>(kEnetReceiveBatch, hosts_[i]->peerCount / 4));
+            g->budgets.push_back(b);
+        }
         g->lastSweep = g->lastCollect = Clock::now();
         g->lastTraffic = Clock::now() - kBusyAfterTraffic;
         if (config_.threads > 1) g->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -222,6 +268,7 @@ void Server::stop() {
     std::vector<ClientId> ids;
     for (auto& [id, conn] : conns_) ids.push_back(id);
     conns_.clear();  // their peers are gone: the rooms' goodbyes go nowhere
+    perAddress_.clear();
     active_ = 0;
     for (ClientId id : ids) rooms_.removeClient(id);
     for (ENetHost* host : hosts_) {
@@ -283,7 +330,10 @@ void Server::stepGroup(Group& g, int waitMs, int wakeFd) {
 
 void Server::collect(Group& g) {
     g.events.clear();
-    for (ENetHost* host : g.hosts) {
+    for (std::size_t h = 0; h < g.hosts.size(); ++h) {
+        ENetHost* host = g.hosts[h];
+        HalfOpenBudget& budget = g.budgets[h];
+        connectsRead = &budget.connectsSince;
         ENetEvent event;
         int errors = 0;
         bool drained = false;  // the last service call found the socket empty
@@ -299,6 +349,7 @@ void Server::collect(Group& g) {
                 if (drained) break;
                 enet_uint32 before = host->totalReceivedPackets;
                 got = enet_host_service(host, &event, 0);
+                keepSlotsFree(budget, false);  // before the next read brings more CONNECTs
                 // ENet reads up to kEnetReceiveBatch datagrams per call and
                 // stops early only at an empty socket or a connect or
                 // disconnect it reports at once.
@@ -318,12 +369,17 @@ void Server::collect(Group& g) {
                 g.closing.push_back(static_cast<ClientId>(idOf(event.peer)));
             g.events.push_back(Event{static_cast<int>(event.type), event.peer, event.packet});
         }
+        connectsRead = nullptr;
     }
     if (!g.events.empty()) g.lastTraffic = Clock::now();
 }
 
 void Server::handleEvents(Group& g) {
     for (; g.socketErrors > 0; --g.socketErrors) noteSocketError();
+    for (HalfOpenBudget& b : g.budgets) {
+        stats_.halfOpenReset += b.pushedOut;
+        b.pushedOut = 0;
+    }
     for (const Event& e : g.events) {
         switch (static_cast<ENetEventType>(e.type)) {
             case ENET_EVENT_TYPE_CONNECT: onConnect(e.peer); break;
@@ -398,16 +454,28 @@ void Server::noteSocketError() {
     }
 }
 
+void Server::refuse(ENetPeer* peer, wire::DisconnectReason reason) {
+    ++stats_.refused;
+    if (reason == wire::DisconnectReason::ServerFull) ++stats_.refusedFull;
+    else ++stats_.refusedPerAddress;
+    peer->data = nullptr;
+    // Told at once and the slot freed, so that a burst of newcomers all
+    // hear why rather than waiting for a slot that never comes.
+    enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(reason));
+    log(LogLevel::Debug, std::string("refused a connection: ") + wire::disconnectReasonName(static_cast<std::uint32_t>(reason)));
+}
+
 void Server::onConnect(ENetPeer* peer) {
     if (conns_.size() >= config_.maxClients) {
-        ++stats_.refused;
-        peer->data = nullptr;
-        // Told at once and the slot freed, so that a burst of newcomers all
-        // hear why rather than waiting for a slot that never comes.
-        enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(wire::DisconnectReason::ServerFull));
-        log(LogLevel::Debug, "refused a connection: server full");
+        refuse(peer, wire::DisconnectReason::ServerFull);
         return;
     }
+    std::size_t& fromAddress = perAddress_[peer->address.host];
+    if (fromAddress >= config_.maxPerAddress) {
+        refuse(peer, wire::DisconnectReason::TooManyFromAddress);
+        return;
+    }
+    ++fromAddress;
     ClientId id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;  // 0 marks a peer without a client
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
@@ -417,6 +485,7 @@ void Server::onConnect(ENetPeer* peer) {
     Conn conn;
     conn.peer = peer;
     conn.group = active_;
+    conn.address = peer->address.host;
     conn.lastHeard = conn.refilled = conn.excessSince = Clock::now();
     conn.tokens = config_.burst;
     conns_.emplace(id, conn);
@@ -483,10 +552,14 @@ void Server::onReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t siz
         case eng::RelayRooms::Outcome::Ignored: ++stats_.ignored; break;
         case eng::RelayRooms::Outcome::ProtocolMismatch:
             log(LogLevel::Info, "client " + std::to_string(id) + ": other protocol, disconnected");
+            ++stats_.refused;
+            ++stats_.refusedVersion;
             kick(id, wire::DisconnectReason::ProtocolMismatch);
             break;
         case eng::RelayRooms::Outcome::BadVersion:
             log(LogLevel::Info, "client " + std::to_string(id) + ": version refused, disconnected");
+            ++stats_.refused;
+            ++stats_.refusedVersion;
             kick(id, wire::DisconnectReason::BadVersion);
             break;
     }
@@ -578,9 +651,17 @@ void Server::noteQueued(ClientId id, Conn& conn, std::size_t bytes) {
 void Server::onDisconnect(ENetPeer* peer) {
     ClientId id = static_cast<ClientId>(idOf(peer));
     peer->data = nullptr;
-    if (conns_.erase(id) == 0) return;
+    auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    forget(it);
     rooms_.removeClient(id);
     log(LogLevel::Debug, "client " + std::to_string(id) + " disconnected");
+}
+
+void Server::forget(std::unordered_map<ClientId, Conn>::iterator it) {
+    auto a = perAddress_.find(it->second.address);
+    if (a != perAddress_.end() && --a->second == 0) perAddress_.erase(a);
+    conns_.erase(it);
 }
 
 void Server::kick(ClientId id, wire::DisconnectReason reason, bool now) {
@@ -597,7 +678,7 @@ void Server::kick(ClientId id, wire::DisconnectReason reason, bool now) {
         if (now) enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(reason));
         else enet_peer_disconnect(peer, static_cast<std::uint32_t>(reason));
     }
-    conns_.erase(it);
+    forget(it);
     rooms_.removeClient(id);  // the room hears of it now, not after ENet's goodbye
 }
 
@@ -661,6 +742,39 @@ void Server::freeHalfOpen(ENetHost* host) {
     }
 }
 
+void Server::keepSlotsFree(HalfOpenBudget& b, bool force) {
+    // Counting walks every slot: only when the CONNECTs read since the last
+    // count may have brought the free slots under the reserve.
+    if (!force && b.connectsSince + b.reserve < b.freeAtCount) return;
+    ENetHost* host = b.host;
+    std::size_t free = 0;
+    std::vector<std::pair<enet_uint32, ENetPeer*>> halfOpen;  // age, peer
+    for (std::size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer& p = host->peers[i];
+        if (p.state == ENET_PEER_STATE_DISCONNECTED) ++free;
+        else if (p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
+            halfOpen.emplace_back(ENET_TIME_DIFFERENCE(host->serviceTime, halfOpenSince(host, p)), &p);
+    }
+    if (free < b.reserve) {
+        // Oldest first, down to room for two more bursts; never one younger
+        // than a round trip may take, so that a crowd of honest newcomers
+        // arriving together is not taken for a flood.
+        auto young = std::remove_if(halfOpen.begin(), halfOpen.end(),
+                                    [](const auto& x) { return x.first < kHalfOpenGraceMs; });
+        halfOpen.erase(young, halfOpen.end());
+        std::size_t n = std::min(2 * b.reserve - free, halfOpen.size());
+        if (n > 0) {
+            std::nth_element(halfOpen.begin(), halfOpen.begin() + static_cast<std::ptrdiff_t>(n - 1), halfOpen.end(),
+                             [](const auto& x, const auto& y) { return x.first > y.first; });
+            for (std::size_t i = 0; i < n; ++i) enet_peer_reset(halfOpen[i].second);
+            free += n;
+            b.pushedOut += n;
+        }
+    }
+    b.freeAtCount = free;
+    b.connectsSince = 0;
+}
+
 void Server::housekeeping(Group& g, Clock::time_point now) {
     auto sweepEvery = std::chrono::milliseconds(std::clamp<std::uint32_t>(config_.timeoutMs / 4, 10, 100));
     if (now - g.lastSweep >= sweepEvery) {
@@ -716,6 +830,9 @@ std::string Server::statsLine() const {
            " malformed=" + std::to_string(s.malformed) + " oversized=" + std::to_string(s.oversized) +
            " rate_limited=" + std::to_string(s.rateLimited) + " dropped=" + std::to_string(s.dropped) +
            " timed_out=" + std::to_string(s.timedOut) + " refused=" + std::to_string(s.refused) +
+           " refused_full=" + std::to_string(s.refusedFull) +
+           " refused_per_address=" + std::to_string(s.refusedPerAddress) +
+           " refused_version=" + std::to_string(s.refusedVersion) +
            " ignored=" + std::to_string(s.ignored) + " flooding=" + std::to_string(s.flooding) +
            " slow_readers=" + std::to_string(s.slowReaders) +
            " socket_errors=" + std::to_string(s.socketErrors) +

@@ -21,10 +21,17 @@
 // Limits and their effect:
 // - maxClients: a connection beyond it is told ServerFull and its slot freed
 //   at once, so a burst of newcomers all hear why.
-// - maxPerAddress: ENet peers from one IP address per host (half-open ones
-//   included); CONNECT packets beyond it are ignored by ENet.
-// - Half-open peers (CONNECT seen, handshake not finished) are reset after
-//   halfOpenMs when a host runs short of free slots.
+// - maxPerAddress: clients from one IP address (the whole server); one
+//   beyond it is told TooManyFromAddress and its slot freed at once.
+// - Half-open handshakes (CONNECT seen, its answer never acknowledged) have a
+//   budget of their own, as SYN cookies give TCP: they may use only the slots
+//   that clients leave, and whenever a host's free slots run under a reserve
+//   (a burst of CONNECTs that one socket read may bring) the oldest of them
+//   are dropped. A flood of handshakes therefore only ever pushes out other
+//   half-open handshakes, never a client, and a newcomer's handshake lives as
+//   long as the flood takes to fill the budget, far longer than a round
+//   trip. Besides, half-open peers older than halfOpenMs are reset when a
+//   host runs short of free slots.
 // - maxRooms: creating a room beyond it fails (TooManyRooms).
 // - maxMessage: a larger packet is dropped and counted ("oversized").
 //   Datagrams beyond ENet's own limit fail the receive; the server carries on
@@ -110,12 +117,15 @@ struct ServerStats {
     std::uint64_t rateLimited = 0;
     std::uint64_t dropped = 0;     // thrown away by dropRate
     std::uint64_t timedOut = 0;
-    std::uint64_t refused = 0;     // connections over maxClients
+    std::uint64_t refused = 0;     // clients refused, whatever the reason (the three below)
+    std::uint64_t refusedFull = 0;        // over maxClients (ServerFull)
+    std::uint64_t refusedPerAddress = 0;  // over maxPerAddress (TooManyFromAddress)
+    std::uint64_t refusedVersion = 0;     // Hello refused (ProtocolMismatch, BadVersion)
     std::uint64_t ignored = 0;     // valid messages not allowed in the client's state
     std::uint64_t flooding = 0;    // disconnected for flooding
     std::uint64_t slowReaders = 0; // disconnected for a full outgoing queue
     std::uint64_t socketErrors = 0;   // receives that failed (datagrams over ENet's limit)
-    std::uint64_t halfOpenReset = 0;  // half-open peers freed early
+    std::uint64_t halfOpenReset = 0;  // half-open peers freed early (aged or pushed out by newer ones)
     std::uint64_t roomListBytes = 0;  // bytes of room lists and their changes sent
 };
 
@@ -162,6 +172,7 @@ private:
         double excess = 0;          // messages dropped since excessSince
         std::size_t queued = 0;     // bytes queued, exact at the last count, estimated since
         std::size_t group = 0;      // the group whose thread owns the peer's host
+        std::uint32_t address = 0;  // the peer's IP address (counted in perAddress_)
         bool slow = false;          // found over maxQueueBytes by an exact count; leaving
     };
     // What a handler asks of a peer that another group's thread owns.
@@ -180,9 +191,22 @@ private:
         _ENetPeer* peer = nullptr;
         _ENetPacket* packet = nullptr;
     };
+    // The half-open handshakes of one host: when each was first seen
+    // (indexed like the host's peers; a slot taken again has another
+    // connect id), and the CONNECTs read since the free slots were counted.
+    struct HalfOpenBudget {
+        _ENetHost* host = nullptr;
+        std::vector<std::uint32_t> connectId;
+        std::vector<std::uint32_t> since;  // ENet time
+        std::size_t freeAtCount = 0;
+        std::size_t connectsSince = 0;
+        std::size_t reserve = 0;
+        std::uint64_t pushedOut = 0;  // handed to stats_ under the lock
+    };
     struct Group {
         std::size_t index = 0;
         std::vector<_ENetHost*> hosts;
+        std::vector<HalfOpenBudget> budgets;  // one per host, in the same order
         std::vector<Event> events;   // collected by the socket pass of a step
         std::vector<ClientId> closing;  // clients of this step's disconnect events
         std::vector<Order> inbox;    // under mutex_
@@ -215,6 +239,9 @@ private:
     bool takeToken(ClientId id, Conn& conn, Clock::time_point now);
     void housekeeping(Group& g, Clock::time_point now);
     void freeHalfOpen(_ENetHost* host);
+    void keepSlotsFree(HalfOpenBudget& b, bool force);
+    void refuse(_ENetPeer* peer, eng::wire::DisconnectReason reason);
+    void forget(std::unordered_map<ClientId, Conn>::iterator it);
     void noteSocketError();
     void kickSlowReaders();
 
@@ -226,6 +253,7 @@ private:
     std::size_t peersPerHost_ = 0;
     std::uint16_t port_ = 0;
     std::unordered_map<ClientId, Conn> conns_;
+    std::unordered_map<std::uint32_t, std::size_t> perAddress_;  // clients by IP address
     // Seconds since the handled group's previous socket pass: what clients
     // sent meanwhile arrives together, and the rate limit allows for it.
     double stepGap_ = 0;

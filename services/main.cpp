@@ -5,6 +5,7 @@
 #include "services/cli.h"
 
 int main(int argc, char** argv) {
+    services::blockStopSignals();
     services::CommandLine cl;
     std::string error;
     if (!services::splitCommandLine(argc, argv, cl, error)) {

@@ -1,7 +1,9 @@
 #pragma once
-// The service's database (SQLite): the table of news messages and the
-// ratings received. Every statement is prepared with bound parameters; one
-// connection, guarded by a mutex, serves the server's worker threads.
+// The service's database: the table of news messages and the ratings
+// received, on SQLite (a file, the default) or PostgreSQL (a server that
+// several instances share). Both hold the same tables, brought up to date by
+// the same numbered migrations when a store opens, and bind every value as a
+// parameter.
 //
 // News: each message names the game id it is for ("" for every game), the
 // platform code (-1 for every platform) and a range of launch counts
@@ -10,13 +12,15 @@
 // "every platform", then the highest `fromLaunch`, then the newest. The
 // answer is the message's text, followed by "|" and the link when the
 // message has a link (an empty link still gives the "|").
+//
+// Texts are stored byte for byte as they came (a client's field need not
+// be UTF-8).
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
-
-struct sqlite3;
 
 namespace services {
 
@@ -38,31 +42,36 @@ struct RatingSummary {
     long long total = 0;
 };
 
+// Every method may be called from any thread.
 class Store {
 public:
-    Store() = default;
-    ~Store();
-    Store(const Store&) = delete;
-    Store& operator=(const Store&) = delete;
-
-    // Opens (and creates when needed) the database file.
-    bool open(const std::string& path, std::string& error);
-    void close();
+    virtual ~Store() = default;
 
     // Adds a message; returns its id, or 0 with `error` set.
-    std::int64_t addNews(const NewsMessage& m, std::string& error);
-    bool removeNews(std::int64_t id);
-    std::vector<NewsMessage> listNews();
-    std::optional<NewsMessage> chooseNews(const std::string& gameId, int platform, long long launchCount);
+    virtual std::int64_t addNews(const NewsMessage& m, std::string& error) = 0;
+    virtual bool removeNews(std::int64_t id) = 0;
+    // Every message by id; false with `error` when the table cannot be read.
+    virtual bool listNews(std::vector<NewsMessage>& out, std::string& error) = 0;
+    // A number that every change of the news table raises, whoever makes it.
+    virtual std::optional<std::int64_t> newsRevision() = 0;
+    // True when newsRevision() is cheap enough for every request (a local
+    // file); a server's is asked only every few seconds.
+    virtual bool local() const = 0;
 
-    bool addRating(int rating, const std::string& userId, const std::string& app, std::int64_t unixTime,
-                   std::string& error);
-    RatingSummary ratings();
-
-private:
-    bool exec(const char* sql, std::string& error);
-    sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+    virtual bool addRating(int rating, const std::string& userId, const std::string& app, std::int64_t unixTime,
+                           std::string& error) = 0;
+    virtual RatingSummary ratings() = 0;
 };
+
+// "postgresql://..." or "postgres://..." opens PostgreSQL with a pool of
+// `poolSize` connections; anything else is the path of a SQLite file
+// (created when missing). The schema is migrated before it returns.
+std::unique_ptr<Store> openStore(const std::string& where, unsigned poolSize, std::string& error);
+bool isPostgresAddress(const std::string& where);
+
+// The message of `news` that a request for this game, platform and launch
+// count gets (the rule above); nullopt when none matches.
+std::optional<NewsMessage> chooseNews(const std::vector<NewsMessage>& news, const std::string& gameId, int platform,
+                                      long long launchCount);
 
 }  // namespace services

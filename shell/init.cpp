@@ -99,7 +99,7 @@ void _init::awake() {
     // The match asks for these through match_settings.h.
     ownScreensUp = [] {
         const _init* shell = instance();
-        return shell && (shell->showInstructions || shell->showShare);
+        return shell && (shell->showInstructions || shell->showShare || shell->statistics.open);
     };
     leaveMatchToMainMenu = [] {
         if (_init* shell = instance()) shell->leaveToMainMenu();
@@ -299,7 +299,11 @@ std::string _init::langISOtoText(const std::string& iso) {
     return "English";
 }
 
-void _init::showExitGameScreen() { eng::Application::get().requestQuit(); }
+// The main menu's back key: the quit-game dialog asks first (its Yes quits);
+// a scene without one quits at once.
+void _init::showExitGameScreen() {
+    if (!eng::Messaging::send("RequesterQuitGame", "open")) eng::Application::get().requestQuit();
+}
 
 void _init::LudoSaveGame() { saveMatch(); }
 void _init::LudoLoadGame() { loadMatch(); }
@@ -353,11 +357,9 @@ void _init::userDialogue() {
     Preferences::setInt("userDialogueCount", shown);
     Preferences::save();
     switch (dialogueStepFor(shown)) {
-        case DialogueStep::RateInStore:
-            AndroidRating();
-            // The player can also rate right here, on the game's own screen.
-            showRatingScreen();
-            break;
+        // Only the store page: the game's star screen on top of it came
+        // with no question and no way out that the player could see.
+        case DialogueStep::RateInStore: AndroidRating(); break;
         case DialogueStep::OpenShare: showShare = true; break;
         case DialogueStep::MaybeShare:
             if (eng::Random::range(0, 3) == 1) showShare = true;
@@ -407,6 +409,7 @@ void _init::bindOperations() {
     bind("showBG", [this] { showBG(); });
     bind("setShowPanelUI", [this](const eng::Value& v) { setShowPanelUI(v.asBool()); });
     bind("showExitGameScreen", [this] { showExitGameScreen(); });
+    bind("resetStatistics", [this] { resetStatistics(); });
     bind("returnFromExitScreen", [this] { returnFromExitScreen(); });
     bind("showHideExternalGui", [this](const eng::Value& v) { showHideExternalGui(v.asBool()); });
     bind("screenToPortrait", [this] { screenToPortrait(); });

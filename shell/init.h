@@ -37,7 +37,7 @@
 //
 // By name on "_init": DownloadNews (flag), OpenLink, getStoredPlayerNames, saveSettings,
 // buildInstructionText, showBG, setShowPanelUI (flag), showExitGameScreen,
-// returnFromExitScreen, showHideExternalGui (flag), screenToPortrait,
+// returnFromExitScreen, showHideExternalGui (flag), screenToPortrait, resetStatistics,
 // screenToLandscapeLeft, LudoSaveGame, LudoLoadGame, hideItem, leaveToMainMenu, userDialogue,
 // AndroidRating, iOS_Rating, MacRating, receiveFBUserId (text),
 // initGameCenter, playerAuthenticated, playerFailedToAuthenticate,
@@ -52,6 +52,7 @@
 #include "shell/init_state.h"
 #include "shell/news_feed.h"
 #include "shell/slide_effect.h"
+#include "shell/statistics_screen.h"
 
 namespace eng {
 class GameObject;
@@ -116,6 +117,7 @@ public:
     // ---- screens of this instance
     bool showInstructions = false;
     bool showShare = false;
+    StatisticsScreen statistics;
     SlideEffect slide;
     float pauseButX = 0, pauseButY = 0;
 
@@ -184,6 +186,8 @@ public:
     // Waits `sec` seconds of real time (runs on while game time is paused).
     static eng::Routine WaitForSecRealtime(float sec);
 
+    // The statistics screen's reset, once its question is answered Yes.
+    void resetStatistics();
     // Shows the star rating screen (the debug button and the rating prompt).
     void showRatingScreen();
 
@@ -205,6 +209,7 @@ private:
     void drawShareBox();
     void drawChat();
     void drawNewsBox();
+    void drawStatistics();
     void pause();
     eng::Routine newsRoutine(bool on);
 

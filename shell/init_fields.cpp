@@ -46,6 +46,29 @@ void _init::registerState() {
     bindString("popup.text", &S::popupText);
     bindString("popup.yesRoutine", &S::popupYesRoutine);
 
+    // The statistics screen and the stored figures it shows (read from the
+    // store at each look, as the screen reads them).
+    addBool(
+        "statistics.open", [] { return instance() && instance()->statistics.open; },
+        [](bool v) {
+            if (instance()) instance()->statistics.open = v;
+        });
+    using St = DeviceStatistics;
+    addInt("statistics.played", [] { return St::load().played(); });
+    addInt("statistics.won", [] { return St::load().won(); });
+    addIntArray("statistics.playedComputer", 3, [](int k) { return St::load().playedComputer[k]; });
+    addIntArray("statistics.wonComputer", 3, [](int k) { return St::load().wonComputer[k]; });
+    addInt("statistics.playedLocal", [] { return St::load().playedLocal; });
+    addInt("statistics.playedOnline", [] { return St::load().playedOnline; });
+    addInt("statistics.wonOnline", [] { return St::load().wonOnline; });
+    addInt("statistics.captures", [] { return St::load().captures; });
+    addFloat("statistics.averageSeconds", [] { return static_cast<float>(St::load().averageSeconds()); });
+    addIntArray("statistics.faces", 6, [](int k) { return static_cast<int>(St::load().faces[k]); });
+    addInt("statistics.throws", [] { return static_cast<int>(St::load().fairness().throws); });
+    addFloat("statistics.chiSquare", [] { return static_cast<float>(St::load().fairness().chiSquare); });
+    addFloat("statistics.pValue", [] { return static_cast<float>(St::load().fairness().pValue); });
+    addString("statistics.verdict", [] { return StatisticsScreen::verdictText(St::load().fairness()); });
+
     // Instance fields: read false (writes ignored) while no shell is in the scene.
     addBool(
         "showInstructions", [] { return instance() && instance()->showInstructions; },

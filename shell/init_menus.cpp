@@ -1,5 +1,7 @@
 // `_init`'s GUI pass: main menu, players menu, pause button, debug button,
 // instructions, share box and chat, and the slide transition.
+#include <algorithm>
+
 #include "audio/sound_effects.h"
 #include "engine/core/application.h"
 #include "engine/core/messaging.h"
@@ -21,6 +23,14 @@ namespace {
 constexpr int kClick = 0;
 constexpr int kClose = 2;
 std::string initText(const std::string& key) { return eng::Localization::text(key, "INIT"); }
+
+// The back key released over a panel that it closes: the release is used
+// up, so that no screen revealed in the same frame takes it too.
+bool closedByBackKey() {
+    if (!eng::gui::keyWentUpInPass(eng::Key::Escape)) return false;
+    eng::gui::consumeKeyEvent();
+    return true;
+}
 }  // namespace
 
 _init::Frame _init::layout(bool withOffset) const {
@@ -46,7 +56,7 @@ void _init::onGUI() {
     gui::depth = 0;
     gui::setMatrix(scaleFactor > 1 ? scaleFactor : 1.0f);
     masterGUITrigger = showPopupWindow || showSettings || showExternalGUI || selectPlayers || showInputChat ||
-                       showInstructions || showShare;
+                       showInstructions || showShare || statistics.open;
     if (popupOpenedFrame != popupSeenFrame_) {
         popupSeenFrame_ = popupOpenedFrame;
         popupArmed_ = false;
@@ -76,6 +86,7 @@ void _init::onGUI() {
 
     if (slide.update(eng::Time::unscaledDeltaTime, tsEffect)) hideItem();
 
+    if (statistics.open) drawStatistics();
     if (showPopupWindow) {
         gui::enabled = true;
         drawPopupWindow();
@@ -114,9 +125,29 @@ void _init::drawMainMenu() {
         eng::Messaging::send("GameFunctions", "openNativeShare");
     }
     if (shareButton) gui::DrawTexture(Rect(f.cx() - 86 * s, f.cy() + 54 * s, 30 * s, 30 * s), shareButton);
+    if (gui::Button(Rect(x, f.cy() + 100 * s, 180 * s, 40 * s), initText("STATISTICS"))) {
+        statistics.open = true;
+        playSound(kClick);
+        showBanner(false);
+    }
     if (showNewsBox) drawNewsBox();
     if (eng::gui::keyWentDownInPass(eng::Key::Escape)) showExitGameScreen();
 }
+
+void _init::drawStatistics() {
+    showBG();
+    Frame f = layout(false);
+    if (statistics.draw(f.left(), f.top(), f.W, f.H, f.s, !showPopupWindow)) {
+        playSound(kClick);
+        showPopup(initText("STATS_RESET_QUESTION"), 0, "resetStatistics");
+    }
+    if (!statistics.open) {
+        playSound(kClose);
+        showBanner(true);
+    }
+}
+
+void _init::resetStatistics() { DeviceStatistics::reset(); }
 
 void _init::drawPlayersMenu() {
     showBG();
@@ -185,9 +216,10 @@ void _init::drawInstructions() {
     showBG();
     Frame f = layout(true);
     float s = f.s;
-    gui::Label(Rect(f.left() + 10 * s, f.top() + 10 * s, f.W - 20 * s, f.H - 20 * s), instructionText, "ButtonTiny");
+    // The text starts below the close button, which keeps the top-right corner.
+    gui::Label(Rect(f.left() + 10 * s, f.top() + 45 * s, f.W - 20 * s, f.H - 55 * s), instructionText, "ButtonTiny");
     if (gui::Button(Rect(f.right() - 30 * s, f.top() + 10 * s, 30 * s, 30 * s), gui::Content(), "xButton") ||
-        eng::gui::keyWentUpInPass(eng::Key::Escape)) {
+        closedByBackKey()) {
         showInstructions = false;
         playSound(kClose);
     }
@@ -202,14 +234,18 @@ void _init::drawShareBox() {
     float h = isPortrait ? 200 : 150;
     std::string text = initText("PROMO_TITLE") + "\n\n" + initText("PROMO_BODY1") + " " + AppName + " " +
                        initText("PROMO_BODY2") + "\n\n" + initText("PROMO_BODY3");
-    gui::Label(Rect(f.left() + 20 * s, f.top() + 20 * s, f.W - 40 * s, h * s), text);
+    // Clear of the close button in the top-right corner.
+    gui::Label(Rect(f.left() + 20 * s, f.top() + 20 * s, f.W - 60 * s, h * s), text);
     float t = isPortrait ? 0 : 20;
     if (gui::Button(Rect(f.cx() - 128 * s, f.cy() + t * s, 256 * s, 40 * s), "Share")) {
         showShare = false;
         playSound(kClick);
         eng::Messaging::send("GameFunctions", "openNativeShareWithMessage", shareMessage());
     }
-    if (gui::Button(Rect(f.right() - 30 * s, f.top() + 10 * s, 30 * s, 30 * s), gui::Content(), "xButton")) {
+    // Its close button or the back key (released, as on the other screens;
+    // the key goes no further).
+    if (gui::Button(Rect(f.right() - 30 * s, f.top() + 10 * s, 30 * s, 30 * s), gui::Content(), "xButton") ||
+        closedByBackKey()) {
         showShare = false;
         playSound(kClose);
     }
@@ -227,8 +263,12 @@ void _init::drawChat() {
             case 4: bubble = chatTexYellow; break;
             default: break;
         }
-        if (bubble) gui::DrawTexture(Rect(cx - 192 * s, top + 80 * s, 384 * s, 192 * s), bubble);
-        if (gui::Button(Rect(cx - 120 * s, top + 130 * s, 230 * s, 70 * s), chatMessage, "Chat")) showChatMessage = 0;
+        // At most the screen's width (less a margin): at scale 2 the bubble's
+        // 768 units ran past both edges of a 620 wide screen.
+        const float k = std::min(1.0f, (f.W - 16) / (384 * s));
+        if (bubble) gui::DrawTexture(Rect(cx - 192 * s * k, top + 80 * s, 384 * s * k, 192 * s * k), bubble);
+        if (gui::Button(Rect(cx - 120 * s * k, top + 80 * s + 50 * s * k, 230 * s * k, 70 * s * k), chatMessage, "Chat"))
+            showChatMessage = 0;
     }
     if (!showInputChat) return;
     showBG();
@@ -251,7 +291,7 @@ void _init::drawChat() {
         playSound(kClick);
         showInputChat = false;
     }
-    if (gui::Button(close, gui::Content(), "xButton")) {
+    if (gui::Button(close, gui::Content(), "xButton") || closedByBackKey()) {
         showInputChat = false;
         playSound(kClose);
     }

@@ -99,9 +99,13 @@ void _init::drawNewsBox() {
     Rect area;  // the most the box may take
     if (isPortrait) {
         float w = std::min(f.W - 20 * s, 300 * s);
-        area = Rect(f.cx() - w / 2, f.cy() + 110 * s, w, std::min(110 * s, f.bottom() - f.cy() - 120 * s));
+        // Below the menu's last button (STATISTICS, down to cy + 140).
+        area = Rect(f.cx() - w / 2, f.cy() + 150 * s, w, std::min(110 * s, f.bottom() - f.cy() - 160 * s));
     } else {
-        float x = f.cx() + 100 * s;
+        // Right of the board, which fills the height between the logo
+        // (48 units) and the match's bottom bar (80 units), square.
+        float boardHalf = (f.H - (48 + 80) * s) / 2;
+        float x = f.cx() + std::max(100 * s, boardHalf + 10 * s);
         area = Rect(x, f.cy() - 100 * s, std::min(f.right() - x - 10 * s, 260 * s), 160 * s);
     }
     const float pad = 6 * s, titleH = 26 * s;

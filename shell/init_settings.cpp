@@ -44,8 +44,12 @@ void _init::DoPopup() {
     // not reach its buttons: the touch that confirmed a winning move is
     // still down when the finisher's message appears under it. The buttons
     // still look live; they bid for the press as disabled, which swallows it.
+    // A key pressed after it opened arms it as a new press does (Enter on
+    // the key focus).
     const eng::GuiPass pass = eng::GuiEvent::current().pass;
-    if (pass == eng::GuiPass::PointerDown && eng::Time::frameCount > popupOpenedFrame) popupArmed_ = true;
+    if ((pass == eng::GuiPass::PointerDown || pass == eng::GuiPass::KeyDown) &&
+        eng::Time::frameCount > popupOpenedFrame)
+        popupArmed_ = true;
     gui::enabled = popupArmed_ || pass == eng::GuiPass::Repaint || pass == eng::GuiPass::Layout;
     if (popupYesRoutine.empty() || popupYesRoutine == "waitOkPressed") {
         Rect okRect = isPortrait ? Rect(90 * s, 116 * s, 120 * s, 42 * s) : Rect(140 * s, 96 * s, 120 * s, 42 * s);
@@ -116,15 +120,6 @@ void _init::drawSettings() {
     if (gui::Button(Rect(cx - 100 * s, top + 358 * s, 200 * s, 36 * s), initText("CHANGE_BOARD")))
         eng::Messaging::send("Panel-BoardChooser", "OpenBoardChooser");
 
-    if (gui::Button(Rect(right - 125 * s, bottom - 45 * s, 120 * s, 42 * s), initText("RESUME")) ||
-        eng::gui::keyWentUpInPass(eng::Key::Escape)) {
-        if (!showMainMenu) gameIsPlaying = true;
-        else showBanner(true);
-        saveSettings();
-        playSound(kClick);
-        eng::Messaging::send("AdsController", "showInterstitial");
-    }
-
     // The music follows the slider while it is dragged, at most once per
     // 11 passes; the sound level waits for saveSettings.
     if (++musicSliderUpdateCounter > 10 && musicSlider != tmpmusicSlider) {
@@ -135,18 +130,27 @@ void _init::drawSettings() {
         if (MusicController::inst) MusicController::inst->Initialize();
     }
 
-    if (!showMainMenu &&
-        gui::Button(Rect(left + 5 * s, bottom - 45 * s, 150 * s, 42 * s), initText("MAIN_MENU")))
-        leaveToMainMenu();
-
-    // Bands along the top and bottom edges, fixed while the screen slides.
-    // They lie over the bottom buttons, so they are only a light shade: at
-    // the box's full opacity RESUME and MAIN_MENU looked switched off.
+    // Bands along the top and bottom edges, fixed while the screen slides,
+    // a light shade; RESUME and MAIN_MENU are drawn after them, on top:
+    // under a band they looked switched off.
     const eng::Color tint = gui::color;
     gui::color.a = tint.a * 0.2f;
     gui::Box(Rect(-60 * s, -260 * s, W + 120 * s, 305 * s));
     gui::Box(Rect(-60 * s, f.H - 50 * s, W + 120 * s, 320 * s));
     gui::color = tint;
+
+    if (gui::Button(Rect(right - 125 * s, bottom - 45 * s, 120 * s, 42 * s), initText("RESUME")) ||
+        eng::gui::keyWentUpInPass(eng::Key::Escape)) {
+        if (!showMainMenu) gameIsPlaying = true;
+        else showBanner(true);
+        saveSettings();
+        playSound(kClick);
+        eng::Messaging::send("AdsController", "showInterstitial");
+    }
+
+    if (!showMainMenu &&
+        gui::Button(Rect(left + 5 * s, bottom - 45 * s, 150 * s, 42 * s), initText("MAIN_MENU")))
+        leaveToMainMenu();
 }
 
 void _init::leaveToMainMenu() {

@@ -118,6 +118,11 @@ struct MatchSettings {
             tsEffect = 4;
         }
     }
+    // "Play again": a new match straight after the decided one.
+    static void matchRestarted() {
+        gameIsPlaying = true;
+        showMainMenu = false;
+    }
     // Back from the match screen to the main menu.
     static void backToMainMenu() {
         gameIsPlaying = false;

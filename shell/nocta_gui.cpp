@@ -46,6 +46,8 @@ eng::Rect NoctaGUI::sliderRect(const Rect& r, float labelWidth, float f) {
 
 float NoctaGUI::OnOffSwitch(const Rect& rect, float onOff, StyleRef style, StyleRef thumbStyle) {
     float v = gui::HorizontalSlider(rect, onOff, 0.0f, 1.0f, style, thumbStyle);
+    // Moved by the keys (no finger on it, none let go): the switch goes all the way over.
+    if (v != onOff && !eng::Input::mouseButton(0) && !eng::Input::mouseButtonUp(0)) return v > onOff ? 1.0f : 0.0f;
     return snap(v, eng::Input::mouseButtonUp(0));
 }
 float NoctaGUI::OnOffSwitch(Vec2 pos, float onOff, StyleRef style, StyleRef thumbStyle, float factor) {

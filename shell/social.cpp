@@ -22,7 +22,10 @@ namespace ludo {
 
 std::string buildSocialMessage(const std::string& gameName, const std::string& androidLink,
                                const std::string& iosLink) {
-    return "Check out this game: '" + gameName + "'\n\nAndroid: " + androidLink + "\niPhone/iPad: " + iosLink;
+    std::string text = "Check out this game: '" + gameName + "'\n\nAndroid: " + androidLink;
+    // No iOS link without an app id: a store address ending in "/id" leads nowhere.
+    if (!iosLink.empty()) text += "\niPhone/iPad: " + iosLink;
+    return text;
 }
 
 void reportShareEvent(const std::string& event) {
@@ -54,7 +57,7 @@ void Social::start() {
         return;
     }
     std::string android = gf->bitlyAndroid.empty() ? gf->androidStoreLink() : gf->bitlyAndroid;
-    std::string ios = gf->bitlyIOS.empty() ? gf->iosStoreLink() : gf->bitlyIOS;
+    std::string ios = !gf->bitlyIOS.empty() ? gf->bitlyIOS : gf->iTunesID.empty() ? std::string() : gf->iosStoreLink();
     socialMessage = buildSocialMessage(gf->gameName, android, ios);
 }
 

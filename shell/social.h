@@ -22,7 +22,8 @@ enum class ShareMode { Text = 0, Image = 1 };
 
 class GameFunctions;
 
-// The share text: "Check out this game: '<name>'\n\nAndroid: <link>\niPhone/iPad: <link>".
+// The share text: "Check out this game: '<name>'\n\nAndroid: <link>\niPhone/iPad: <link>";
+// the iPhone line only with an iOS link (an app id or a short link).
 std::string buildSocialMessage(const std::string& gameName, const std::string& androidLink,
                                const std::string& iosLink);
 

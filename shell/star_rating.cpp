@@ -32,6 +32,10 @@ int StarRating::starLeft(int index, int screenW, int texSize, int space) {
     return x0 + index * (texSize + space);
 }
 
+eng::Rect StarRating::closeButtonRect(float screenW, float scale) {
+    return eng::Rect(screenW - 60 * scale, 12 * scale, 48 * scale, 48 * scale);
+}
+
 int StarRating::starUnder(float pointerX, int screenW, int texSize, int space) {
     int chosen = 0;
     for (int k = 0; k < 5; ++k)
@@ -111,6 +115,9 @@ void StarRating::update() {
         return;
     }
     if (!startRating || showRating || finishRating) return;
+    // A release on the close button leaves; it chooses no star.
+    const eng::Vec2 at = eng::Input::mousePosition();
+    if (closeButtonRect(static_cast<float>(eng::Screen::width()), static_cast<float>(myScale)).contains(at)) return;
     rating = starUnder(eng::Input::mousePosition().x, eng::Screen::width(), texSize, space);
     if (eng::Input::mouseButtonUp(0)) {
         showRating = true;
@@ -131,6 +138,12 @@ void StarRating::onGUI() {
     float W = static_cast<float>(eng::Screen::width()), H = static_cast<float>(eng::Screen::height());
     float s = static_cast<float>(myScale);
     if (rateBG) gui::DrawTexture(eng::Rect(0, H / 2 - W / 2, W, W), rateBG, gui::ScaleMode::ScaleToFit);
+    // The way out that the back key gives, for the player to see.
+    if (startRating && !finishRating && gui::Button(closeButtonRect(W, s), gui::Content(), "xButton")) {
+        playSound(kSoundButton);
+        goMainMenu();
+        return;
+    }
     if (showRating) {
         gui::Label(eng::Rect(W / 2 - 200 * s, H / 2 + texSize / 2.0f - 30, 400 * s, 40 * s),
                    "Your Rating is: " + std::to_string(rating + 1), "Rating");

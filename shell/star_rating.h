@@ -6,7 +6,8 @@
 // x0 = W/2 − (2 × space + 2.5 × texSize) (truncated); the chosen star is the
 // last one whose left edge lies left of the pointer, fixed when the primary
 // button is released. OK posts the form ("rating" = rating + 1, "id", "app")
-// and closes the screen; Redo chooses again; Escape leaves without rating.
+// and closes the screen; Redo chooses again; Escape or the close button in
+// the top-right corner leaves without rating.
 // "rating" (1..5) and "ratingOK" ("True" delivered, "False" failed) are
 // stored; a failed rating is posted again when the screen next starts, and
 // a delivered one closes the screen as soon as it starts.
@@ -62,6 +63,8 @@ public:
     static int starLeft(int index, int screenW, int texSize, int space);
     // The star the pointer at `pointerX` chooses.
     static int starUnder(float pointerX, int screenW, int texSize, int space);
+    // The close button, physical pixels (the screen is drawn unscaled).
+    static eng::Rect closeButtonRect(float screenW, float scale);
 
     static StarRating* instance();
     static void registerState();

@@ -46,9 +46,17 @@ gui::Style named(const char* name) {
 }
 
 // A label drawn and recorded for the driver.
-void label(const Rect& r, const std::string& s, float size, bool bold, Color c, gui::Anchor a = gui::Anchor::MiddleCenter) {
-    gd::textPhys(r, s, size, bold, a, true, c);
+void label(const Rect& r, const std::string& s, float size, bool bold, Color c, gui::Anchor a = gui::Anchor::MiddleCenter,
+           bool wrap = true) {
+    gd::textPhys(r, s, size, bold, a, wrap, c);
     gd::recordLabel(s, named("HouseAdLabel"), r);
+}
+
+// The "Ad" mark: one word on one line, as wide as it is in the language
+// ("Werbung", "Реклама"), its right edge at `right`.
+Rect markRect(float right, float top, float height, const std::string& s, float size, bool bold) {
+    float w = std::ceil(gd::measureText(s, size, bold).x) + 2;
+    return {right - w, top, w, height};
 }
 
 // A button of the cards; true when clicked in this pass.
@@ -321,8 +329,8 @@ void HouseAds::drawCard() {
         TextureRef logo = Resources::loadTexture(logo_);
         gd::imagePhys(fitted(logoBox, logo), logo, Color::white());
     }
-    label({card.x + cw - pad - 40 * u, card.y + 4 * u, 40 * u, 18 * u}, text("HOUSE_AD_MARK"), 12 * u, true,
-          {0.45f, 0.47f, 0.5f, 1}, gui::Anchor::UpperRight);
+    label(markRect(card.x + cw - pad, card.y + 4 * u, 18 * u, text("HOUSE_AD_MARK"), 12 * u, true),
+          text("HOUSE_AD_MARK"), 12 * u, true, {0.45f, 0.47f, 0.5f, 1}, gui::Anchor::UpperRight, false);
     y += logoBox.height + 6 * u;
 
     float bottomBlock = 44 * u + 40 * u + 3 * pad;  // texts and the button
@@ -365,10 +373,10 @@ void HouseAds::drawBanner() {
         TextureRef logo = Resources::loadTexture(logo_);
         gd::imagePhys(fitted(logoBox, logo), logo, Color::white());
     }
-    Rect textBox{logoBox.x + logoBox.width + pad, r.y, r.width - logoBox.width - 3 * pad - 30 * u, r.height};
+    const Rect mark = markRect(r.x + r.width - pad, r.y + 2 * u, 14 * u, text("HOUSE_AD_MARK"), 10 * u, false);
+    Rect textBox{logoBox.x + logoBox.width + pad, r.y, mark.x - pad - (logoBox.x + logoBox.width + pad), r.height};
     label(textBox, text("HOUSE_BANNER"), 15 * u, true, Color::white());
-    label({r.x + r.width - 30 * u - pad, r.y + 2 * u, 30 * u, 14 * u}, text("HOUSE_AD_MARK"), 10 * u, false,
-          {0.8f, 0.84f, 0.9f, 1}, gui::Anchor::UpperRight);
+    label(mark, text("HOUSE_AD_MARK"), 10 * u, false, {0.8f, 0.84f, 0.9f, 1}, gui::Anchor::UpperRight, false);
 }
 
 }  // namespace eng::ads

@@ -8,6 +8,7 @@
 
 #include "engine/core/clipboard.h"
 #include "engine/core/component.h"
+#include "engine/core/cursor.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
@@ -96,6 +97,30 @@ HookList g_guiList{Component::kEmptyGui, 0, true, {}};
 const GuiEvent& GuiEvent::current() { return g_guiEvent; }
 
 float Screen::dpi = 0;
+WindowState HeadlessBackend::windowState() const {
+    WindowState w;
+    w.width = w.drawableWidth = static_cast<int>(screen_.x);
+    w.height = w.drawableHeight = static_cast<int>(screen_.y);
+    w.fullscreen = fullscreen_;
+    w.maximized = maximized_;
+    return w;
+}
+
+void HeadlessBackend::resizeWindow(int width, int height) {
+    fullscreen_ = maximized_ = false;
+    screen_ = normal_ = {static_cast<float>(width), static_cast<float>(height)};
+}
+
+void HeadlessBackend::setFullscreen(bool on) {
+    fullscreen_ = on;
+    screen_ = on || maximized_ ? Vec2{kDisplayWidth, kDisplayHeight} : normal_;
+}
+
+void HeadlessBackend::maximizeWindow() {
+    maximized_ = true;
+    screen_ = {kDisplayWidth, kDisplayHeight};
+}
+
 int Screen::width() {
     auto* b = Application::get().backend();
     return b ? static_cast<int>(b->screenSize().x) : 1080;
@@ -135,6 +160,7 @@ void Application::resetRun() {
     Messaging::reset();
     Time::reset();
     Input::reset();
+    PointerCursor::reset();
     g_openedUrls.clear();
     Clipboard::reset();
     quitRequested_ = false;
@@ -190,7 +216,10 @@ void Application::runFrame() {
         g_guiEvent.eventIndex = index;
         for (auto* s : systems_) s->guiPassBegin(pass);
         const auto& order = g_guiOrder.of(scene);
-        g_guiList.walk(order, g_guiOrder.sortings, [](Component* c) { c->onGUI(); });
+        g_guiList.walk(order, g_guiOrder.sortings, [](Component* c) {
+            g_guiEvent.componentDepth = c->guiDepth;
+            c->onGUI();
+        });
         for (auto* s : systems_) s->guiPassEnd(pass);
     };
     runPass(GuiPass::Layout, -1);

@@ -37,6 +37,7 @@ enum class GuiPass { None, Layout, PointerDown, PointerUp, PointerMove, KeyDown,
 struct GuiEvent {
     GuiPass pass = GuiPass::None;
     int eventIndex = -1;  // index into Input::frameEvents() for event passes
+    int componentDepth = 0;  // guiDepth of the component whose onGUI runs
     static const GuiEvent& current();
 };
 
@@ -56,6 +57,18 @@ public:
     virtual void shutdown() {}  // application quit
 };
 
+// The window as the player sees it. Sizes are window points (what a window
+// manager and the player's resizing speak); the drawable, in physical pixels,
+// is what the game lays out and renders to (larger on a high-DPI screen).
+struct WindowState {
+    int width = 0, height = 0;
+    int drawableWidth = 0, drawableHeight = 0;
+    bool fullscreen = false;
+    bool maximized = false;
+    std::string title;  // empty headless
+    bool icon = false;  // the game's icon was given to the window
+};
+
 // What differs between headless and desktop.
 class Backend {
 public:
@@ -73,21 +86,40 @@ public:
         error = "no window: screenshots need --driver";
         return false;
     }
+    // --- the window (headless: a simulated one, so the same scripts run)
+    virtual WindowState windowState() const = 0;
+    // As the player dragging its edge: a maximised or fullscreen window
+    // becomes a normal one of this size.
+    virtual void resizeWindow(int width, int height) = 0;
+    virtual void setFullscreen(bool on) = 0;  // on: the whole display, without frame
+    virtual void maximizeWindow() = 0;
 };
 
+// Headless, the window is simulated on a display of kDisplay pixels (one
+// window point is one pixel): fullscreen and maximised take the whole
+// display, a resize or leaving fullscreen gives a normal window again.
 class HeadlessBackend : public Backend {
 public:
+    static constexpr int kDisplayWidth = 1920, kDisplayHeight = 1080;
+
     explicit HeadlessBackend(Vec2 screen = {1080, 1920}, double frameSeconds = 1.0 / 60.0)
-        : screen_(screen), frame_(frameSeconds) {}
+        : screen_(screen), normal_(screen), frame_(frameSeconds) {}
     bool headless() const override { return true; }
     double nextFrameSeconds() override { return frame_; }
     Vec2 screenSize() const override { return screen_; }
-    void setScreenSize(Vec2 s) { screen_ = s; }
+    void setScreenSize(Vec2 s) { screen_ = normal_ = s; }
     void setFrameSeconds(double s) { frame_ = s; }
+
+    WindowState windowState() const override;
+    void resizeWindow(int width, int height) override;
+    void setFullscreen(bool on) override;
+    void maximizeWindow() override;
 
 private:
     Vec2 screen_;
+    Vec2 normal_;  // the size as a normal window, kept while fullscreen or maximised
     double frame_;
+    bool fullscreen_ = false, maximized_ = false;
 };
 
 struct Screen {

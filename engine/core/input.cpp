@@ -22,6 +22,8 @@ constexpr KeyNameEntry kKeyNames[] = {
     {Key::Backspace, "Backspace"}, {Key::Delete, "Delete"}, {Key::Tab, "Tab"},
     {Key::Space, "Space"}, {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Up, "Up"},
     {Key::Down, "Down"}, {Key::Home, "Home"}, {Key::End, "End"}, {Key::F10, "F10"},
+    {Key::BackTab, "BackTab"}, {Key::BackTab, "Shift+Tab"}, {Key::Digit1, "1"}, {Key::Digit2, "2"},
+    {Key::Digit3, "3"}, {Key::Digit4, "4"}, {Key::F11, "F11"},
 };
 
 std::string lower(std::string s) {

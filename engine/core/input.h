@@ -18,9 +18,13 @@ namespace eng {
 enum class Key {
     None, Escape, Menu, Return, Backspace, Delete, Tab, Space,
     Left, Right, Up, Down, Home, End, F10,
+    BackTab,  // Shift+Tab: focus moves backwards
+    Digit1, Digit2, Digit3, Digit4,  // the number row's (and keypad's) 1 to 4
+    F11,      // fullscreen on and off
 };
 
-// "Escape", "Menu", "Return", ... (case-insensitive); Key::None when unknown.
+// "Escape", "Menu", "Return", ... (case-insensitive); also "Enter", "Back",
+// "Shift+Tab" (BackTab) and "1" to "4"; Key::None when unknown.
 Key keyFromName(const std::string& name);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };

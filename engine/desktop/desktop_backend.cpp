@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "imgui.h"
 
 #include "engine/core/clipboard.h"
+#include "engine/core/cursor.h"
 #include "engine/core/log.h"
 #include "engine/desktop/sdl_input.h"
 #include "engine/res/resources.h"
@@ -43,12 +45,18 @@ bool DesktopBackend::open(int width, int height, const std::string& title, std::
     return open(o, error);
 }
 
-bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
+bool DesktopBackend::open(const WindowOptions& wanted, std::string* error) {
+    WindowOptions o = wanted;
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     if (window_) return fail("the window is already open");
+    // No display at all: said in one line, before a video driver that looks
+    // for one (Wayland's) prints complaints of its own.
+    const char* askedDriver = SDL_getenv("SDL_VIDEODRIVER");
+    if (!(askedDriver && *askedDriver) && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        return fail("cannot open a window: no display found");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL cannot start video: ") + SDL_GetError());
     sdlStarted_ = true;
     // Without a display SDL falls back to a driver that shows nothing; a
@@ -60,6 +68,13 @@ bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         sdlStarted_ = false;
         return fail("cannot open a window: no display found");
+    }
+
+    // A window stored on a larger screen than this one fits on this one.
+    SDL_Rect usable;
+    if (o.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        o.width = std::min(o.width, usable.w);
+        o.height = std::min(o.height, usable.h);
     }
 
     struct Attempt { bool gles; int samples; bool probe; };
@@ -76,6 +91,8 @@ bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (o.maximized) flags |= SDL_WINDOW_MAXIMIZED;
     for (const auto& a : attempts) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -132,6 +149,12 @@ bool DesktopBackend::open(const WindowOptions& o, std::string* error) {
     paused_ = false;
     impl_->pending.clear();
     SDL_StartTextInput();
+    iconSet_ = false;
+    if (!o.iconPath.empty()) setIcon(o.iconPath);
+    handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    normalW_ = o.width;
+    normalH_ = o.height;
+    handShown_ = false;
     updateSize();
     Clipboard::setPlatformSink([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     return true;
@@ -147,6 +170,8 @@ void DesktopBackend::close() {
     }
     guiContext_ = nullptr;
     Resources::setUploader(nullptr);  // its textures die with the context
+    if (handCursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(handCursor_));
+    handCursor_ = nullptr;
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     SDL_DestroyWindow(win(window_));
     window_ = nullptr;
@@ -176,6 +201,10 @@ void DesktopBackend::updateSize() {
         dh = wh;
     }
     size_ = {static_cast<float>(dw), static_cast<float>(dh)};
+    if (!(SDL_GetWindowFlags(win(window_)) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) && ww > 0 && wh > 0) {
+        normalW_ = ww;
+        normalH_ = wh;
+    }
     impl_->feeder.setPixelScale({ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f,
                                  wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f});
 }
@@ -185,6 +214,66 @@ void DesktopBackend::setWindowSize(int width, int height) {
 }
 
 Vec2 DesktopBackend::screenSize() const { return size_; }
+
+WindowState DesktopBackend::windowState() const {
+    WindowState s;
+    if (!window_) return s;
+    SDL_GetWindowSize(win(window_), &s.width, &s.height);
+    SDL_GL_GetDrawableSize(win(window_), &s.drawableWidth, &s.drawableHeight);
+    Uint32 f = SDL_GetWindowFlags(win(window_));
+    s.fullscreen = (f & SDL_WINDOW_FULLSCREEN) != 0;
+    s.maximized = (f & SDL_WINDOW_MAXIMIZED) != 0;
+    s.title = SDL_GetWindowTitle(win(window_));
+    s.icon = iconSet_;
+    return s;
+}
+
+void DesktopBackend::resizeWindow(int width, int height) {
+    if (!window_) return;
+    Uint32 f = SDL_GetWindowFlags(win(window_));
+    if (f & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(win(window_), 0);
+    if (f & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(win(window_));
+    SDL_SetWindowSize(win(window_), width, height);
+    updateSize();
+    Application::get().requestRedraw();
+}
+
+void DesktopBackend::setFullscreen(bool on) {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Back from fullscreen, a window that was not maximised gets its normal
+    // size again (without a window manager, or when it opened fullscreen,
+    // nothing else would give it back).
+    if (!on && !(SDL_GetWindowFlags(win(window_)) & SDL_WINDOW_MAXIMIZED) && normalW_ > 0)
+        SDL_SetWindowSize(win(window_), normalW_, normalH_);
+    updateSize();
+    Application::get().requestRedraw();
+}
+
+void DesktopBackend::maximizeWindow() {
+    if (!window_) return;
+    SDL_MaximizeWindow(win(window_));
+    updateSize();
+    Application::get().requestRedraw();
+}
+
+void DesktopBackend::setIcon(const std::string& path) {
+    TextureRef t = Resources::loadTexture(path);
+    if (!t || !t->ensurePixels() || t->rgba.empty()) return;  // the loader logged why
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(t->rgba.data(), t->width, t->height, 32, t->width * 4,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(win(window_), icon);  // SDL copies the pixels
+    SDL_FreeSurface(icon);
+    iconSet_ = true;
+}
+
+void DesktopBackend::updateCursor() {
+    bool hand = PointerCursor::handWanted();
+    if (hand == handShown_ || !handCursor_) return;
+    handShown_ = hand;
+    SDL_SetCursor(hand ? static_cast<SDL_Cursor*>(handCursor_) : SDL_GetDefaultCursor());
+}
 
 void DesktopBackend::setUpGui() {
     ImGuiContext* ctx = ImGui::GetCurrentContext();
@@ -253,6 +342,7 @@ void DesktopBackend::presentFrame() {
     // Nothing new drawn: the window keeps the picture it shows (and the back
     // buffer, which screenshots read, still holds it).
     if (!Application::get().frameUnchanged()) SDL_GL_SwapWindow(win(window_));
+    updateCursor();
     double wait = pacer_.waitAfterFrame(nowSeconds());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }

@@ -16,7 +16,12 @@
 // resized window changes Screen::width()/height() in the next frame.
 //
 // Window events: closing the window sets quitRequested(); minimising sends
-// the application's pause (restoring: resume).
+// the application's pause (restoring: resume). The window can be resized,
+// maximised and made fullscreen (the display's own mode, no mode switch);
+// its title and icon are set at open.
+//
+// Pointer cursor: a hand while the last frame asked for one (PointerCursor,
+// engine/core/cursor.h), the arrow otherwise.
 //
 // ImGui: the GUI module owns the ImGui context. As soon as one exists, the
 // backend sets up ImGui's SDL2 and OpenGL3 backends for this window (once per
@@ -42,6 +47,10 @@ struct WindowOptions {
     bool vsync = true;
     double maxFps = 60;   // 0: no cap
     bool hidden = false;  // no window on screen (tests)
+    bool fullscreen = false;
+    bool maximized = false;
+    std::string iconPath;  // an asset picture ("GUI/icon"); empty: the system's
+    bool fitToDisplay = false;  // shrink the size to the display's usable area (a stored size)
 };
 
 class DesktopBackend : public Backend {
@@ -80,11 +89,19 @@ public:
     static bool isSoftwareRenderer(const std::string& glRenderer);
     void setWindowSize(int width, int height);  // as if the user resized it
 
+    // --- the window
+    WindowState windowState() const override;
+    void resizeWindow(int width, int height) override;
+    void setFullscreen(bool on) override;
+    void maximizeWindow() override;
+
     struct Impl;
 
 private:
     void setUpGui();
     void updateSize();
+    void setIcon(const std::string& path);
+    void updateCursor();
 
     std::unique_ptr<Impl> impl_;
     void* window_ = nullptr;   // SDL_Window*
@@ -99,6 +116,10 @@ private:
     double lastFrameStart_ = -1;
     void* guiContext_ = nullptr;  // ImGui context the ImGui backends were set up for
     bool sdlStarted_ = false;
+    int normalW_ = 0, normalH_ = 0;  // the size as a normal window (neither maximised nor fullscreen)
+    void* handCursor_ = nullptr;  // SDL_Cursor*
+    bool handShown_ = false;
+    bool iconSet_ = false;
 };
 
 }  // namespace eng

@@ -2,7 +2,7 @@
 
 namespace eng {
 
-Key keyFromSdl(SDL_Keycode k) {
+Key keyFromSdl(SDL_Keycode k, Uint16 mod) {
     switch (k) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return Key::Escape;
@@ -14,7 +14,16 @@ Key keyFromSdl(SDL_Keycode k) {
         case SDLK_KP_ENTER: return Key::Return;
         case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_DELETE: return Key::Delete;
-        case SDLK_TAB: return Key::Tab;
+        case SDLK_TAB: return (mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
+        case SDLK_1:
+        case SDLK_KP_1: return Key::Digit1;
+        case SDLK_2:
+        case SDLK_KP_2: return Key::Digit2;
+        case SDLK_3:
+        case SDLK_KP_3: return Key::Digit3;
+        case SDLK_4:
+        case SDLK_KP_4: return Key::Digit4;
+        case SDLK_F11: return Key::F11;
         case SDLK_SPACE: return Key::Space;
         case SDLK_LEFT: return Key::Left;
         case SDLK_RIGHT: return Key::Right;
@@ -29,7 +38,7 @@ Key keyFromSdl(SDL_Keycode k) {
 namespace {
 bool repeats(Key k) {
     return k == Key::Backspace || k == Key::Delete || k == Key::Left || k == Key::Right || k == Key::Up ||
-           k == Key::Down;
+           k == Key::Down || k == Key::Tab || k == Key::BackTab;
 }
 }  // namespace
 
@@ -50,14 +59,21 @@ SdlInputFeeder::Result SdlInputFeeder::feed(const SDL_Event& e, bool nextIsMotio
             Input::feedPointerMove(toPixels(e.motion.x, e.motion.y));
             return Result::Used;
         case SDL_KEYDOWN: {
-            Key k = keyFromSdl(e.key.keysym.sym);
+            Key k = keyFromSdl(e.key.keysym.sym, e.key.keysym.mod);
             if (k == Key::None || (e.key.repeat && !repeats(k))) return Result::Ignored;
             Input::feedKeyDown(k);
             return Result::Used;
         }
         case SDL_KEYUP: {
-            Key k = keyFromSdl(e.key.keysym.sym);
+            Key k = keyFromSdl(e.key.keysym.sym, e.key.keysym.mod);
             if (k == Key::None) return Result::Ignored;
+            if (k == Key::Tab || k == Key::BackTab) {
+                // Shift may have been let go before Tab (or pressed after it):
+                // whichever of the two went down comes up.
+                for (Key t : {Key::Tab, Key::BackTab})
+                    if (Input::key(t)) Input::feedKeyUp(t);
+                return Result::Used;
+            }
             Input::feedKeyUp(k);
             return Result::Used;
         }

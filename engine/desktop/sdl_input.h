@@ -4,9 +4,11 @@
 // - The left mouse button is the first finger; positions are converted from
 //   window points to physical (drawable) pixels.
 // - Keys: Escape and Android's back key -> Escape; the Menu/Application key
-//   and F10 -> Menu; Return (and keypad Enter), Backspace, Delete, Tab, Space,
-//   arrows, Home, End. Auto-repeat is passed on only for the editing keys
-//   (Backspace, Delete, arrows), so one long press of Escape is one back.
+//   and F10 -> Menu; Return (and keypad Enter), Backspace, Delete, Tab
+//   (Shift+Tab -> BackTab), Space, arrows, Home, End, 1 to 4 (number row and
+//   keypad), F11. Auto-repeat is passed on only for the editing and focus
+//   keys (Backspace, Delete, arrows, Tab), so one long press of Escape is one
+//   back and a held Space throws once.
 // - Text input events become typed text.
 // - Consecutive pointer motions are merged into the last one, so a fast drag
 //   costs one GUI pass per frame instead of one per motion event.
@@ -21,7 +23,8 @@
 namespace eng {
 
 // Key of the engine for an SDL key, Key::None when the game does not use it.
-Key keyFromSdl(SDL_Keycode key);
+// `mod` is the event's modifier state (Shift turns Tab into BackTab).
+Key keyFromSdl(SDL_Keycode key, Uint16 mod = KMOD_NONE);
 
 class SdlInputFeeder {
 public:

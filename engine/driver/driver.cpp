@@ -1,6 +1,8 @@
 #include "engine/driver/driver.h"
 
+#include <chrono>
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <sstream>
 #include <string_view>
@@ -8,6 +10,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/clipboard.h"
+#include "engine/core/cursor.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
@@ -208,6 +211,18 @@ Json buildState(const DriverHooks& hooks, bool drain) {
         s["opened"] = std::move(opened);
     }
     s["clipboard"] = Clipboard::last();
+    if (Backend* b = Application::get().backend()) {
+        WindowState w = b->windowState();
+        s["window"] = Json{{"width", w.width},           {"height", w.height},
+                           {"drawableWidth", w.drawableWidth}, {"drawableHeight", w.drawableHeight},
+                           {"fullscreen", w.fullscreen}, {"maximized", w.maximized},
+                           {"title", w.title},           {"icon", w.icon}};
+    }
+    s["cursor"] = PointerCursor::handWanted() ? "hand" : "arrow";
+    Json focus;  // null: no key focus shown
+    if (hooks.keyFocus)
+        if (auto f = hooks.keyFocus()) focus = buttonJson(*f);
+    s["keyFocus"] = std::move(focus);
     if (drain) {
         Json log = Json::array();
         for (const auto& e : Log::drain()) log.push_back(Json::array({logLevelName(e.level), e.text}));
@@ -603,6 +618,46 @@ std::string runScreenshot(const Request& r) {
     return replyLine(ok());
 }
 
+// A window change as the player makes it, then frames until the window has
+// taken it (a window manager answers in its own time; at most 2 s of real
+// time), so the next command sees the game laid out for the new size.
+std::string changeWindow(const std::function<void(Backend&)>& change,
+                         const std::function<bool(const WindowState&)>& done) {
+    Backend* b = Application::get().backend();
+    if (!b) return fail("no backend");
+    change(*b);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    do frame();
+    while (!done(b->windowState()) && std::chrono::steady_clock::now() < until);
+    frame();  // one more: what reads the screen size at the start of a frame has seen it too
+    Json j = ok();
+    WindowState w = b->windowState();
+    j["width"] = w.width;
+    j["height"] = w.height;
+    return replyLine(j);
+}
+
+std::string runResize(const Request& r) {
+    std::istringstream in(r.args);
+    std::string ws, hs, extra;
+    in >> ws >> hs;
+    long w, h;
+    if (!parseInt(ws, w, 64, 16384) || !parseInt(hs, h, 64, 16384) || (in >> extra))
+        return fail("usage: resize W H (window points, 64 to 16384)");
+    return changeWindow([&](Backend& b) { b.resizeWindow(static_cast<int>(w), static_cast<int>(h)); },
+                        [&](const WindowState& s) { return s.width == w && s.height == h; });
+}
+
+std::string runMaximize(const Request& r) {
+    if (!r.args.empty()) return fail("usage: maximize");
+    Backend* b = Application::get().backend();
+    WindowState before = b ? b->windowState() : WindowState{};
+    // Maximised, and (unless it already filled the screen) the size has followed.
+    return changeWindow([](Backend& b) { b.maximizeWindow(); }, [before](const WindowState& s) {
+        return s.maximized && (before.maximized || s.width != before.width || s.height != before.height);
+    });
+}
+
 // pause and resume: what the game hears when the app goes to and comes back from the background.
 std::string runPause(const Request& r) {
     if (!r.args.empty()) return fail("usage: " + r.name);
@@ -624,6 +679,7 @@ constexpr std::pair<const char*, Handler> kCommands[] = {
     {"type", runType},       {"state", runState},   {"object", runObject},   {"prefs", runPrefs},
     {"call", runCall},       {"set", runSet},       {"screenshot", runScreenshot},
     {"pause", runPause},     {"resume", runPause},  {"quit", runQuit},
+    {"resize", runResize},   {"maximize", runMaximize},
 };
 
 }  // namespace

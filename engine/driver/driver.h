@@ -58,6 +58,8 @@ struct DriverHooks {
     // Screen pixel where the object's centre appears through the camera that renders it.
     std::function<bool(GameObject*, Vec2&)> locate;
     std::function<bool(GameObject*, Color&)> color;
+    // The control that the keys' focus is on (menus), if one is shown.
+    std::function<std::optional<DriverButton>()> keyFocus;
 };
 
 class Driver {

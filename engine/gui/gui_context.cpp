@@ -180,6 +180,7 @@ void beginPass(GuiPass pass) {
     depth = 0;
     if (pass == GuiPass::PointerDown) c.candidates.clear();
     if (pass == GuiPass::Repaint) c.keyboardSeen = false;
+    focusBeginPass(pass);
     layoutBeginPass();
 }
 
@@ -202,6 +203,7 @@ void endFrame() {
         c.keyboardName.clear();
     }
     if (c.hasPendingFocus && ++c.pendingAge > 1) c.hasPendingFocus = false;
+    focusEndFrame();
     // Swapped, not moved: both lists keep their room for the next frames.
     std::swap(c.lastButtons, c.buttons);
     std::swap(c.lastClicks, c.clicks);
@@ -221,6 +223,7 @@ void recordButton(const Content& content, const Style& style, const Rect& phys, 
     if (content.text.empty() && content.image) b.image = content.image->path;
     b.rect = phys;
     b.enabled = on;
+    focusRecord(b);
     c.buttons.push_back(std::move(b));
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/application.h"
+#include "engine/core/cursor.h"
 #include "engine/core/input.h"
 #include "engine/gui/internal.h"
 #include "engine/gui/skin.h"
@@ -34,11 +35,14 @@ Press pressControl(const Rect& rect, Kind kind) {
     Context& c = ctx();
     Press p;
     p.id = nextControlId();
+    c.lastPressId = p.id;
     registerName(p.id);
     p.phys = toPhysical(rect);
     bool over = pointerOver(p.phys);
     offerPress(p.id, kind, p.phys);
     if (c.pass == GuiPass::PointerUp && c.hot == p.id && gui::enabled && over) p.clicked = true;
+    // Enter or Space on the control that the key focus is on (key_focus.h).
+    if (c.pass == GuiPass::KeyDown && c.keyClickId == p.id && gui::enabled) p.clicked = true;
     p.held = c.hot == p.id && over && gui::enabled;
     return p;
 }
@@ -46,6 +50,13 @@ Press pressControl(const Rect& rect, Kind kind) {
 }  // namespace detail
 
 namespace {
+// The pointer rests on this enabled control (the cursor becomes a hand;
+// headless too, so the driver can see it).
+bool pointsAt(const Rect& phys, std::uint32_t id) {
+    const Context& c = ctx();
+    return gui::enabled && (c.hot == 0 || c.hot == id) && pointerOver(phys);
+}
+
 bool hoverable(const Rect& phys, std::uint32_t id) {
     const Context& c = ctx();
     if (Application::get().headless()) return false;
@@ -58,6 +69,7 @@ void drawControl(const Style& s, const Rect& rect, const Content& content, const
     DrawState st;
     st.active = p.held;
     st.hover = !p.held && hoverable(p.phys, p.id);
+    if (pointsAt(p.phys, p.id)) PointerCursor::wantHand();
     st.on = on;
     st.focused = focused;
     drawStyle(s, rect, content, st);
@@ -143,8 +155,10 @@ std::string detail::editField(const Rect& rect, const std::string& text, int max
             shown.clear();
             for (size_t i = 0, n = utf8Count(out); i < n; ++i) shown += m;
         }
+        // Without its text the field has no place for the cursor either: the
+        // label that shows the text draws it after the text (UILabel::caret).
         if (!drawText) shown.clear();
-        if (focused) shown += "|";
+        else if (focused) shown += "|";
         // A single line longer than the field shows its end, where typing goes.
         Style look = s;
         if (!multiline) {
@@ -160,6 +174,7 @@ std::string detail::editField(const Rect& rect, const std::string& text, int max
         st.focused = focused;
         st.hover = hoverable(phys, id);
         drawStyle(look, rect, {}, st, &shown);
+        focusRecordField(id, s, phys);
     }
     return out;
 }
@@ -201,10 +216,16 @@ float sliderBehaviour(const Rect& rect, float value, float a, float b, const Sty
         t = std::clamp((centre - start) / travel, 0.0f, 1.0f);
         out = a + t * range;
     }
+    // Left or Right on the focused slider: a tenth of its range (key_focus.h).
+    if (c.pass == GuiPass::KeyDown && c.keyStep != 0 && c.focusId == id && gui::enabled) {
+        t = std::clamp(t + 0.1f * static_cast<float>(c.keyStep), 0.0f, 1.0f);
+        out = a + t * range;
+    }
     if (repaint()) {
         DrawState ts;
         ts.hover = hoverable(phys, id);
         drawStyle(track, rect, {}, ts);
+        focusRecordSlider(id, track, phys);
         DrawState hs;
         hs.active = c.hot == id;
         drawStyle(thumb, thumbRect(t), {}, hs);

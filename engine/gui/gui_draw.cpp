@@ -14,6 +14,7 @@
 
 #include "engine/core/application.h"
 #include "engine/gui/font_atlas.h"
+#include "engine/gui/text_stand_ins.h"
 #include "engine/gui/internal.h"
 #include "engine/gui/skin.h"
 
@@ -127,6 +128,7 @@ const std::vector<TextLine>& keptLayout(const std::string& text, float fontSize,
 }
 }  // namespace
 
+// The lines index into `text` as given (callers cut it by them): no stand-ins here.
 std::vector<TextLine> layoutText(const std::string& text, float fontSize, bool bold, float wrapWidth) {
     needGlyphs(text);
     ImFont* f = pickFont(fontSize, bold);
@@ -176,9 +178,10 @@ std::vector<TextLine> layoutTextNow(const std::string& text, float fontSize, flo
 }
 }  // namespace
 
-Vec2 measureText(const std::string& text, float fontSize, bool bold, float wrapWidth) {
-    if (text.empty()) return {0, 0};
-    needGlyphs(text);
+Vec2 measureText(const std::string& given, float fontSize, bool bold, float wrapWidth) {
+    if (given.empty()) return {0, 0};
+    needGlyphs(given);
+    const std::string& text = withStandIns(given);
     const auto& lines = keptLayout(text, fontSize, bold, wrapWidth, pickFont(fontSize, bold));
     float w = 0;
     for (const auto& l : lines) w = std::max(w, l.width);
@@ -233,9 +236,11 @@ void nineSlicePhys(const Rect& r, const TextureRef& tex, const Edges& b, float s
                       vs[j + 1]);
 }
 
-void textPhys(const Rect& r, const std::string& text, float size, bool bold, Anchor align, bool wrap, Color c) {
-    if (!repaint() || text.empty() || c.a <= 0 || size <= 0) return;
-    needGlyphs(text);
+void textPhys(const Rect& r, const std::string& given, float size, bool bold, Anchor align, bool wrap, Color c) {
+    if (!repaint() || given.empty() || c.a <= 0 || size <= 0) return;
+    needGlyphs(given);
+    // Emoji and characters no face has: drawn as stand-ins, never as U+FFFD.
+    const std::string& text = withStandIns(given);
     ImFont* f = pickFont(size, bold);
     // Undrawn, the atlas still grows by the texts and sizes on screen, as drawn.
     if (!ctx().drawing) return;
@@ -355,9 +360,10 @@ void emitDrawLists(bool atlasUploaded) {
                 break;
             case DrawCmd::Type::Image: {
                 unsigned handle = Resources::gpuHandle(*d.texture);
+                const float su = d.texture->uvScaleX, sv = d.texture->uvScaleY;
                 if (handle || headless)
                     dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(handle)), a, b,
-                                 {d.u0, d.v0}, {d.u1, d.v1}, col(d.color));
+                                 {d.u0 * su, d.v0 * sv}, {d.u1 * su, d.v1 * sv}, col(d.color));
                 break;
             }
             case DrawCmd::Type::Text:

@@ -56,6 +56,18 @@ struct Candidate {
     std::string name;
 };
 
+// A button or toggle as the key focus sees it (recorded in the Repaint pass).
+struct Focusable {
+    std::uint32_t id = 0;
+    int layer = 0;
+    int componentDepth = 0;  // the drawing component's guiDepth
+    int depth = 0;           // gui::depth within it
+    RecordedButton button;
+    bool field = false;  // a text field: the focus gives it the keyboard
+    bool slider = false; // a slider: Left and Right move its value
+    std::string name;    // a text field's control name
+};
+
 struct TextLine {
     std::size_t begin = 0, end = 0;
     float width = 0;
@@ -98,6 +110,18 @@ struct Context {
     std::string pendingFocus;
     bool hasPendingFocus = false;
     int pendingAge = 0;
+    // key focus (key_focus.h): the focused control, the one a key press
+    // clicks in this pass, the frame the game held the keys, and the
+    // focusable controls of this and the last frame
+    std::uint32_t focusId = 0;
+    RecordedButton focused;
+    std::uint32_t keyClickId = 0;
+    int keyStep = 0;  // -1 or +1: Left or Right on the focused slider in this pass
+    long focusHeldFrame = -1;
+    bool keysLead = false;   // the player moves by keys (until the next pointer press)
+    bool focusAuto = false;  // the focus was put on a new screen's first control, not moved there
+    std::uint32_t lastPressId = 0;  // the control pressControl ran for last
+    std::vector<Focusable> focusables, lastFocusables;
     // a press inside a scroll view, which becomes a drag once it moves
     std::uint32_t scrollPress = 0;
     Vec2 scrollPressAt;
@@ -140,8 +164,8 @@ struct Press {
     bool held = false;  // pressed on it and the pointer is over it
 };
 Press pressControl(const Rect& rect, Kind kind);
-// A text field: focus by press, typing, drawing (without its text when
-// drawText is false: a label elsewhere shows it).
+// A text field: focus by press, typing, drawing (without its text and its
+// cursor when drawText is false: a label elsewhere shows both).
 std::string editField(const Rect& rect, const std::string& text, int maxLength, const Style& style,
                       bool multiline, const char32_t* mask, bool drawText = true);
 
@@ -173,6 +197,13 @@ void recordButton(const Content& content, const Style& style, const Rect& phys, 
 // A button (or toggle) that took a click in this frame.
 void recordClick(const Content& content, const Style& style, const Rect& phys);
 void recordLabel(const std::string& text, const Style& style, const Rect& phys);
+
+// --- key focus (key_focus.cpp)
+void focusBeginPass(GuiPass pass);  // moves the focus or arms a key click
+void focusRecord(const RecordedButton& button);
+void focusRecordField(std::uint32_t id, const Style& style, const Rect& phys);  // Repaint: a text field drawn
+void focusRecordSlider(std::uint32_t id, const Style& style, const Rect& phys);  // Repaint: a slider drawn  // Repaint: a focusable control drawn
+void focusEndFrame();
 
 // --- layout hooks (gui_layout.cpp)
 void layoutBeginFrame();

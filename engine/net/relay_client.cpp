@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -23,6 +24,10 @@ bool RelayClient::connect(const std::string& host, std::uint16_t port, const std
                           const std::string& displayName) {
     if (state() != RelayState::Disconnected || host_ != nullptr) return false;
     if (!open(host, port)) return false;
+    node_ = Node{host, port};
+    origin_.reset();
+    nextOther_ = 0;
+    limitAttempt();
     beginConnecting(version, displayName);
     discardEvents();
     return true;
@@ -40,11 +45,65 @@ void RelayClient::follow(const wire::Redirect& redirect) {
         return;
     }
     close();  // the old node forgets this client at once
-    if (!open(redirect.address.substr(0, colon), static_cast<std::uint16_t>(port))) {
-        endSession(RelayDisconnectCause::ConnectFailed, 0, true);
+    origin_ = node_;
+    followed_ = redirect;
+    node_ = Node{redirect.address.substr(0, colon), static_cast<std::uint16_t>(port)};
+    if (!open(node_.host, node_.port)) {
+        if (!backFromRedirect()) endSession(RelayDisconnectCause::ConnectFailed, 0, true);
         return;
     }
+    enet_peer_timeout(peer_, 0, kRedirectTimeoutMs, kRedirectTimeoutMs);
     joinAfterWelcome(redirect.room, redirect.orRandom);
+}
+
+void RelayClient::setOtherNodes(const std::vector<std::string>& nodes) {
+    others_.clear();
+    for (const std::string& n : nodes) {
+        std::size_t colon = n.rfind(':');
+        unsigned long port = colon == std::string::npos ? 0 : std::strtoul(n.c_str() + colon + 1, nullptr, 10);
+        if (colon == 0 || port == 0 || port > 65535) {
+            Log::warning("Relay: ignoring the node address " + n);
+            continue;
+        }
+        others_.push_back(Node{n.substr(0, colon), static_cast<std::uint16_t>(port)});
+    }
+}
+
+void RelayClient::limitAttempt() {
+    // With nodes left to ask, one that is down costs only a short wait.
+    bool last = nextOther_ >= others_.size();
+    std::uint32_t ms = last ? connectTimeoutMs_ : std::min(connectTimeoutMs_, kRedirectTimeoutMs);
+    enet_peer_timeout(peer_, 0, ms, ms);
+}
+
+bool RelayClient::tryOtherNode() {
+    while (nextOther_ < others_.size()) {
+        Node next = others_[nextOther_++];
+        if (next.host == node_.host && next.port == node_.port) continue;
+        Log::warning("Relay: " + node_.host + ":" + std::to_string(node_.port) + " does not answer; trying " +
+                     next.host + ":" + std::to_string(next.port));
+        close();
+        node_ = next;
+        if (!open(next.host, next.port)) continue;
+        limitAttempt();
+        return true;
+    }
+    return false;
+}
+
+bool RelayClient::backFromRedirect() {
+    if (!origin_ || state() == RelayState::InRoom) return false;
+    Node back = *origin_;
+    origin_.reset();
+    Log::warning("Relay: " + node_.host + ":" + std::to_string(node_.port) +
+                 " did not take this client; asking " + back.host + ":" + std::to_string(back.port) + " again");
+    close();
+    node_ = back;
+    if (!open(back.host, back.port)) return false;
+    // A random join is asked as one again there (the room it named is not
+    // on that node); a room by name is looked up again.
+    joinAfterWelcome(followed_.room, followed_.orRandom);
+    return true;
 }
 
 bool RelayClient::open(const std::string& host, std::uint16_t port) {
@@ -72,6 +131,7 @@ bool RelayClient::open(const std::string& host, std::uint16_t port) {
 
 void RelayClient::disconnect() {
     if (host_ == nullptr && state() == RelayState::Disconnected) return;
+    origin_.reset();
     // What still waits for the pace (a match's last move, say) leaves now.
     pacer_.flush([this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
     if (host_ != nullptr) enet_host_flush(host_);
@@ -169,6 +229,8 @@ void RelayClient::poll() {
                     pacer_.reset();
                     enet_host_destroy(host_);
                     host_ = nullptr;
+                    if (backFromRedirect()) break;
+                    if (!wasUp && state() == RelayState::Connecting && tryOtherNode()) break;
                     if (!wasUp)
                         endSession(RelayDisconnectCause::ConnectFailed, 0, true);
                     else if (code != 0)
@@ -184,13 +246,14 @@ void RelayClient::poll() {
             Log::warning("Relay: the server has not answered for " + std::to_string(kRelayLinkTimeoutMs / 1000) +
                          " s; connection lost");
             close();
-            endSession(RelayDisconnectCause::Lost, 0, false);
+            if (!backFromRedirect()) endSession(RelayDisconnectCause::Lost, 0, false);
         }
         if (host_ != nullptr)
             pacer_.drain(std::chrono::steady_clock::now(),
                          [this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
         heartbeat();
     }
+    if (origin_ && state() == RelayState::InRoom) origin_.reset();  // the redirect has been followed
     deliver();
     // Requests made by the handlers leave now rather than next frame.
     if (host_ != nullptr) enet_host_flush(host_);

@@ -203,6 +203,7 @@ const char* disconnectReasonName(std::uint32_t reason) {
         case DisconnectReason::Flooding: return "too many messages";
         case DisconnectReason::SlowReader: return "too slow to receive";
         case DisconnectReason::BadVersion: return "version refused";
+        case DisconnectReason::TooManyFromAddress: return "too many connections from this address";
     }
     return "unknown";
 }

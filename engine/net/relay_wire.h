@@ -61,6 +61,7 @@ enum class DisconnectReason : std::uint32_t {
     Flooding = 5,     // kept sending well over its message rate
     SlowReader = 6,   // did not take its messages; its queue hit the cap
     BadVersion = 7,   // version string refused (too long, or too many versions in use)
+    TooManyFromAddress = 8,  // its IP address already has as many clients as one may
 };
 const char* disconnectReasonName(std::uint32_t reason);
 

@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -23,6 +27,32 @@ constexpr int kSchemaVersion = 1;
 constexpr std::uintmax_t kMinStoreBytes = 512;
 
 const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Flushes a file (or a folder, so that a rename in it lasts) to the disk.
+bool syncPath(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string folderOf(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? "." : parent.string();
+}
+
+// Moves `from` over `to` and makes the rename last.
+bool renameDurably(const std::string& from, const std::string& to, std::string& reason) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) {
+        reason = "cannot rename " + from + ": " + ec.message();
+        return false;
+    }
+    syncPath(folderOf(to));
+    return true;
+}
 
 PrefFile::OpenResult resultFor(int code) {
     switch (code & 0xff) {
@@ -43,11 +73,22 @@ PrefFile::OpenResult resultFor(int code) {
     }
 }
 
+// What the system said beneath SQLite's "disk I/O error", where it tells
+// more: a write past a file-size limit is no room to write, as a full disk.
+std::string systemCause(sqlite3* db) {
+    switch (db ? sqlite3_system_errno(db) : 0) {
+        case EFBIG: return " (no room: the file-size limit is reached)";
+        case ENOSPC: return " (no room: the disk is full)";
+        case EDQUOT: return " (no room: the disk quota is used up)";
+        default: return "";
+    }
+}
+
 std::string describe(sqlite3* db, int code) {
     std::string text = sqlite3_errstr(code);
     const char* msg = db ? sqlite3_errmsg(db) : nullptr;
     if (msg && text != msg) text += std::string(": ") + msg;
-    return text;
+    return text + systemCause(db);
 }
 
 // Runs a statement that yields one row of one column (pragmas, counts).
@@ -283,9 +324,10 @@ bool PrefFile::exec(const char* sql, std::string& reason) {
     if (code == SQLITE_OK) return true;
     reason = sqlite3_errstr(code);
     if (msg) {
-        reason += std::string(": ") + msg;
+        if (reason != msg) reason += std::string(": ") + msg;
         sqlite3_free(msg);
     }
+    reason += systemCause(db_);
     return false;
 }
 
@@ -320,6 +362,34 @@ void PrefFile::close() {
     finalizeWriters();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+bool PrefFile::copyTo(const std::string& target, std::string& reason) {
+    if (!db_) {
+        reason = "the store is not open";
+        return false;
+    }
+    const std::string tmp = target + ".tmp";
+    std::error_code ec;
+    fs::remove(tmp, ec);  // VACUUM INTO wants a new file
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, tmp.c_str(), -1, SQLITE_TRANSIENT);
+        code = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (code != SQLITE_DONE) {
+        reason = describe(db_, code);
+        fs::remove(tmp, ec);
+        return false;
+    }
+    if (!syncPath(tmp)) {
+        reason = "cannot flush " + tmp;
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return renameDurably(tmp, target, reason);
 }
 
 bool PrefFile::write(const PrefMap& saved, const PrefMap& current, std::string& reason) {
@@ -409,6 +479,20 @@ bool readStored(const std::string& path, PrefMap& loaded, std::string& reason,
         loaded.clear();
     }
     return false;
+}
+
+bool restoreCopy(const std::string& copy, const std::string& path, std::string& reason) {
+    const std::string tmp = path + ".restoring";
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    if (!fs::copy_file(copy, tmp, ec) || !syncPath(tmp)) {
+        reason = "cannot copy " + copy + (ec ? ": " + ec.message() : std::string());
+        fs::remove(tmp, ec);
+        return false;
+    }
+    // Journal files of the store it replaces would be replayed into it.
+    for (const char* suffix : kCompanions) fs::remove(path + suffix, ec);
+    return renameDurably(tmp, path, reason);
 }
 
 std::string setAside(const std::string& path, std::string& reason) {

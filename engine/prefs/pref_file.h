@@ -53,6 +53,10 @@ public:
     bool write(const PrefMap& saved, const PrefMap& current, std::string& reason);
     // How long a write waits for a lock (a retry after a failed write waits none).
     void setLockWait(int ms);
+    // Writes a whole copy of the open store to `target`: first into
+    // "<target>.tmp", flushed to the disk, then renamed over `target`, so
+    // that `target` is always either the previous copy or the new one.
+    bool copyTo(const std::string& target, std::string& reason);
 
 private:
     OpenResult checkAndLoad(PrefMap& loaded, std::string& reason, std::vector<std::string>* leftOut);
@@ -71,6 +75,10 @@ private:
 // read; a file that is not our store is never read.
 bool readStored(const std::string& path, PrefMap& loaded, std::string& reason,
                 std::vector<std::string>* leftOut = nullptr);
+
+// Puts the bytes of the copy at `copy` in place of the store at `path` (through
+// a temporary file and a rename, with no journal files left beside it).
+bool restoreCopy(const std::string& copy, const std::string& path, std::string& reason);
 
 // Renames the store file at `path` and its journal companions to the first
 // free "<path>.damaged-<n>". Returns the new path, or "" (with `reason`) when

@@ -1,5 +1,6 @@
 #include "engine/prefs/preferences.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -27,7 +28,31 @@ struct State {
     // A failure to write has been reported; the next ones are not, until a
     // save succeeds.
     bool writeTroubleSaid = false;
+    // A failure to keep the last good copy has been reported (once a run).
+    bool copyTroubleSaid = false;
+    // A save since the last copy that the copy does not hold yet.
+    bool copyPending = false;
+    std::chrono::steady_clock::time_point lastCopy{};
 };
+
+// A copy costs about ten times a save (a whole new file, flushed): saves in
+// quick succession (a slider being dragged) are copied together, at the
+// first save after this interval or at close.
+constexpr auto kCopyInterval = std::chrono::seconds(2);
+
+std::string copyPath(const State& s) { return s.path + Preferences::kGoodCopySuffix; }
+
+// After a save (or an open without a copy yet): the store as it is now
+// becomes the last good copy. A copy that cannot be written costs nothing
+// but the copy; it is said once.
+void keepCopy(State& s) {
+    std::string reason;
+    s.copyPending = false;
+    s.lastCopy = std::chrono::steady_clock::now();
+    if (s.file.copyTo(copyPath(s), reason) || s.copyTroubleSaid) return;
+    s.copyTroubleSaid = true;
+    Log::warning("Preferences: cannot keep a copy of the store in " + copyPath(s) + " (" + reason + ")");
+}
 
 State& state() {
     static State s;
@@ -85,8 +110,9 @@ bool awaitFile(State& s, const char* why, const std::string& reason) {
     return false;
 }
 
-// Opens the file; a damaged one is set aside once and a new store created;
-// a locked or unwritable one is read and never moved.
+// Opens the file. A damaged one is set aside, and its last good copy (or,
+// without one, an empty store) takes its place: said once. A locked or
+// unwritable one is read and never moved.
 bool openFile(State& s) {
     std::string reason;
     PrefMap loaded;
@@ -102,15 +128,38 @@ bool openFile(State& s) {
                        "); settings are kept in memory only");
             return false;
         }
-        Log::error("Preferences: the store " + s.path + " is unreadable (" + reason +
-                   "); it was set aside as " + aside + " and an empty store is used");
-        result = s.file.open(s.path, loaded, reason, PrefFile::kLockWaitMs, &leftOut);
+        std::string said = "Preferences: the store " + s.path + " is unreadable (" + reason +
+                           "); it was set aside as " + aside;
+        std::error_code ec;
+        std::string copyReason;
+        bool restored = fs::is_regular_file(copyPath(s), ec) &&
+                        prefs_detail::restoreCopy(copyPath(s), s.path, copyReason);
+        if (restored) {
+            result = s.file.open(s.path, loaded, reason, PrefFile::kLockWaitMs, &leftOut);
+            if (result == PrefFile::OpenResult::Damaged) {
+                // The copy is no better: it goes, and the start is a new one.
+                restored = false;
+                fs::remove(s.path, ec);
+                fs::remove(copyPath(s), ec);
+                copyReason = "it is unreadable too";
+            }
+        }
+        if (restored) {
+            said += " and its last good copy is used";
+        } else {
+            said += " and an empty store is used";
+            if (!copyReason.empty()) said += " (the last good copy could not be used: " + copyReason + ")";
+            result = s.file.open(s.path, loaded, reason, PrefFile::kLockWaitMs, &leftOut);
+        }
+        Log::error(said);
     }
     if (result == PrefFile::OpenResult::Locked) return awaitFile(s, "is locked by another program", reason);
     if (result != PrefFile::OpenResult::Ok) return awaitFile(s, "cannot be written", reason);
     reportLeftOut(s, leftOut);
     s.saved = loaded;
     s.current = std::move(loaded);
+    std::error_code ec;
+    if (!fs::exists(copyPath(s), ec)) keepCopy(s);
     return true;
 }
 
@@ -156,9 +205,12 @@ bool Preferences::open(const std::string& dataDir) {
 
 void Preferences::close() {
     State& s = state();
+    if (s.file.isOpen() && s.copyPending) keepCopy(s);
     s.file.close();
     s.awaitingFile = false;
     s.writeTroubleSaid = false;
+    s.copyTroubleSaid = false;
+    s.copyPending = false;
     s.current.clear();
     s.saved.clear();
 }
@@ -219,6 +271,7 @@ bool Preferences::save() {
         if (!s.awaitingFile || !reopenFile(s)) return false;
     }
     std::string reason;
+    const bool changed = s.saved != s.current;
     if (!s.file.write(s.saved, s.current, reason)) {
         if (!s.writeTroubleSaid)
             Log::error("Preferences: saving to " + s.path + " failed (" + reason +
@@ -233,6 +286,10 @@ bool Preferences::save() {
         s.writeTroubleSaid = false;
     }
     s.saved = s.current;
+    if (changed) {
+        s.copyPending = true;
+        if (std::chrono::steady_clock::now() - s.lastCopy >= kCopyInterval) keepCopy(s);
+    }
     return true;
 }
 

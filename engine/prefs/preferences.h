@@ -9,17 +9,26 @@
 // process is killed in the middle of a save. close() without save() drops the
 // unsaved changes; the next open() sees the last saved state.
 //
+// After a save that changed something, the store is copied whole to
+// "prefs.sqlite.last-good" (written beside it, flushed, then renamed over
+// the previous copy: there is at most one, and it is always whole). Saves
+// within two seconds of the last copy are copied together at the next save
+// after that, or at close().
+//
 // Failures never stop the game; they are written to the engine log, once:
 // - a store file that is not ours or is damaged (not a database, a foreign
-//   schema, damaged pages, shorter than a database can be) is renamed to
+//   schema, damaged pages, shorter than a database can be, as a crash of
+//   the disk or the file system leaves it) is renamed to
 //   "prefs.sqlite.damaged-<n>" (with its journal files) and the game starts
-//   with an empty store;
+//   from the last good copy, or with an empty store when there is none or it
+//   is damaged too;
 // - a store that cannot be opened for writing (another program holds a lock
 //   that does not clear within a second, a read-only data folder, a full
 //   disk) is never moved: what it holds is read and used, changes wait in
 //   memory, and each save tries the file again, writing them on top of what
 //   the file holds by then as soon as it can;
-// - a folder that cannot be created leaves the store in memory for this run.
+// - a folder that cannot be created leaves the store in memory for this run;
+// - a copy that cannot be written leaves the previous copy (said once a run).
 // A float value that is not a finite number is refused by setFloat and left
 // out when read from the file.
 //
@@ -48,6 +57,8 @@ struct PrefEntry {
 class Preferences {
 public:
     static constexpr const char* kFileName = "prefs.sqlite";
+    // Appended to the store's path: the last good copy.
+    static constexpr const char* kGoodCopySuffix = ".last-good";
 
     // Opens (creating it and the folder when missing) the store in `dataDir`,
     // replacing whatever was open before (unsaved changes are dropped).

@@ -132,12 +132,17 @@ void main() {
     vec3 v = normalize(uCamPos - vWorld);
     vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
+    // The shadowing light's shadow, sampled once before the loop: inside it
+    // the sampling was compiled once per light, which doubled the software
+    // rasteriser's compile of this shader.
+    float shadowOfLight = 1.0;
+    if (uReceiveShadow == 1 && uShadowLight >= 0 && uShadowLight < uLightCount && uShadowLight < 2)
+        shadowOfLight = shadowFactor(max(dot(n, -uLightDir[uShadowLight]), 0.0));
     for (int i = 0; i < 2; ++i) {
         if (i >= uLightCount) break;
         vec3 l = -uLightDir[i];
         float ndl = max(dot(n, l), 0.0);
-        float sh = 1.0;
-        if (i == uShadowLight && uReceiveShadow == 1) sh = shadowFactor(ndl);
+        float sh = i == uShadowLight ? shadowOfLight : 1.0;
         light += uLightColor[i] * ndl * sh;
         if (ndl > 0.0) {
             vec3 h = normalize(l + v);

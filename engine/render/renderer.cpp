@@ -105,15 +105,47 @@ void uploadMipChain(const std::uint8_t* pixels, int w, int h, int channels, GLin
     }
 }
 
+int powerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+// A GUI picture (one level, filtered linearly, clamped) is stored on a
+// texture with power-of-two sides, its last column and row repeated into the
+// rest, and drawn from the share it fills (Texture::uvScale): every sample
+// then reads what the unpadded texture gives (the repeated texels are what
+// clamping reads there), and the software rasteriser, which compiles a GUI
+// program per kind of texture side, needs one for all GUI pictures and the
+// font atlas (a second one took about 25 ms of the first frame).
+void uploadGuiPicture(Texture& t) {
+    const int w = powerOfTwoAtLeast(t.width), h = powerOfTwoAtLeast(t.height);
+    t.uvScaleX = static_cast<float>(t.width) / static_cast<float>(w);
+    t.uvScaleY = static_cast<float>(t.height) / static_cast<float>(h);
+    if (w == t.width && h == t.height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+        return;
+    }
+    std::vector<std::uint8_t> padded(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = t.rgba.data() + static_cast<size_t>(std::min(y, t.height - 1)) * t.width * 4;
+        std::uint8_t* out = padded.data() + static_cast<size_t>(y) * w * 4;
+        std::memcpy(out, row, static_cast<size_t>(t.width) * 4);
+        for (int x = t.width; x < w; ++x) std::memcpy(out + x * 4, row + (t.width - 1) * 4, 4);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+}
+
 unsigned uploadTexture(Texture& t) {
     GLuint id = t.gpuHandle;
     if (!id) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t.mipmaps) {
+        t.uvScaleX = t.uvScaleY = 1;
         uploadMipChain(t.rgba.data(), t.width, t.height, 4, GL_RGBA8, GL_RGBA);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+        uploadGuiPicture(t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
@@ -316,6 +348,10 @@ struct Renderer::Gl {
         int w = 0, h = 0;
         bool complete = false;
         bool cacheTried = false;  // its first whole picture was looked up (or kept) between launches
+        // The key of a first whole picture drawn but not yet kept: it is read
+        // back after it was shown (next frame or quit), not before, so the
+        // first frame's present does not wait for the read-back.
+        std::uint64_t keepPending = 0;
         std::uint64_t signature = 0;
         // What the layer holds: each mesh's state and bounds, and the rest
         // (camera, lights) in one hash; a mesh that joins or leaves redraws
@@ -331,6 +367,7 @@ struct Renderer::Gl {
     // Partial frames: what the last frame showed apart from moving things,
     // and where those were on screen (per camera, in draw order).
     std::uint64_t lastBase = 0;
+    bool warmedUp = false;  // the GUI's programs compiled during a first picture
     std::vector<std::vector<PixelRect>> lastMoving;
     bool ensureLayer(StaticLayer& l, int w, int h);
     void dropLayer(StaticLayer& l);
@@ -491,8 +528,13 @@ void Renderer::beginFrame() {
     ensureGl();
 }
 
+namespace {
+void keepPendingLayers(Renderer::Gl& g, const std::string& dir);
+}
+
 void Renderer::shutdown() {
     if (gl_ && SDL_GL_GetCurrentContext() == gl_->context) {
+        keepPendingLayers(*gl_, cacheDir);  // a launch that quits after its first frame
         gl_->destroy();
         Resources::setUploader(nullptr);
     }
@@ -636,6 +678,7 @@ bool Renderer::Gl::ensureLayer(Gl::StaticLayer& l, int w, int h) {
     l.w = w;
     l.h = h;
     l.frameSignature = 0;
+    l.keepPending = 0;  // the picture waiting to be kept was of the old size
     l.held.clear();
     return l.complete;
 }
@@ -910,6 +953,16 @@ void keepLayer(const Renderer::Gl& g, const std::string& dir, std::uint64_t key,
     if (!out.commit()) Log::warning("Renderer: the first picture could not be kept in " + dir);
 }
 
+// The first pictures drawn in an earlier frame, read back into their files
+// before anything draws into the layers again.
+void keepPendingLayers(Renderer::Gl& g, const std::string& dir) {
+    for (auto& [cam, layer] : g.layers) {
+        if (!layer.keepPending) continue;
+        if (layer.complete && !dir.empty()) keepLayer(g, dir, layer.keepPending, layer);
+        layer.keepPending = 0;
+    }
+}
+
 // Static layers need a single-sampled screen (a multisampled one cannot
 // take their blit; GPUs draw the whole scene fast enough anyway).
 void planStaticLayers(Frame& f) {
@@ -1159,7 +1212,7 @@ void updateStaticLayer(Frame& f, size_t ci, Renderer::Gl::StaticLayer& layer, co
             LitPass lit{f.g, f.stats, f.g.lit};
             lit.begin(vp, camPos, lighting);
             lit.drawAll(f.renderers, f.bounds, holding, camPos);
-            if (keepable) keepLayer(f.g, dir, key, layer);
+            if (keepable) layer.keepPending = key;
         }
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1407,12 +1460,56 @@ void finishLayers(Frame& f) {
     g.lastBase = f.layered ? f.base : 0;
 }
 
+// The font atlas is sampled as every other GUI picture is (clamped at its
+// edges; ImGui leaves it repeating): one program serves both. Nothing is
+// drawn from the atlas's outermost texels, so the look is the same.
+// Asked of the texture itself each frame: a grown atlas is a new texture,
+// which may reuse the old one's name.
+void clampFontAtlas() {
+    const auto font = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(ImGui::GetIO().Fonts->TexID));
+    if (!font) return;
+    GLint bound = 0, wrap = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, font);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    if (wrap != GL_CLAMP_TO_EDGE) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+// The software rasteriser compiles its programs for each new combination of
+// shader and state when a draw first uses it, on the calling thread, and
+// rasterises on its own threads once a picture is flushed. The first frame
+// would compile the GUI's programs only after the layer's picture is done
+// (the copy to the screen waits for it): instead they are compiled while
+// it is rasterised, by drawing this frame's GUI once with every triangle
+// collapsed to a point (nothing reaches a pixel), before the copy.
+void warmUpGui() {
+    if (!ImGui::GetCurrentContext() || !ImGui::GetIO().BackendRendererUserData) return;
+    clampFontAtlas();
+    ImDrawData* dd = ImGui::GetDrawData();
+    if (!dd || !dd->Valid || dd->CmdListsCount == 0) return;
+    std::vector<ImDrawList*> lists;
+    for (int i = 0; i < dd->CmdListsCount; ++i) {
+        ImDrawList* l = dd->CmdLists[i]->CloneOutput();
+        for (ImDrawVert& v : l->VtxBuffer) v.pos = {0, 0};
+        lists.push_back(l);
+    }
+    ImDrawData points = *dd;
+    points.CmdLists = lists.data();
+    ImGui_ImplOpenGL3_RenderDrawData(&points);
+    for (ImDrawList* l : lists) IM_DELETE(l);
+}
+
 // The GUI on top of every camera. A partial frame draws it again only over
 // what was drawn anew, clipped to each rectangle in turn.
 void drawGui(const Frame& f) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, f.W, f.H);
     if (!ImGui::GetCurrentContext() || !ImGui::GetIO().BackendRendererUserData) return;
+    clampFontAtlas();
     ImDrawData* dd = ImGui::GetDrawData();
     if (!dd || !dd->Valid) return;
     if (!f.partial) {
@@ -1511,6 +1608,7 @@ void Renderer::trackMotion(const std::vector<MeshRenderer*>& renderers, std::vec
 
 void Renderer::render() {
     if (!ensureGl()) return;
+    keepPendingLayers(*gl_, cacheDir);
     Frame f{*gl_, stats_, *this};
     stats_ = {};
     f.W = Screen::width();
@@ -1533,6 +1631,15 @@ void Renderer::render() {
 
     planShadowMap(f);
     planRegions(f);
+    if (!gl_->warmedUp && f.stats.staticLayerDraws > 0 && !f.stats.layerFromCache) {
+        // A layer's first picture was drawn (no kept one): it goes to the
+        // rasteriser now, and the GUI's programs are compiled meanwhile.
+        gl_->warmedUp = true;
+        glFlush();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, f.W, f.H);
+        warmUpGui();
+    }
     clearScreen(f);
     for (size_t ci = 0; ci < f.cameras.size(); ++ci) drawCamera(f, ci);
     finishLayers(f);

@@ -54,8 +54,17 @@ namespace {
 std::string g_root;
 std::unordered_map<std::string, TextureRef> g_textures;
 
+// $LUDO_ASSETS; else the installed data beside the program
+// (<prefix>/bin/ludo -> <prefix>/share/ludo); else the source tree's
+// assets/, where a program run from its build folder finds them.
 std::string defaultRoot() {
-    if (const char* env = std::getenv("LUDO_ASSETS")) return env;
+    if (const char* env = std::getenv("LUDO_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "ludo";
+        if (std::filesystem::is_regular_file(installed / "scenes" / "main.json", ec)) return installed.string();
+    }
     return std::string(LUDO_SOURCE_DIR) + "/assets";
 }
 }  // namespace

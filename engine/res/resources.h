@@ -32,6 +32,10 @@ struct Texture {
     // Mipmaps are made on upload only for pictures drawn on 3D surfaces (the
     // renderer sets this); GUI pictures are drawn at about their size.
     bool mipmaps = false;
+    // The share of the uploaded texture the pixels fill (1 but for GUI
+    // pictures, which the renderer may store on a larger texture): what a
+    // picture's texture coordinates are multiplied by.
+    float uvScaleX = 1, uvScaleY = 1;
 
     bool valid() const { return width > 0 && height > 0; }
     // Decodes the pixels from `source` if they are not in memory; false when
@@ -43,7 +47,8 @@ struct Texture {
 using TextureRef = std::shared_ptr<Texture>;
 
 namespace Resources {
-// The assets folder (default: the source tree's assets/, or $LUDO_ASSETS).
+// The assets folder: $LUDO_ASSETS, else <prefix>/share/ludo when the program
+// runs installed as <prefix>/bin/..., else the source tree's assets/.
 void setRoot(const std::string& assetsDir);
 const std::string& root();
 // Full path of an asset, trying the given extensions when the path has none;

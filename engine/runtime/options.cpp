@@ -17,13 +17,27 @@ bool toInt(const std::string& s, long long& out) {
 
 const char* optionsUsage() {
     return "usage: ludo [--headless | --driver] [--data-dir DIR] [--seed N] [--screen WxH] [--lang CODE]\n"
-           "            [--relay HOST:PORT] [--services URL] [--frame-ms MS]";
+           "            [--relay HOST:PORT[,HOST:PORT...]] [--services URL] [--frame-ms MS]";
 }
 
+namespace {
+// An XDG base directory: the variable when it holds an absolute path (a
+// relative one is to be ignored), else the fallback under $HOME.
+std::string xdgDir(const char* variable, const char* underHome) {
+    if (const char* x = std::getenv(variable); x && x[0] == '/') return x;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/" + underHome;
+    return "";
+}
+}  // namespace
+
 std::string defaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ludo";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ludo";
-    return "./ludo-data";
+    std::string base = xdgDir("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? "./ludo-data" : base + "/ludo";
+}
+
+std::string defaultCacheDir() {
+    std::string base = xdgDir("XDG_CACHE_HOME", ".cache");
+    return base.empty() ? "./ludo-data/cache" : base + "/ludo";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -68,14 +82,30 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.lang = v;
         } else if (a == "--relay") {
             if (!value(v)) return std::nullopt;
-            size_t c = v.rfind(':');
-            long long port;
-            if (c == std::string::npos || c == 0 || !toInt(v.substr(c + 1), port) || port < 1 || port > 65535) {
-                error = "--relay needs HOST:PORT";
-                return std::nullopt;
+            // Nodes of one lobby, separated by commas: the first is asked first.
+            std::vector<std::string> nodes;
+            for (size_t start = 0;;) {
+                size_t comma = v.find(',', start);
+                nodes.push_back(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
             }
-            o.relayHost = v.substr(0, c);
-            o.relayPort = static_cast<int>(port);
+            o.otherRelays.clear();
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                const std::string& node = nodes[i];
+                size_t c = node.rfind(':');
+                long long port;
+                if (c == std::string::npos || c == 0 || !toInt(node.substr(c + 1), port) || port < 1 || port > 65535) {
+                    error = "--relay needs HOST:PORT (or several, separated by commas)";
+                    return std::nullopt;
+                }
+                if (i == 0) {
+                    o.relayHost = node.substr(0, c);
+                    o.relayPort = static_cast<int>(port);
+                } else {
+                    o.otherRelays.push_back(node);
+                }
+            }
         } else if (a == "--services") {
             if (!value(v)) return std::nullopt;
             while (!v.empty() && v.back() == '/') v.pop_back();

@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line:
 //   ludo [--headless | --driver] [--data-dir DIR] [--seed N] [--screen WxH]
-//        [--lang CODE] [--relay HOST:PORT] [--services URL] [--frame-ms MS]
+//        [--lang CODE] [--relay HOST:PORT[,HOST:PORT...]] [--services URL] [--frame-ms MS]
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +18,9 @@ struct Options {
     std::string lang;              // empty: stored or system language
     std::string relayHost = "127.0.0.1";
     int relayPort = 0;  // 0: the relay's default port
+    // Further nodes of the same relay lobby ("host:port"), tried in turn
+    // when the ones before do not answer.
+    std::vector<std::string> otherRelays;
     std::string servicesUrl;  // base of the game's web service (http or https, no trailing '/'); empty: settings
     double frameMs = 1000.0 / 60.0;
     bool help = false;
@@ -27,7 +30,11 @@ struct Options {
 // and sets `error` to one line saying why.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 const char* optionsUsage();
-// The user's data folder: $XDG_DATA_HOME/ludo or ~/.local/share/ludo.
+// The user's data folder: $XDG_DATA_HOME/ludo or ~/.local/share/ludo (a
+// relative $XDG_DATA_HOME is ignored, as the XDG base directories say).
 std::string defaultDataDir();
+// What can always be made again (the kept first picture): $XDG_CACHE_HOME/ludo
+// or ~/.cache/ludo.
+std::string defaultCacheDir();
 
 }  // namespace eng

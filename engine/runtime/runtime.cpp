@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <signal.h>
 #include <unistd.h>
 
 #include "engine/core/application.h"
@@ -57,6 +58,10 @@ bool start(const Options& o) {
     g_options = o;
     Application& app = Application::get();
     protectStdout();
+    // Under a file-size limit a write past it would raise SIGXFSZ, which
+    // ends the process. Ignored, the write fails with EFBIG instead, which
+    // every writer (the preferences store first of all) takes as a full disk.
+    signal(SIGXFSZ, SIG_IGN);
 
     std::uint64_t seed = o.seed ? *o.seed
                                 : static_cast<std::uint64_t>(
@@ -64,6 +69,8 @@ bool start(const Options& o) {
     Random::seed(seed);
     app.info.seed = seed;
     app.info.assetsPath = Resources::root();
+    Log::info("Game data: " + app.info.assetsPath + "; player's data: " +
+              (o.dataDir.empty() ? defaultDataDir() : o.dataDir));
     app.info.dataPath = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     app.info.systemLanguage = Localization::systemLanguageCode();
     app.info.servicesUrl = o.servicesUrl;

@@ -1,6 +1,7 @@
 #pragma once
 // Starts an application run from the command-line options and runs it:
-// picks the backend (headless or a window), opens the preferences store in
+// ignores SIGXFSZ (a write past a file-size limit fails like one on a full
+// disk instead of ending the game), picks the backend (headless or a window), opens the preferences store in
 // the data folder, loads the texts, seeds the random source, registers the
 // engine's systems (physics, GUI, audio, tweens, web, rendering) and the
 // driver's hooks, then runs the frame loop, with or without the driver.

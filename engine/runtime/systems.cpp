@@ -1,5 +1,6 @@
 #include "engine/runtime/systems.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/ads/ads_service.h"
@@ -8,7 +9,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/desktop/desktop_backend.h"
+#include "engine/desktop/window_keeper.h"
+#include "engine/desktop/window_store.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/key_focus.h"
 #include "engine/gui/recording.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -18,6 +22,7 @@
 #include "engine/tween/tween.h"
 #include "engine/driver/driver.h"
 #include "engine/prefs/preferences.h"
+#include "engine/runtime/options.h"
 #include "engine/web/web_request.h"
 
 namespace eng {
@@ -54,6 +59,15 @@ bool locateObject(GameObject* o, Vec2& out) {
     return false;
 }
 
+// Earlier builds kept the cache inside the data folder; it can always be made
+// again, so it is removed there once rather than left to take room.
+void dropOldCache(const std::string& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    std::filesystem::remove_all(dir, ec);
+    if (!ec) Log::info("Removed the old picture cache " + dir + " (the cache is in " + defaultCacheDir() + " now)");
+}
+
 void installDriverHooks() {
     DriverHooks& h = Driver::get().hooks;
     h.music = []() -> std::optional<DriverMusic> {
@@ -75,6 +89,11 @@ void installDriverHooks() {
         std::vector<DriverLabel> out;
         for (const auto& l : gui::lastFrameLabels()) out.push_back({l.text, l.style, l.rect});
         return out;
+    };
+    h.keyFocus = []() -> std::optional<DriverButton> {
+        auto f = gui::keyFocus();
+        if (!f) return std::nullopt;
+        return DriverButton{f->text, f->style, f->image, f->rect, f->enabled};
     };
     h.locate = locateObject;
     h.color = [](GameObject* o, Color& c) {
@@ -107,13 +126,27 @@ std::unique_ptr<Backend> makeBackend(const Options& o, std::string& error) {
         return std::make_unique<HeadlessBackend>(screen, o.frameMs / 1000.0);
     }
     auto desktop = std::make_unique<DesktopBackend>();
-    int w = o.screenW ? o.screenW : 540;
-    int h = o.screenH ? o.screenH : 960;
-    if (!desktop->open(w, h, "Ludo", &error)) return nullptr;
+    WindowOptions w;
+    w.width = o.screenW ? o.screenW : 540;
+    w.height = o.screenH ? o.screenH : 960;
+    w.title = "Ludo";
+    w.iconPath = "GUI/icon";
+    // The window the player left: its size unless --screen asks for one, and
+    // fullscreen or maximised as it was.
+    if (auto stored = WindowStore::load(Application::get().info.dataPath)) {
+        if (!o.screenW) {
+            w.width = stored->width;
+            w.height = stored->height;
+            w.fitToDisplay = true;
+        }
+        w.fullscreen = stored->fullscreen;
+        w.maximized = stored->maximized;
+    }
+    if (!desktop->open(w, &error)) return nullptr;
     return desktop;
 }
 
-void startAll(const Options& o, Backend*) {
+void startAll(const Options& o, Backend* backend) {
     Application& app = Application::get();
     Physics::install();
     audio::init(o.headless, /*afterFirstFrame=*/true);
@@ -123,10 +156,14 @@ void startAll(const Options& o, Backend*) {
     ui::registerTypes();
     ads::install();  // after the GUI: its cards are above every control
     auto renderer = std::make_unique<Renderer>();
-    // The picture the game opens on is kept in the data folder between launches.
-    if (!o.headless) renderer->cacheDir = app.info.dataPath + "/cache";
+    // The picture the game opens on is kept between launches: in the user's
+    // cache folder, or with --data-dir in that folder's cache/ (so a test's
+    // run keeps everything it writes in its own folder).
+    if (!o.headless) renderer->cacheDir = o.dataDir.empty() ? defaultCacheDir() : app.info.dataPath + "/cache";
+    if (!o.headless && o.dataDir.empty()) dropOldCache(app.info.dataPath + "/cache");
     g_systems.push_back(std::move(renderer));
     g_systems.push_back(std::make_unique<WebSystem>());
+    g_systems.push_back(std::make_unique<WindowKeeper>(backend, o.headless ? "" : app.info.dataPath));
     for (auto& s : g_systems) app.addSystem(s.get());
     installDriverHooks();
 }

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_button.h"
 
+#include "engine/core/cursor.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/gui/internal.h"
@@ -57,6 +58,7 @@ void UIButton::onGUI() {
         if (!text.empty())
             gui::detail::textPhys(r, text, fontSize * scale, true, gui::Anchor::MiddleCenter, true,
                                   interactable ? textColor : gui::detail::dim(textColor));
+        if (interactable && gui::detail::pointerOver(r)) PointerCursor::wantHand();
         gui::Content content(displayText(), text.empty() ? image : nullptr);
         gui::detail::recordButton(content, recordStyle(gameObject()), r, interactable);
     }
@@ -112,6 +114,7 @@ void UIToggle::onGUI() {
         if (!text.empty())
             gui::detail::textPhys({r.x + box + 8 * scale, r.y, r.width - box - 8 * scale, r.height}, text,
                                   fontSize * scale, false, gui::Anchor::MiddleLeft, true, textColor);
+        if (interactable && gui::detail::pointerOver(r)) PointerCursor::wantHand();
         gui::detail::recordButton(gui::Content(displayText()), recordStyle(gameObject()), r, interactable);
     }
     if (press.clicked) {

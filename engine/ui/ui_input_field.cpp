@@ -75,7 +75,8 @@ void UIInputField::onGUI() {
     look.fontSize = static_cast<int>(fontSize * scale + 0.5f);
     gui::enabled = interactable;
     gui::SetNextControlName(controlName());
-    bool ownText = textLabel() == nullptr;
+    UILabel* label = textLabel();
+    bool ownText = label == nullptr;
     // the placeholder is shown by drawing it as the field's text while empty
     std::string before = text;
     std::string edited;
@@ -92,6 +93,7 @@ void UIInputField::onGUI() {
         if (onChanged) onChanged(text);
         onValueChanged.invoke(Value(text));
     }
+    if (label) label->caret = isFocused() && interactable;
 }
 
 }  // namespace eng::ui

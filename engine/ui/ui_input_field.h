@@ -4,8 +4,9 @@
 // (0: no limit), Backspace removes one. Each change sends "onValueChanged"
 // with the new text (and runs `onChanged`). When "textObject" names a child
 // object with a UILabel, that label shows the text (kept in step) and the
-// field draws only its background; otherwise the field draws the text, or
-// "placeholder" in grey while empty.
+// field draws only its background and the label draws the cursor after the
+// text while the field has the keyboard; otherwise the field draws the text
+// and its cursor, or "placeholder" in grey while empty.
 #include <functional>
 #include <string>
 

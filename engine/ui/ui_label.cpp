@@ -154,7 +154,9 @@ void UILabel::onGUI() {
     std::string shown = plainText();
     bool heavy = bold || font.find("Bold") != std::string::npos;
     auto runs = colourRuns(text, color);
-    if (runs.empty())
+    if (caret)
+        gui::detail::textPhys(r, shown + "|", fontSize * pixelScale().y, heavy, alignment, wrap, color);
+    else if (runs.empty())
         gui::detail::textPhys(r, shown, fontSize * pixelScale().y, heavy, alignment, wrap, color);
     else
         drawColoured(r, shown, runs, fontSize * pixelScale().y, heavy, alignment, wrap);

@@ -22,6 +22,10 @@ public:
     bool wrap = true;
     bool bold = false;
     std::string font;
+    // A text cursor drawn right after the text, where typing goes on (set
+    // by the input field whose text this label shows, while it has the
+    // keyboard). Not part of the text, nor of what is recorded.
+    bool caret = false;
 
     void configure(const Params& values) override;
     void onGUI() override;

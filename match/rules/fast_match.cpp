@@ -59,7 +59,7 @@ SimulationResult playPacked(const SimulationConfig& config) {
             if constexpr (randomPolicy) {
                 fast::ChipMoves chips = fast::chipMovesOf(b, reach, c, value);
                 d.k = kNthBit[chips.movable]
-                             [static_cast<std::size_t>(rng.below(kBits[chips.movable]))];
+                             [static_cast<std::size_t>(rng.belowFour(kBits[chips.movable]))];
                 d.from = b.pos[static_cast<std::size_t>(chipIndex(c, d.k))];
                 d.to = chips.target[d.k];
                 d.captures = (chips.captures >> d.k) & 1u;

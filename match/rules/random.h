@@ -33,6 +33,19 @@ public:
         }
     }
 
+    // below(n) for a count of chips, n in 1..4: the same draws and the same
+    // answers, without below's two divisions by a bound known only at run
+    // time (about as long as the rest of a throw). For 1, 2 and 4 no draw is
+    // ever refused and the answer is the low bits; for 3 only a draw of 0 is.
+    int belowFour(int n) {
+        const auto bound = static_cast<std::uint32_t>(n);
+        const std::uint32_t threshold = bound == 3 ? 1u : 0u;
+        for (;;) {
+            std::uint32_t r = next();
+            if (r >= threshold) return static_cast<int>(bound == 3 ? r % 3u : r & (bound - 1u));
+        }
+    }
+
     // A throw of the die, 1..6.
     int die() { return 1 + below(6); }
 

@@ -3,7 +3,10 @@
 // - nothing the parser accepts breaks its limits or carries a control
 //   character;
 // - what it accepts, encoded again, parses back to the same fields;
-// - a rating form or news query it accepts has its values in range.
+// - a rating form or news query it accepts has its values in range;
+// - a request the HTTP parser takes lies within the input and its limits,
+//   and is taken the same without the bytes that follow it; a refusal
+//   carries a status of the refusing kind.
 // A broken property aborts, which both drivers report as a crash.
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <string_view>
 
 #include "services/form.h"
+#include "services/http_request.h"
 
 namespace {
 [[noreturn]] void broken(const char* what) {
@@ -37,7 +41,7 @@ std::string encode(const std::string& s) {
 }  // namespace
 
 // For the replay's mutations: the characters of queries and forms; inputs past the length caps.
-const char* fuzzAlphabet() { return "=&%+0123456789abcdefABCDEF ratingidappgidpflv\x01\x7f"; }
+const char* fuzzAlphabet() { return "=&%+0123456789abcdefABCDEF ratingidappgidpflv\x01\x7f/:?\r\nGETPOSHT.-"; }
 std::size_t fuzzMaxInput() { return 4096; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,6 +74,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (q->platform < 0 || q->platform > 99 || q->launchCount < 0 || q->launchCount > 999999999)
             broken("news query out of range");
         if (q->gameId.size() > services::kMaxGameIdLength) broken("gid too long");
+    }
+    services::HttpLimits httpLimits;
+    httpLimits.maxHeadBytes = 512;
+    httpLimits.maxBody = 64;
+    services::HttpRequest request;
+    services::ParseResult r = services::parseRequest(text, httpLimits, request);
+    if (r.state == services::ParseState::Complete) {
+        if (r.consumed == 0 || r.consumed > size) broken("a request beyond its input");
+        if (request.body.size() > httpLimits.maxBody) broken("a body over the limit was taken");
+        if (request.path.empty() || request.path[0] != '/') broken("a path without its slash");
+        services::HttpRequest alone;
+        services::ParseResult again = services::parseRequest(text.substr(0, r.consumed), httpLimits, alone);
+        if (again.state != services::ParseState::Complete || again.consumed != r.consumed || alone.body != request.body ||
+            alone.target != request.target)
+            broken("a request depends on the bytes after it");
+    } else if (r.state == services::ParseState::Refused) {
+        static const int kRefusals[] = {400, 411, 413, 414, 431, 505};
+        bool known = false;
+        for (int status : kRefusals) known = known || status == r.status;
+        if (!known) broken("a refusal of an unknown status");
     }
     return 0;
 }

@@ -238,9 +238,9 @@ TEST(AdsScenario, TheBackKeyClosesACardWithoutReachingTheMenu) {
     s = g.state();  // still running: the menu did not quit
     EXPECT_EQ(s["ads"]["interstitialOpen"], false);
     EXPECT_TRUE(hasButton(s, "PLAY"));
-    g.p.ok("key Escape");  // the menu has the key again: the game quits
-    EXPECT_TRUE(g.p.send("state").is_null());
-    EXPECT_EQ(g.p.finish(), 0);
+    g.p.ok("key Escape");  // the menu has the key again: it asks to quit
+    g.p.ok("frames 2");
+    EXPECT_EQ(g.state()["dialogs"]["RequesterQuitGame"]["open"], true);
 }
 
 // A rewarded video asked for through the driver answers its table's method;

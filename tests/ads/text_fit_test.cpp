@@ -63,5 +63,39 @@ TEST_F(AdsRun, EveryConsentTextFitsItsControlInEveryLanguage) {
     }
 }
 
+// The "Ad" mark of the house card and of the banner stays one word on one
+// line in every language: in a fixed 40 units it broke as "Werbu/ng".
+// The card's mark is 12 units bold in a row 18 high, the banner's 10 in 14.
+TEST_F(AdsRun, TheAdMarkIsNeverBrokenInAnyLanguage) {
+    consented();
+    load(controllerScene());
+    frames();
+    auto checkMarks = [&](const char* where, float rowUnits, float fontUnits, bool bold) {
+        for (const auto& lang : eng::Localization::languages()) {
+            eng::Localization::setLanguage(lang);
+            frames();
+            std::string mark = eng::Localization::text("HOUSE_AD_MARK", "ADS");
+            int seen = 0;
+            for (const auto& l : eng::gui::lastFrameLabels()) {
+                if (l.text != mark) continue;
+                ++seen;
+                float unit = l.rect.height / rowUnits;
+                auto lines = eng::gui::detail::layoutText(mark, fontUnits * unit, bold, l.rect.width);
+                EXPECT_EQ(lines.size(), 1u) << where << " " << lang << ": \"" << mark << "\" in " << l.rect.width << " px";
+            }
+            EXPECT_EQ(seen, 1) << where << " " << lang;
+        }
+    };
+    call("showInterstitial");
+    ASSERT_TRUE(status().interstitialOpen);
+    checkMarks("card", 18, 12, true);
+    eng::Localization::setLanguage("keys");
+    runTo(3.5);
+    ASSERT_TRUE(press("HOUSE_CLOSE"));
+    call("showBanner", true);
+    frames();
+    checkMarks("banner", 14, 10, false);
+}
+
 }  // namespace
 }  // namespace ludo::adstest

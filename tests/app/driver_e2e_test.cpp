@@ -49,6 +49,8 @@ TEST(DriverHeadless, RefusesMalformedCommandsWithoutChangingAnything) {
         "until frame == {bad 1", "press", "press #0 PLAY", "tap 1", "tap a b", "key NoSuchKey", "object NoSuchThing",
         "set buttons []", "set log 1", "set no.such.field 1", "call", "call X", "screenshot /tmp/x.png",
         "state extra", "touch NoSuchObject", "press NO SUCH BUTTON",
+        "resize", "resize 800", "resize 63 600", "resize 800 16385", "resize 800 x", "resize 800 600 1",
+        "resize +800 600", "maximize now", "key Shift+Space",
     };
     for (const char* cmd : bad) {
         auto r = p.send(cmd);
@@ -83,17 +85,31 @@ TEST(DriverHeadless, QuitRepliesThenExits) {
     EXPECT_EQ(p.finish(), 0);
 }
 
-TEST(DriverHeadless, BackKeyInTheMainMenuQuitsTheGame) {
-    DriverProcess p({"--headless"});
+// The main menu's back key asks first: the quit-game dialog opens; the back
+// key again is its No, and its Yes quits.
+TEST(DriverHeadless, BackKeyInTheMainMenuAsksBeforeQuitting) {
+    DriverProcess p({"--headless", "--lang", "keys"});
     p.ok("frames 5");
     p.ok("key Escape");
-    EXPECT_TRUE(p.send("frames 1").is_null()) << "the game should have quit";
+    p.ok("wait 0.7");
+    nlohmann::json s = p.state();
+    EXPECT_EQ(s["dialogs"]["RequesterQuitGame"]["phase"], "open") << "the game quit without asking";
+    p.ok("key Escape");
+    p.ok("wait 0.5");
+    s = p.state();
+    EXPECT_EQ(s["dialogs"]["RequesterQuitGame"]["phase"], "hidden") << "the back key is the dialog's No";
+    EXPECT_EQ(s["showMainMenu"], true);
+    p.ok("key Escape");
+    p.ok("wait 0.7");
+    p.ok("press DIALOG_YES");
+    EXPECT_TRUE(p.send("frames 1").is_null()) << "Yes should have quit";
     EXPECT_EQ(p.finish(), 0);
 }
 
 TEST(DriverHeadless, BadOptionsAreRefusedWithUsage) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--screen", "10x10"}, {"--relay", "host"},
+             {"--relay", "127.0.0.1:27015,"}, {"--relay", "127.0.0.1:27015,host"},
              {"--frame-ms", "0"}, {"--headless", "--driver"}}) {
         DriverProcess p(args);
         EXPECT_EQ(p.finish(), 2) << args[0];

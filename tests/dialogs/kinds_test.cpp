@@ -290,7 +290,7 @@ TEST_F(DialogRun, QuitNoNotifiesOnlyATableCallerAfterTheClosing) {
 TEST_F(DialogRun, QuitYesQuitsAtOnceAndGameButtonsOpenTheirStorePage) {
     load();
     auto* q = RequesterQuitGame::instance;
-    EXPECT_FALSE(q->enableEscapeKeyChk) << "the main menu's back key quits on its own";
+    EXPECT_FALSE(q->enableEscapeKeyChk) << "only the main menu's back key opens it (through the shell)";
     q->open({});
     seconds(0.7f);
     int first = q->shownGames().at(0);

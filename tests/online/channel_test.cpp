@@ -429,3 +429,24 @@ TEST(Channel, AMoveSentToTheMasterReachesEveryOtherPlayerOfALargerRoom) {
         if (!c) EXPECT_TRUE(b.ch().gameCommandIn.empty());
     }
 }
+
+// The opponent's last move reached the master, and the opponent left before
+// the master's match took it: the room is gone (the channel reset), the move
+// is not. A match applies it before it names the player left alone winner.
+TEST(Channel, MovesTheMatchHasNotTakenOutliveTheResetWhenTheOpponentLeaves) {
+    Room2 r;
+    Device &a = r.a, &b = r.b;
+    b.take();
+    b.ch().gameCommandOut = "MOVE";
+    b.ch().gameMessageOut = "60599";
+    ASSERT_TRUE(r.waitInbox(a, 2));
+    b.ch().gameCommandOut = "TURNOVER";
+    b.ch().gameMessageOut = "10699";
+    r.w.frames(20);  // the master's match is busy: nothing taken
+    b.client->disconnectFromService();
+    r.w.frames(10);
+    EXPECT_EQ(a.room().players, 0) << "the room is gone";
+    EXPECT_EQ(a.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
+    EXPECT_EQ(a.take(), std::make_pair(std::string("PLAYERTURN"), std::to_string(a.id()) + ":10699"));
+    EXPECT_TRUE(a.ch().gameCommandIn.empty());
+}

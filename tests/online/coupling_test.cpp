@@ -396,6 +396,23 @@ TEST_F(CouplingTest, AMoveWaitingUnderTheChatBoxCountsBeforeTheOpponentLeaves) {
     EXPECT_FALSE(S::showInputChat);
 }
 
+// The winning move reached the inbox in the frame in which the room emptied
+// (the winner left at once): it is applied before the walkover is looked at.
+TEST_F(CouplingTest, AMoveInTheInboxWhenTheRoomEmptiesCountsBeforeAnyWalkover) {
+    const int blue[4] = {45, 45, 45, 44};
+    for (int k = 0; k < 4; ++k) G::brikkePos[4 + k] = blue[k];
+    G::brikkePos[12] = 7;
+    ASSERT_EQ(G::gameStatus, 101);
+    ch().deliver("MOVE", "10799");  // a one bringing blue's last chip home
+    room().players = 0;
+    room().gameOverTrigger = true;
+    frame();
+    EXPECT_EQ(G::brikkePos[7], 45);
+    EXPECT_EQ(S::GCPlayerStatus[kBlue], 2);
+    EXPECT_EQ(G::brikkePos[12], 7) << "no walkover";
+    EXPECT_EQ(S::popupText, "Ann " + ludoText("WINS"));
+}
+
 TEST_F(CouplingTest, ARoomDownToOnePlayerEndsTheMatch) {
     room().players = 1;
     frame();

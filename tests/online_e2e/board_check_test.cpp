@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/online_e2e/online_rig.h"
-#include "tests/online_e2e/relay_process.h"
+#include "tests/support/relay_process.h"
 
 using namespace ludotest;
 using nlohmann::json;

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "tests/online_e2e/online_rig.h"
-#include "tests/online_e2e/relay_process.h"
+#include "tests/support/relay_process.h"
 
 using namespace ludotest;
 
@@ -52,12 +52,15 @@ TEST_P(FullOnlineMatch, IsPlayedToTheEndWithBothBoardsAlike) {
     }
     ASSERT_NE(winner, -1) << a["brikkePos"].dump();
     EXPECT_EQ(a["GCPlayerStatus"][winner], 2);
-    EXPECT_EQ(a["playersCompleted"], 1);
-    EXPECT_EQ(b["playersCompleted"], 1);
     int winnerDevice = a["GCPlayerIds"][winner] == std::to_string(a["room"]["myID"].get<int>()) ? 0 : 1;
     std::string name = a["GCPlayerAlias"][winner];
-    EXPECT_EQ(pair.last(winnerDevice)["popup"]["text"], "CONGRAT" + name + " WINS");
-    EXPECT_EQ(pair.last(1 - winnerDevice)["popup"]["text"], name + " WINS");
+    for (int i = 0; i < 2; ++i) {
+        const auto& end = pair.atTheEnd(i);
+        ASSERT_TRUE(end.is_object()) << "device " << i << " never showed its result";
+        EXPECT_EQ(end["playersCompleted"], 1) << "device " << i;
+        EXPECT_EQ(end["brikkePos"], a["brikkePos"]) << "device " << i;
+        EXPECT_EQ(end["popup"]["text"], (i == winnerDevice ? "CONGRAT" : "") + name + " WINS") << "device " << i;
+    }
     if (GetParam().relayFlags.empty()) EXPECT_EQ(relay.counter("dropped"), 0);
     else EXPECT_GT(relay.counter("dropped"), 0) << "the relay should have thrown calls away";
 }

@@ -74,7 +74,7 @@ const json* findButton(const json& state, const std::string& label) {
 }
 
 OnlineRig::OnlineRig(const std::string& relayAddress, unsigned seed, int count)
-    : devices_(static_cast<size_t>(count)), last_(static_cast<size_t>(count)), rng_(seed),
+    : devices_(static_cast<size_t>(count)), last_(static_cast<size_t>(count)), atTheEnd_(static_cast<size_t>(count)), rng_(seed),
       leftRig_(static_cast<size_t>(count), 0) {
     for (int i = 0; i < count; ++i) {
         devices_[i] = std::make_unique<DriverProcess>(std::vector<std::string>{
@@ -88,7 +88,12 @@ OnlineRig::OnlineRig(const std::string& relayAddress, unsigned seed, int count)
 json OnlineRig::pollState(int i) {
     if (!devices_[i]) return nullptr;
     json r = devices_[i]->send("state");
-    return r.is_object() ? r["state"] : json();
+    json s = r.is_object() ? r["state"] : json();
+    // The first sight of the device's end of the match: its result message.
+    bool showsResult = s.is_object() && s["gameOver"] == true && s["popup"]["open"] == true &&
+                       s["popup"]["text"].get<std::string>().find("WINS") != std::string::npos;
+    if (showsResult && atTheEnd_[i].is_null()) atTheEnd_[i] = s;
+    return s;
 }
 
 void OnlineRig::dismissResults() {
@@ -139,6 +144,7 @@ void OnlineRig::quit(int i) {
 }
 
 ::testing::AssertionResult OnlineRig::startMatch(int first) {
+    for (json& s : atTheEnd_) s = nullptr;
     for (int k = 0; k < count(); ++k) {
         int i = (first + k) % count();
         DriverProcess& d = device(i);
@@ -158,6 +164,7 @@ void OnlineRig::quit(int i) {
 }
 
 ::testing::AssertionResult OnlineRig::startFriendMatch(int first, int size) {
+    for (json& s : atTheEnd_) s = nullptr;
     std::string code;
     for (int k = 0; k < count(); ++k) {
         int i = (first + k) % count();

@@ -47,6 +47,10 @@ public:
     template <class Pred>
     bool stepUntil(Pred pred, double seconds);
     const nlohmann::json& last(int i) const { return last_[i]; }
+    // Device i's state when it was first seen showing its result message
+    // (null before): a decided match ends by itself soon after, on the
+    // game's clock, which runs far ahead of the rig's waits.
+    const nlohmann::json& atTheEnd(int i) const { return atTheEnd_[i]; }
 
     // Main menu -> PLAY -> PLAYONLINE on device `first`, which waits alone in
     // a new room (the room's master), then the same on the other device,
@@ -106,6 +110,7 @@ private:
     ::testing::AssertionResult waitForStart(int first);
     std::vector<std::unique_ptr<DriverProcess>> devices_;
     std::vector<nlohmann::json> last_;
+    std::vector<nlohmann::json> atTheEnd_;
     std::mt19937 rng_;
     int moves_ = 0;
     bool pressRefused_ = false;

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "tests/online_e2e/online_rig.h"
-#include "tests/online_e2e/relay_process.h"
+#include "tests/support/relay_process.h"
 
 using namespace ludotest;
 using nlohmann::json;

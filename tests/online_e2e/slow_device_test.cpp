@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "tests/online_e2e/online_rig.h"
-#include "tests/online_e2e/relay_process.h"
+#include "tests/support/relay_process.h"
 
 using namespace ludotest;
 using json = nlohmann::json;
@@ -81,8 +81,10 @@ TEST_P(SlowDevice, FrozenForSecondsNearTheEndIsWaitedForAndTheMatchEndsAlike) {
     std::string name = a["GCPlayerAlias"][winner];
     int winnerDevice = a["GCPlayerIds"][winner] == std::to_string(a["room"]["myID"].get<int>()) ? 0 : 1;
     // A real finish on both, not a walkover for a player left alone.
-    EXPECT_EQ(pair.last(winnerDevice)["popup"]["text"], "CONGRAT" + name + " WINS");
-    EXPECT_EQ(pair.last(1 - winnerDevice)["popup"]["text"], name + " WINS");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(pair.atTheEnd(i).is_object()) << "device " << i << " never showed its result";
+        EXPECT_EQ(pair.atTheEnd(i)["popup"]["text"], (i == winnerDevice ? "CONGRAT" : "") + name + " WINS");
+    }
     EXPECT_EQ(relay.counter("flooding"), 0);
 }
 

@@ -182,7 +182,7 @@ TEST_P(WideLayout, TheBoardIsClearOfTheBarAndTheLogo) {
     EXPECT_LE(r[1].get<float>() + r[3].get<float>(), H - 2 * px) << "the roll button touches the edge";
     EXPECT_GE(r[0].get<float>(), 0);
     float barTop = H - 80 * px;  // the bar, 80 units high
-    const json* plate = findLabel(s, "YOU");
+    const json* plate = findLabel(s, "YOU_MARK");  // the human's own plate
     ASSERT_NE(plate, nullptr);
     EXPECT_NEAR((*plate)["rect"][1].get<float>(), barTop + 2 * px, 1);
     // Neighbouring squares lie a chip's width apart: half of it is a chip's radius on screen.

@@ -53,6 +53,30 @@ const OneLine kOneLine[] = {
     {"LUDO", "HARD", "button", 256},
     {"LUDO", "ROLLDICE", "button", 140},
     {"LUDO", "CHAT", "button", 100},
+    // The statistics screen (its table 320 wide: 180 for the words, 70 per
+    // figure) and the main menu's way to it.
+    {"INIT", "STATISTICS", "button", 180},
+    {"INIT", "STATISTICS", "label", 320},
+    {"INIT", "STATS_RESET", "button", 140},
+    {"INIT", "STATS_COMPUTER", "SliderLabel", 320},
+    {"INIT", "STATS_LOCAL", "SliderLabel", 180},
+    {"INIT", "STATS_ONLINE", "SliderLabel", 180},
+    {"INIT", "STATS_CAPTURES", "SliderLabel", 180},
+    {"INIT", "STATS_AVERAGE", "SliderLabel", 180},
+    {"INIT", "STATS_DIE", "SliderLabel", 180},
+    {"INIT", "STATS_EXPECTED", "SliderLabel", 180},
+    // The results screen: its two buttons share a row of 278, each figure
+    // has half of a 300 wide row less its number.
+    {"LUDO", "RESULTS", "label", 284},
+    {"LUDO", "PLAY_AGAIN", "button", 136},
+    {"INIT", "MAIN_MENU", "button", 136},
+    {"LUDO", "MATCH_LENGTH", "label", 284 - 60},
+    {"LUDO", "RESULT_THROWS", "SliderLabel", 142 - 40},
+    {"LUDO", "RESULT_SIXES", "SliderLabel", 142 - 40},
+    {"LUDO", "RESULT_CAPTURES", "SliderLabel", 142 - 40},
+    {"LUDO", "RESULT_LOST", "SliderLabel", 142 - 40},
+    {"LUDO", "REMATCH_WAITING", "ButtonTiny", 284 - 100 - 6},
+    {"LUDO", "REMATCH_OFFERED", "ButtonTiny", 284 - 100 - 6},
 };
 
 // A wrapped text in a rectangle: it must not need more than `height` units.

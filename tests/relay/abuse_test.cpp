@@ -132,7 +132,11 @@ TEST(RelayAbuse, EveryClientRefusedByAFullServerHearsWhy) {
         for (Recorder* r : late)
             if (!r->has(RelayEventType::Disconnected)) return false;
         return true;
-    }, 8000));
+    }, 8000)) << [&] {
+        int d = 0;
+        for (Recorder* r : late) d += r->has(RelayEventType::Disconnected);
+        return std::to_string(d) + " of 40 ended; " + h.server->statsLine();
+    }();
     int told = 0;
     for (Recorder* r : late)
         told += r->events.back().cause == eng::RelayDisconnectCause::Server &&
@@ -163,17 +167,19 @@ TEST(RelayAbuse, AClientThatKeepsFloodingIsDisconnected) {
 
 TEST(RelayAbuse, AClientThatKeepsToItsPaceLosesNothingHoweverFastTheGameAsks) {
     relay::ServerConfig config;
-    config.rate = 1000;
-    config.burst = 50;
+    config.rate = 1000;  // and bursts of as many (a second's worth, as by default)
     RelayHarness h(config);
     Recorder& a = h.add();
     Recorder& b = h.add();
     ASSERT_TRUE(h.pair(a, b, "paced"));
-    // Twenty times the burst in one go, as a game stepping simulated time
-    // flat out asks: it waits on the client and leaves at the pace.
-    constexpr int kCalls = 1000;
+    // Twice the burst in one go, as a game stepping simulated time flat out
+    // asks: half would be dropped and the sender taken for a flooder; it
+    // waits on the client instead and leaves at the pace.
+    constexpr int kCalls = 2000;
     for (int i = 0; i < kCalls; ++i) ASSERT_TRUE(a->call("m", {i}, RelayTarget::Others));
-    ASSERT_TRUE(h.pump([&] { return b.calls().size() == kCalls; }, 8000)) << b.calls().size();
+    ASSERT_TRUE(h.pump([&] { return b.calls().size() == kCalls; }, 8000))
+        << b.calls().size() << " arrived; rate-limited " << h.server->stats().rateLimited << ", "
+        << a->waitingToSend() << " still waiting on the client";
     auto calls = b.calls();
     for (int i = 0; i < kCalls; ++i) ASSERT_EQ(std::get<std::int32_t>(calls[i].args[0]), i);
     EXPECT_EQ(h.server->stats().rateLimited, 0u);

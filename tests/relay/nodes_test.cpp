@@ -1,69 +1,18 @@
 // Three relay nodes sharing one lobby through a Redis server that the test
 // starts on loopback (a free port, its own temporary folder).
 #include <gtest/gtest.h>
-#include <hiredis/hiredis.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <chrono>
 #include <thread>
 
 #include "tests/relay/relay_harness.h"
-#include "tests/support/loopback_port.h"
+#include "tests/support/redis_process.h"
 
 using eng::RelayEventType;
+using ludotest::RedisProcess;
 using relay::test::Recorder;
 
 namespace {
-
-class RedisProcess {
-public:
-    RedisProcess() {
-        char dirTemplate[] = "/tmp/ludo-redis-XXXXXX";
-        if (mkdtemp(dirTemplate) == nullptr) return;
-        dir_ = dirTemplate;
-        port_ = ludotest::unusedLoopbackPort();
-        pid_ = fork();
-        if (pid_ == 0) {
-            std::string port = std::to_string(port_);
-            std::string log = dir_ + "/redis.log";
-            execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir",
-                   dir_.c_str(), "--save", "", "--appendonly", "no", "--logfile", log.c_str(),
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && !ready_; ++i) {
-            timeval tv{0, 100000};
-            redisContext* c = redisConnectWithTimeout("127.0.0.1", port_, tv);
-            if (c != nullptr && c->err == 0) {
-                auto* r = static_cast<redisReply*>(redisCommand(c, "PING"));
-                ready_ = r != nullptr && r->type == REDIS_REPLY_STATUS;
-                if (r != nullptr) freeReplyObject(r);
-            }
-            if (c != nullptr) redisFree(c);
-            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    ~RedisProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-    bool ready() const { return ready_; }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-private:
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
-    std::string dir_;
-    bool ready_ = false;
-};
 
 // Three nodes in-process, clients stepped with them.
 class Nodes {
@@ -178,4 +127,30 @@ TEST(RelayNodes, ADeadNodesWaitingRoomStopsCountingWhenItsEntryExpires) {
     EXPECT_TRUE(late.has(RelayEventType::RoomCreated)) << "a room of its own on a live node";
     EXPECT_FALSE(late.has(RelayEventType::Disconnected));
     EXPECT_EQ(n.roomsOn(0), 1u);
+}
+
+TEST(RelayNodes, ARoomNamedWhileRedisDidNotAnswerIsPublishedOnceItAnswers) {
+    RedisProcess redis;
+    ASSERT_TRUE(redis.ready()) << "redis-server did not start (is it installed?)";
+    Nodes n(redis.address());
+    ASSERT_TRUE(n.started);
+    Recorder& host = n.add(0, "H", false);
+    Recorder& guest = n.add(2, "G", false);
+    ASSERT_TRUE(n.pump([&] { return host->inLobby() && guest->inLobby(); }));
+
+    // The request is on its way when Redis starts holding every command for
+    // a while: the claim times out, and so does its second try. The node
+    // carries on alone with the room.
+    ASSERT_TRUE(host->createRoom("K7QW3P", 2, true, false));
+    host->poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(redis.command("CLIENT PAUSE 1000 ALL"), "+OK");
+    ASSERT_TRUE(n.pump([&] { return host->inRoom(); }));
+
+    // Once Redis answers, the name is there within a refresh or two.
+    ASSERT_TRUE(n.pump([&] { return redis.command("HEXISTS ludo:rooms:1.0 K7QW3P") == ":1"; }, 3000))
+        << "the name given meanwhile was never published";
+    ASSERT_TRUE(guest->joinRoom("K7QW3P"));
+    ASSERT_TRUE(n.pump([&] { return guest->inRoom() && host->players().size() == 2; }));
+    EXPECT_FALSE(guest.has(RelayEventType::JoinFailed));
 }

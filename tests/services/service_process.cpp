@@ -50,9 +50,9 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
     return r;
 }
 
-ServiceProcess::ServiceProcess(std::vector<std::string> flags) : flags_(std::move(flags)) {
+ServiceProcess::ServiceProcess(std::vector<std::string> flags, std::string database) : flags_(std::move(flags)) {
     dir_ = ludotest::makeTempDir("ludo-services");
-    db_ = dir_ + "/services.sqlite";
+    db_ = database.empty() ? dir_ + "/services.sqlite" : database;
     logPath_ = dir_ + "/requests.log";
     start();
 }

@@ -19,7 +19,8 @@ struct CommandResult {
 class ServiceProcess {
 public:
     // `flags` follow the generated --db and --port, e.g. {"--rate", "5"}.
-    explicit ServiceProcess(std::vector<std::string> flags = {});
+    // `database` replaces the SQLite file of its own (a PostgreSQL address).
+    explicit ServiceProcess(std::vector<std::string> flags = {}, std::string database = "");
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;

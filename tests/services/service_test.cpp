@@ -7,10 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <string>
 
 #include "services/form.h"
 #include "tests/services/service_process.h"
+#include "tests/support/driver_process.h"
 
 using servicetest::ServiceProcess;
 
@@ -226,6 +230,38 @@ TEST(Services, GarbageOnTheWireLeavesTheServerServing) {
     }
     EXPECT_EQ(get(s, news("g", 2, 1)).status, 200);
     EXPECT_NE(s.admin({"ratings"}).out.find("ratings 0\n"), std::string::npos);
+}
+
+// A database written before the schema had numbered steps: the service
+// brings it up to date at start and serves what it holds, and an admin
+// change shows at once.
+TEST(Services, AFileOfAnEarlierSchemaIsMigratedAndKeepsItsRows) {
+    std::string dir = ludotest::makeTempDir("services-migrate");
+    std::string path = dir + "/old.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE news (id INTEGER PRIMARY KEY AUTOINCREMENT, game_id TEXT NOT NULL DEFAULT '',"
+                           " platform INTEGER NOT NULL DEFAULT -1, from_launch INTEGER NOT NULL DEFAULT 0,"
+                           " to_launch INTEGER NOT NULL DEFAULT -1, text TEXT NOT NULL, link TEXT);"
+                           "CREATE TABLE ratings (id INTEGER PRIMARY KEY AUTOINCREMENT, rating INTEGER NOT NULL"
+                           " CHECK (rating BETWEEN 1 AND 5), user_id TEXT NOT NULL, app TEXT NOT NULL,"
+                           " created_at INTEGER NOT NULL);"
+                           "INSERT INTO news (text) VALUES ('Kept from before');"
+                           "INSERT INTO ratings (rating, user_id, app, created_at) VALUES (4, '', 'Ludo', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    ServiceProcess s({}, path);
+    ASSERT_TRUE(s.running());
+    EXPECT_EQ(get(s, news("g", 2, 1)).body, "Kept from before");
+    ASSERT_EQ(s.admin({"news", "add", "--text", "Added now"}).status, 0);
+    EXPECT_EQ(get(s, news("g", 2, 1)).body, "Added now");
+    EXPECT_EQ(post(s, "/vip/registerRating.php", "rating=2&id=&app=Ludo").body, "ok");
+    EXPECT_NE(s.admin({"ratings"}).out.find("ratings 2\n"), std::string::npos);
+    s.stop();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ServiceParsing, FieldsDecodeAndLimits) {

@@ -264,7 +264,7 @@ TEST(ShellScenario, LanguageSwitchShowsAtOnce) {
     EXPECT_TRUE(stored);
 }
 
-TEST(ShellScenario, UserDialogueSharesFirstThenAsksForARating) {
+TEST(ShellScenario, UserDialogueSharesFirstThenOpensTheStorePageAlone) {
     Game g;
     g.p.ok("frames 2");
     g.p.ok("set showUserDialogue true");
@@ -277,9 +277,11 @@ TEST(ShellScenario, UserDialogueSharesFirstThenAsksForARating) {
     g.p.ok("frames 2");
     s = g.state();
     EXPECT_EQ(s["showShare"], false);
-    // The store page opens, and the game's own rating screen is offered.
+    // The store page opens, and nothing else: no star screen over the menu.
     EXPECT_EQ(s["opened"], json::array({"https://play.google.com/store/apps/details?id=org.ludo.board"}));
-    EXPECT_EQ(s["rating"]["open"], true);
+    EXPECT_EQ(s["rating"]["open"], false);
+    EXPECT_EQ(s["showExternalGUI"], false);
+    EXPECT_TRUE(hasButton(s, "PLAY"));
     EXPECT_TRUE(loggedPart(s, "Open address")) << s["log"].dump();
     EXPECT_EQ(g.p.ok("prefs")["prefs"]["userDialogueCount"]["value"], 2);
 }

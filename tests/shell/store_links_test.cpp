@@ -133,13 +133,19 @@ TEST_F(ShellRun, ShareTextUsesShortLinksWhereTheSceneGivesThem) {
         EXPECT_EQ(social->socialMessage,
                   "Check out this game: 'Ludo'\n\nAndroid: " + c.android + "\niPhone/iPad: " + c.ios);
     }
-    // Missing ids give links that end without one.
+    // A missing Android id gives a link that ends without one; without an
+    // iOS app id (and no short link) the iPhone line is left out.
     fresh();
     load(storeScene(R"({"androidSameAsAbove":false})"));
     frames(1);
     EXPECT_EQ(eng::Scene::current().findAny("GameFunctions")->getComponent<Social>()->socialMessage,
+              "Check out this game: ''\n\nAndroid: https://play.google.com/store/apps/details?id=");
+    fresh();
+    load(storeScene(R"({"androidSameAsAbove":false,"bitlyIOS":"https://bit.ly/ludo-i"})"));
+    frames(1);
+    EXPECT_EQ(eng::Scene::current().findAny("GameFunctions")->getComponent<Social>()->socialMessage,
               "Check out this game: ''\n\nAndroid: https://play.google.com/store/apps/details?id=\n"
-              "iPhone/iPad: https://apps.apple.com/app/id");
+              "iPhone/iPad: https://bit.ly/ludo-i");
 }
 
 TEST_F(ShellRun, StorePagesOpenAndTheAdGoesToTheAdsController) {

@@ -21,10 +21,11 @@ SDL_Event motion(int x, int y) {
     e.motion.y = y;
     return e;
 }
-SDL_Event key(Uint32 type, SDL_Keycode k, bool repeat = false) {
+SDL_Event key(Uint32 type, SDL_Keycode k, bool repeat = false, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat ? 1 : 0;
     return e;
 }
@@ -48,9 +49,23 @@ TEST(SdlKeys, GameKeysAndTheirAliases) {
         {SDLK_APPLICATION, Key::Menu},   {SDLK_F10, Key::Menu},        {SDLK_RETURN, Key::Return},
         {SDLK_KP_ENTER, Key::Return},    {SDLK_BACKSPACE, Key::Backspace}, {SDLK_DELETE, Key::Delete},
         {SDLK_LEFT, Key::Left},          {SDLK_DOWN, Key::Down},       {SDLK_a, Key::None},
-        {SDLK_F1, Key::None},
+        {SDLK_F1, Key::None},            {SDLK_TAB, Key::Tab},         {SDLK_1, Key::Digit1},
+        {SDLK_KP_4, Key::Digit4},        {SDLK_5, Key::None},          {SDLK_F11, Key::F11},
     };
     for (auto [sdl, k] : table) EXPECT_EQ(keyFromSdl(sdl), k) << SDL_GetKeyName(sdl);
+    // Shift turns Tab backwards; other keys do not change with it.
+    EXPECT_EQ(keyFromSdl(SDLK_TAB, KMOD_LSHIFT), Key::BackTab);
+    EXPECT_EQ(keyFromSdl(SDLK_2, KMOD_RSHIFT), Key::Digit2);
+}
+
+TEST_F(SdlInputTest, ShiftTabComesUpEvenWhenShiftWasLetGoFirst) {
+    feeder.feed(key(SDL_KEYDOWN, SDLK_TAB, false, KMOD_LSHIFT));
+    EXPECT_TRUE(Input::keyDown(Key::BackTab));
+    nextFrame();
+    feeder.feed(key(SDL_KEYUP, SDLK_TAB));  // Shift already up
+    EXPECT_FALSE(Input::key(Key::BackTab));
+    EXPECT_TRUE(Input::keyUp(Key::BackTab));
+    EXPECT_FALSE(Input::keyUp(Key::Tab)) << "Tab never went down";
 }
 
 TEST_F(SdlInputTest, LeftButtonIsTheFirstFingerInPhysicalPixels) {

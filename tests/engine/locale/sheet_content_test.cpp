@@ -134,10 +134,12 @@ TEST_F(SheetContentTest, GluedFragmentsKeepTheirEdges) {
 }
 
 TEST_F(SheetContentTest, TextsUseOnlyCharactersTheGameFontCovers) {
-    // The GUI font is built with Basic Latin, Latin-1 and Cyrillic glyphs;
-    // anything else (typographic quotes, dashes, ellipsis) would show as a box.
+    // The game's texts keep to Basic Latin, Latin-1, Greek (the statistics'
+    // chi) and Cyrillic, which the GUI font has; anything else (typographic
+    // quotes, dashes, ellipsis) would show as a box.
     auto covered = [](char32_t c) {
-        return c == '\n' || (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF) || (c >= 0x400 && c <= 0x4FF);
+        return c == '\n' || (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF) || (c >= 0x370 && c <= 0x3FF) ||
+               (c >= 0x400 && c <= 0x4FF);
     };
     for (const auto& sheet : Localization::sheetNames())
         for (const auto& key : Localization::keys(sheet))

@@ -41,9 +41,10 @@ struct DamageCase {
 
 class DamagedStoreTest : public PrefsTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedStoreTest, IsSetAsideAndAnEmptyStoreIsUsed) {
+TEST_P(DamagedStoreTest, WithoutAGoodCopyIsSetAsideAndAnEmptyStoreIsUsed) {
     fs::create_directories(dir_);
     GetParam().make(dir_, storePath());
+    fs::remove(storePath() + Preferences::kGoodCopySuffix);
     const bool wasFile = fs::is_regular_file(storePath());
     const std::string original = wasFile ? readFile(storePath()) : "";
     eng::Log::clear();
@@ -52,6 +53,7 @@ TEST_P(DamagedStoreTest, IsSetAsideAndAnEmptyStoreIsUsed) {
     EXPECT_TRUE(Preferences::isPersistent());
     EXPECT_TRUE(Preferences::keys().empty());
     EXPECT_TRUE(logHasError("set aside")) << "no error logged";
+    EXPECT_TRUE(logHasError("an empty store is used"));
 
     const std::string aside = storePath() + ".damaged-1";
     ASSERT_TRUE(fs::exists(aside));
@@ -133,6 +135,104 @@ const DamageCase kDamageCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Prefs, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A store damaged as a crash of the disk or the file system leaves it: the
+// game starts from the copy of its last save, says so once, and goes on
+// saving and copying from there.
+struct CrashDamage {
+    const char* name;
+    std::function<void(const std::string& path)> damage;
+};
+
+class RestoredStoreTest : public PrefsTest, public ::testing::WithParamInterface<CrashDamage> {};
+
+TEST_P(RestoredStoreTest, StartsFromTheLastGoodCopy) {
+    ASSERT_TRUE(Preferences::open(dir_));
+    for (int i = 0; i < 200; ++i) Preferences::setString("key" + std::to_string(i), std::string(300, 'k'));
+    Preferences::setInt("launchCount", 7);
+    ASSERT_TRUE(Preferences::save());
+    Preferences::setInt("launchCount", 8);  // the copy follows the last save
+    Preferences::setFloat("MusicLevel", 0.25f);
+    ASSERT_TRUE(Preferences::save());
+    Preferences::close();
+    GetParam().damage(storePath());
+    eng::Log::clear();
+
+    EXPECT_TRUE(Preferences::open(dir_));
+    EXPECT_EQ(Preferences::getInt("launchCount"), 8);
+    EXPECT_FLOAT_EQ(Preferences::getFloat("MusicLevel"), 0.25f);
+    EXPECT_EQ(Preferences::getString("key199").size(), 300u);
+    EXPECT_EQ(countLog("Preferences"), 1) << "said more or less than once";
+    EXPECT_TRUE(logHasError("its last good copy is used"));
+    EXPECT_TRUE(fs::exists(storePath() + ".damaged-1"));
+
+    Preferences::setInt("launchCount", 9);
+    ASSERT_TRUE(Preferences::save());
+    eng::Log::clear();
+    reopen();
+    EXPECT_EQ(Preferences::getInt("launchCount"), 9);
+    EXPECT_EQ(countLog("Preferences"), 0);
+    // The copy holds the newest save again: damaged once more, that is what comes back.
+    Preferences::close();
+    GetParam().damage(storePath());
+    ASSERT_TRUE(Preferences::open(dir_));
+    EXPECT_EQ(Preferences::getInt("launchCount"), 9);
+}
+
+const CrashDamage kCrashDamage[] = {
+    {"TruncatedToHalf", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); }},
+    {"TruncatedToNothing", [](const std::string& path) { fs::resize_file(path, 0); }},
+    {"PagesZeroed",
+     [](const std::string& path) {
+         std::string bytes = readFile(path);
+         std::fill(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2), '\0');
+         writeFile(path, bytes);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prefs, RestoredStoreTest, ::testing::ValuesIn(kCrashDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, ACopyDamagedTooGivesAnEmptyStoreSaidOnce) {
+    ASSERT_TRUE(Preferences::open(dir_));
+    Preferences::setInt("launchCount", 3);
+    ASSERT_TRUE(Preferences::save());
+    Preferences::close();
+    writeFile(storePath(), "not a store");
+    writeFile(storePath() + Preferences::kGoodCopySuffix, "no better");
+    eng::Log::clear();
+
+    EXPECT_TRUE(Preferences::open(dir_));
+    EXPECT_TRUE(Preferences::keys().empty());
+    EXPECT_EQ(countLog("Preferences"), 1);
+    EXPECT_TRUE(logHasError("the last good copy could not be used"));
+    Preferences::setInt("launchCount", 1);
+    ASSERT_TRUE(Preferences::save());
+    reopen();
+    EXPECT_EQ(Preferences::getInt("launchCount"), 1);
+}
+
+// The copy is replaced whole or not at all: nothing is left half-written
+// beside it, and after close it holds the newest save, however quickly the
+// saves came.
+TEST_F(PrefsTest, EverySaveLeavesOneWholeCopy) {
+    ASSERT_TRUE(Preferences::open(dir_));
+    const std::string copy = storePath() + Preferences::kGoodCopySuffix;
+    for (int i = 1; i <= 3; ++i) {
+        Preferences::setInt("launchCount", i);
+        ASSERT_TRUE(Preferences::save());
+        Preferences::close();
+        EXPECT_FALSE(fs::exists(copy + ".tmp"));
+        // Read as a store of its own, the copy holds this save.
+        std::string otherDir = (root_ / ("copy" + std::to_string(i))).string();
+        fs::create_directories(otherDir);
+        fs::copy_file(copy, (fs::path(otherDir) / eng::Preferences::kFileName).string());
+        ASSERT_TRUE(Preferences::open(otherDir));
+        EXPECT_EQ(Preferences::getInt("launchCount"), i);
+        Preferences::close();
+        ASSERT_TRUE(Preferences::open(dir_));
+    }
+}
 
 TEST_F(PrefsTest, EachDamagedFileKeepsItsOwnAsideName) {
     fs::create_directories(dir_);

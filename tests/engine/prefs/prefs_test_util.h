@@ -27,6 +27,14 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// Warnings and errors of the log that contain `part`.
+inline int countLog(const std::string& part) {
+    int n = 0;
+    for (const auto& e : eng::Log::peek())
+        if (e.level != eng::LogLevel::Info && e.text.find(part) != std::string::npos) ++n;
+    return n;
+}
+
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {

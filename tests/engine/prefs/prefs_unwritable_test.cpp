@@ -23,13 +23,6 @@ using eng::Preferences;
 namespace prefs_test {
 namespace {
 
-int countLog(const std::string& part) {
-    int n = 0;
-    for (const auto& e : eng::Log::peek())
-        if (e.level != eng::LogLevel::Info && e.text.find(part) != std::string::npos) ++n;
-    return n;
-}
-
 void writeSettings(const std::string& dir) {
     ASSERT_TRUE(Preferences::open(dir));
     Preferences::setFloat("MusicLevel", 0.75f);

@@ -450,9 +450,12 @@ TEST_F(RenderWindowTest, TheFirstPictureIsKeptForTheNextStart) {
 
     frame();
     EXPECT_FALSE(renderer.lastFrameStats().layerFromCache);
+    EXPECT_TRUE(keptFiles().empty()) << "the first picture was read back before it was shown";
     const std::vector<unsigned char> drawn = pixels;
+    frame();
+    EXPECT_EQ(keptFiles().size(), 1u) << "the first picture was not kept on the frame after it";
 
-    restart();  // the file is written by the time the renderer has stopped
+    restart();
     ASSERT_EQ(keptFiles().size(), 1u);
     EXPECT_TRUE(renderer.lastFrameStats().layerFromCache);
     EXPECT_EQ(renderer.lastFrameStats().staticLayerDraws, 1);
@@ -488,6 +491,92 @@ TEST_F(RenderWindowTest, TheFirstPictureIsKeptForTheNextStart) {
     EXPECT_TRUE(renderer.lastFrameStats().layerFromCache) << "the damaged file was not replaced";
     EXPECT_EQ(pixels, drawn);
     std::filesystem::remove_all(dir);
+}
+
+// A launch that ends right after its first frame still keeps its first
+// picture (read back as the renderer stops).
+TEST_F(RenderWindowTest, TheFirstPictureIsKeptWhenTheLaunchEndsAfterOneFrame) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("ludo_render_quit_" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(dir);
+    renderer.cacheDir = dir;
+    buildScene();
+    frame();
+    const std::vector<unsigned char> drawn = pixels;
+    renderer.shutdown();
+    ASSERT_TRUE(std::filesystem::exists(dir));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    frame();
+    EXPECT_TRUE(renderer.lastFrameStats().layerFromCache);
+    EXPECT_EQ(pixels, drawn);
+    std::filesystem::remove_all(dir);
+}
+
+// The first frame compiles the GUI's programs while its first picture is
+// rasterised, by drawing the GUI once with its triangles collapsed: none of
+// that reaches the screen, so the first frame shows exactly what a later
+// whole redraw of the same scene and GUI shows (text, pictures, shapes).
+TEST_F(RenderWindowTest, TheFirstFrameShowsTheGuiAsALaterOneDoes) {
+    buildScene();
+    TextureRef picture = Texture::solid({1, 0.5f, 0, 1}, 96, 96);  // a GUI picture of its own kind of size
+    struct Gui : EngineSystem {
+        TextureRef picture;
+        void guiBegin() override {
+            ImGui::NewFrame();
+            ImDrawList* front = ImGui::GetForegroundDrawList();
+            front->AddRectFilled({40, 160}, {230, 330}, IM_COL32(255, 255, 255, 110));
+            front->AddText({70, 230}, IM_COL32(0, 0, 0, 255), "Ludo 123");
+            auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(Resources::gpuHandle(*picture)));
+            front->AddImage(id, {10, 10}, {106, 106});
+        }
+        void guiEnd() override { ImGui::Render(); }
+    } gui;
+    gui.picture = picture;
+    startGui(gui);
+    frame();
+    ASSERT_EQ(renderer.lastFrameStats().staticLayerDraws, 1) << "not a first picture";
+    std::vector<unsigned char> first = redrawWhole();
+    EXPECT_EQ(worstDifference(first), 0) << "the first frame differs from a later whole redraw";
+    EXPECT_GT(at(58, 58).r, 200) << "the picture is not drawn";
+    EXPECT_LT(at(58, 58).b, 40);
+    stopGui(gui);
+}
+
+// A GUI picture whose sides are not powers of two goes up on a larger
+// texture (its last column and row repeated) and is drawn from the share it
+// fills: drawn big, each of its three columns shows where it belongs, the
+// last one not widened by the padding.
+TEST_F(RenderWindowTest, AGuiPictureOfAnySizeIsDrawnFromTheShareItFills) {
+    buildScene();
+    TextureRef picture = Texture::solid({1, 1, 1, 1}, 3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            std::uint8_t* p = picture->rgba.data() + (y * 3 + x) * 4;
+            p[0] = x == 0 ? 255 : 0;
+            p[1] = x == 1 ? 255 : 0;
+            p[2] = x == 2 ? 255 : 0;
+        }
+    picture->dirty = true;
+    struct Gui : EngineSystem {
+        TextureRef picture;
+        void guiBegin() override {
+            ImGui::NewFrame();
+            auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(Resources::gpuHandle(*picture)));
+            ImGui::GetForegroundDrawList()->AddImage(id, {0, 100}, {270, 190}, {0, 0},
+                                                     {picture->uvScaleX, picture->uvScaleY});
+        }
+        void guiEnd() override { ImGui::Render(); }
+    } gui;
+    gui.picture = picture;
+    startGui(gui);
+    frame();
+    EXPECT_LT(picture->uvScaleX, 1.0f) << "stored on a texture of its own size";
+    for (auto [x, column] : {std::pair{30, 0}, {135, 1}, {240, 2}}) {
+        Pixel p = at(x, 145);
+        EXPECT_GT((column == 0 ? p.r : column == 1 ? p.g : p.b), 200) << "column " << column << " at x " << x;
+        EXPECT_LT((column == 0 ? p.g : p.r), 40) << "column " << column << " at x " << x;
+    }
+    stopGui(gui);
 }
 
 // A partial frame draws the GUI again only where it reaches into the redrawn

@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/internal.h"
 #include "engine/gui/recording.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_input_field.h"
@@ -219,6 +220,42 @@ TEST_F(UITest, InputFieldTakesTypingUpToItsLimitAndKeepsItsLabelInStep) {
     Input::feedText("z");
     frame();
     EXPECT_EQ(label->text, "z");
+}
+
+// With its text shown by a label, the field's cursor stands after the text,
+// where the next character goes (it was drawn at the field's left edge, in
+// front of the text).
+TEST_F(UITest, InputFieldCursorFollowsTheTextOfItsLabel) {
+    Scene& s = Scene::current();
+    auto* fieldObj = s.create("InputField");
+    auto* field = fieldObj->addComponent<UIInputField>();
+    field->size = {300, 50};
+    field->textObject = "Text";
+    auto* label = s.create("Text", fieldObj)->addComponent<UILabel>();
+    label->stretch = true;
+    label->alignment = gui::Anchor::MiddleLeft;
+    auto drawn = [] {
+        std::vector<std::string> out;
+        for (const auto& c : gui::detail::ctx().cmds)
+            if (c.type == gui::detail::DrawCmd::Type::Text) out.push_back(c.text);
+        return out;
+    };
+    frame();
+    field->focus();
+    frame();
+    Input::feedText("abc");
+    frame();
+    EXPECT_EQ(drawn(), std::vector<std::string>{"abc|"});
+    Input::feedKeyDown(Key::Backspace);
+    frame();
+    EXPECT_EQ(drawn(), std::vector<std::string>{"ab|"});
+    EXPECT_EQ(label->text, "ab") << "the cursor is not part of the text";
+    ASSERT_NE(gui::lastFrameLabels().size(), 0u);
+    EXPECT_EQ(gui::lastFrameLabels().back().text, "ab");
+    gui::FocusControl("");
+    frame();
+    frame();
+    EXPECT_EQ(drawn(), std::vector<std::string>{"ab"}) << "no cursor without the keyboard";
 }
 
 TEST_F(UITest, LabelStripsRichTextTags) {

@@ -189,5 +189,19 @@ TEST(RandomSource, RepeatsForASeedAndStaysInRange) {
     EXPECT_EQ(r.below(0), 0);
 }
 
+// The random policy's draw among one to four movable chips: the same answer
+// and the same draws used as below(n), for every count, over many draws
+// (a draw of 0 is refused for three, as below refuses it).
+TEST(RandomSource, TheChipCountDrawIsBelowWithoutItsDivisions) {
+    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+        Random general(seed), chips(seed);
+        for (int i = 0; i < 4000; ++i) {
+            const int n = 1 + static_cast<int>((seed + static_cast<std::uint64_t>(i)) % 4);
+            ASSERT_EQ(chips.belowFour(n), general.below(n)) << "seed " << seed << ", draw " << i << ", n " << n;
+        }
+        ASSERT_EQ(chips.next(), general.next()) << "the two used different numbers of draws";
+    }
+}
+
 }  // namespace
 }  // namespace ludo

@@ -1,4 +1,4 @@
-#include "tests/online_e2e/relay_process.h"
+#include "tests/support/relay_process.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

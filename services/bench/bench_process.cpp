@@ -1,0 +1,199 @@
+#include "services/bench/bench_process.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace servicesbench {
+
+void pinSelf(const std::vector<int>& cores) {
+    if (cores.empty()) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cores) CPU_SET(c, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+std::vector<int> parseCores(const std::string& list) {
+    std::vector<int> out;
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        std::size_t dash = item.find('-');
+        if (dash == std::string::npos) {
+            if (!item.empty()) out.push_back(std::atoi(item.c_str()));
+        } else {
+            for (int c = std::atoi(item.c_str()); c <= std::atoi(item.c_str() + dash + 1); ++c) out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string coresText(const std::vector<int>& cores) {
+    std::string out;
+    for (int c : cores) out += (out.empty() ? "" : ",") + std::to_string(c);
+    return out.empty() ? "any" : out;
+}
+
+Server startServer(const std::vector<std::string>& argv, const std::vector<int>& cores) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        pinSelf(cores);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        std::perror(("services-bench: exec " + argv[0]).c_str());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string line;
+    auto until = Clock::now() + std::chrono::seconds(10);
+    while (line.find('\n') == std::string::npos && Clock::now() < until) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char c[256];
+        ssize_t n = read(fds[0], c, sizeof c);
+        if (n <= 0) break;
+        line.append(c, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    std::size_t colon = line.rfind(':');
+    Server s{pid, colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1)};
+    return s;
+}
+
+void stopServer(Server& s) {
+    if (s.pid <= 0) return;
+    kill(s.pid, SIGTERM);
+    waitpid(s.pid, nullptr, 0);
+    s.pid = -1;
+}
+
+double cpuSeconds(pid_t pid) {
+    // The scheduler's own account of every thread, in nanoseconds.
+    double sum = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (in >> ns) sum += static_cast<double>(ns) * 1e-9;
+    }
+    return sum;
+}
+
+long preemptions(pid_t pid) {
+    long sum = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "status");
+        std::string key;
+        while (in >> key) {
+            if (key == "nonvoluntary_ctxt_switches:") {
+                long n = 0;
+                in >> n;
+                sum += n;
+                break;
+            }
+            in.ignore(4096, '\n');
+        }
+    }
+    return sum;
+}
+
+namespace {
+long statusField(pid_t pid, const char* name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (in >> key) {
+        if (key == name) {
+            long kb = 0;
+            in >> kb;
+            return kb;
+        }
+        in.ignore(4096, '\n');
+    }
+    return -1;
+}
+}  // namespace
+
+long rssKiB(pid_t pid) { return statusField(pid, "VmRSS:"); }
+long peakRssKiB(pid_t pid) { return statusField(pid, "VmHWM:"); }
+
+Connection::Connection(int port, const std::string& from) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    int one = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // A server that never answers ends the connection's part in a row
+    // instead of the row.
+    timeval wait{2, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+Connection::~Connection() {
+    if (fd_ >= 0) close(fd_);
+}
+
+int Connection::exchange(const std::string& request) {
+    if (fd_ < 0 || send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+        return 0;
+    for (;;) {
+        std::size_t end = buffer_.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            std::size_t at = buffer_.find("Content-Length: ");
+            std::size_t length = at < end ? std::strtoul(buffer_.c_str() + at + 16, nullptr, 10) : 0;
+            if (buffer_.size() >= end + 4 + length) {
+                int status = std::atoi(buffer_.c_str() + 9);
+                buffer_.erase(0, end + 4 + length);
+                return status;
+            }
+        }
+        char buf[4096];
+        ssize_t n = recv(fd_, buf, sizeof buf, 0);
+        if (n <= 0) {
+            close(fd_);
+            fd_ = -1;
+            return 0;
+        }
+        buffer_.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+double percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+}  // namespace servicesbench
