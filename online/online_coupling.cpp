@@ -1,5 +1,6 @@
 #include "online/online_coupling.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -275,6 +276,7 @@ void OnlineCoupling::passFinishedColour(LudoGameLogic& g) {
 void OnlineCoupling::reminderShown(LudoGameLogic&) {
     if (G::playMode == kModeRoom && channel().myTurn) {
         idleDeadline_ = eng::Time::realtimeSinceStartup + kIdleSeconds;
+        idleWallDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(kIdleSeconds * 1000));
         eng::Log::info("Room: reminder shown at " + std::to_string(eng::Time::realtimeSinceStartup));
     }
 }
@@ -301,6 +303,9 @@ void OnlineCoupling::idlePlayer(LudoGameLogic& g) {
         idleDeadline_ = 0;
     }
     if (playingForIdle || idleDeadline_ <= 0 || eng::Time::realtimeSinceStartup < idleDeadline_) return;
+    // Also on the wall clock: a headless game's clock runs far ahead of a
+    // network that keeps the others waiting.
+    if (std::chrono::steady_clock::now() < idleWallDeadline_) return;
     idleDeadline_ = 0;
     if (G::gameStatus != kStateWaitingForThrow && G::gameStatus != kStateThrowKnown && G::gameStatus != kStateChipChosen)
         return;

@@ -53,6 +53,7 @@
 // (ludo::validateMove) before it is applied; a refused move is an error of
 // the sending device: logged as an error and not applied. Texts that do not
 // parse are ignored with a warning.
+#include <chrono>
 #include <string>
 
 #include "match/match_online.h"
@@ -144,7 +145,9 @@ public:
     // chip confirmed, the device plays the turn for them as the computer at
     // medium level would ("Played for you"); after kIdleTurnsToLeave such
     // turns in a row the device leaves the match once that turn has passed,
-    // and the others play its colour on as a leaver's.
+    // and the others play its colour on as a leaver's. The 30 s hold on the
+    // game's clock and on the wall clock alike (headless, the game's clock
+    // runs far ahead of the network).
     static constexpr double kIdleSeconds = 30.0;
     static constexpr int kIdleTurnsToLeave = 3;
     int idleTurns = 0;           // turns played for the local player in a row
@@ -173,7 +176,8 @@ private:
     // This device plays the colour in turn: its own player's, or a
     // leaver's on the master.
     bool turnPlayedHere() const;
-    double idleDeadline_ = 0;  // real time at which the idle turn is played (0: none)
+    double idleDeadline_ = 0;  // game-clock time at which the idle turn is played (0: none)
+    std::chrono::steady_clock::time_point idleWallDeadline_;  // and the same on the wall clock
     // Both players asked for a rematch: the room's players are seated again
     // and the new match starts as the first one did, the master in turn.
     void startRematch(LudoGameLogic& g);

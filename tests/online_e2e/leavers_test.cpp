@@ -5,6 +5,7 @@
 // them a leaver.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 
 #include "tests/online_e2e/online_rig.h"
@@ -106,20 +107,34 @@ TEST(IdlePlayer, TurnsArePlayedForThemAndTheThirdMakesThemALeaver) {
         }
         // Nobody touches device 1: the reminder comes, and 30 s later the
         // turn is played for its player.
+        // The deadline holds on the game's clock and on the wall clock.
         double remindedAt = -1, playedAt = -1;
-        bool played = rig.stepUntil([&](const std::vector<json>& all) {
+        std::chrono::steady_clock::time_point remindedWall, playedWall;
+        auto idleTurn = [&](const std::vector<json>& all) {
             const json& s = all[idle];
-            if (remindedAt < 0 && s["popup"]["open"] == true && s["popup"]["text"] == "YOURTURN") remindedAt = s["time"];
+            if (remindedAt < 0 && s["popup"]["open"] == true && s["popup"]["text"] == "YOURTURN") {
+                remindedAt = s["time"];
+                remindedWall = std::chrono::steady_clock::now();
+            }
             if (playedAt < 0 && s["dialogs"]["QuickMessage"]["text"] == "ONLINE_PLAYED_FOR_YOU" &&
-                s["dialogs"]["QuickMessage"]["open"] == true)
+                s["dialogs"]["QuickMessage"]["open"] == true) {
                 playedAt = s["time"];
+                playedWall = std::chrono::steady_clock::now();
+            }
             return playedAt >= 0 && s["channel"]["myTurn"] == false;
-        }, 90);
+        };
+        // The game's clock runs far ahead meanwhile: the wait is bounded on the wall clock.
+        bool played = false;
+        for (auto start = std::chrono::steady_clock::now();
+             !played && std::chrono::steady_clock::now() - start < std::chrono::seconds(60);)
+            played = rig.stepUntil(idleTurn, 3600);
         ASSERT_TRUE(played) << "idle turn " << idleTurns << ": " << rig.last(idle).dump().substr(0, 600);
         ++idleTurns;
         ASSERT_GE(remindedAt, 0);
-        EXPECT_GE(playedAt - remindedAt, 29.9) << "not before the deadline";
-        EXPECT_LE(playedAt - remindedAt, 31.0);
+        EXPECT_GE(playedAt - remindedAt, 29.9) << "not before the deadline on the game's clock";
+        double wall = std::chrono::duration<double>(playedWall - remindedWall).count();
+        EXPECT_GE(wall, 29.5) << "nor on the wall clock";
+        EXPECT_LE(wall, 32.0);
         if (idleTurns < 3) EXPECT_NE(rig.last(idle)["gameStatus"], 1) << "still in the match after " << idleTurns;
     }
     ASSERT_EQ(idleTurns, 3);

@@ -75,6 +75,10 @@ void pressPlayThen(DriverProcess& d, const std::string& mode) {
     d.ok("press PLAY");
     d.ok("frames 5");
     d.ok("press " + mode);
+    if (mode == "PLAYFRIEND") {  // a room of two
+        d.ok("frames 2");
+        d.ok("press FRIEND_SIZE_2");
+    }
 }
 
 }  // namespace

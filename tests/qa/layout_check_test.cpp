@@ -105,6 +105,9 @@ TEST_P(LayoutCheck, EveryControlAndLabelIsOnTheScreenAndClearOfTheOthers) {
     // below the logo: its first line starts under the logo's band.
     g.press(tr(ludo, "PLAYFRIEND"));
     g.p.ok("wait 1");
+    check("friend room size");  // the size is chosen before the code is made
+    g.press(tr(ludo, "FRIEND_SIZE_4"));
+    g.p.ok("wait 1");
     json friendScreen = check("friend code");
     const float px = friendScreen["myScale"].get<float>() * friendScreen["scaleFactor"].get<float>();
     bool shareLine = false;

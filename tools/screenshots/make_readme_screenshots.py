@@ -143,6 +143,8 @@ def main():
             g.press_by_keys("No")
             g.until("popup.open == false", 3)
         g.press_by_keys("Play online with a friend")
+        g.until("gameStatus == 7", 5)
+        g.press_by_keys("4 players")  # the room's size comes first
         g.until("gameStatus == 8", 10)
         g.send("tap 270 800")  # on nothing: the picture without the key focus
         g.shot("online-waiting.png")
