@@ -116,7 +116,8 @@ TEST(IdlePlayer, TurnsArePlayedForThemAndTheThirdMakesThemALeaver) {
                 remindedAt = s["time"];
                 remindedWall = std::chrono::steady_clock::now();
             }
-            if (playedAt < 0 && s["dialogs"]["QuickMessage"]["text"] == "ONLINE_PLAYED_FOR_YOU" &&
+            // (The last idle turn's message may still be up when this one begins.)
+            if (remindedAt >= 0 && playedAt < 0 && s["dialogs"]["QuickMessage"]["text"] == "ONLINE_PLAYED_FOR_YOU" &&
                 s["dialogs"]["QuickMessage"]["open"] == true) {
                 playedAt = s["time"];
                 playedWall = std::chrono::steady_clock::now();
