@@ -68,4 +68,22 @@ float angleBetween(const Quat& a, const Quat& b) {
     return 2.0f * std::acos(std::min(d, 1.0f)) * kRad2Deg;
 }
 
+bool parseHexColor(std::string_view hex, Color& out) {
+    if (hex.size() != 6 && hex.size() != 8) return false;
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    float part[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        part[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = {part[0], part[1], part[2], part[3]};
+    return true;
+}
+
 }  // namespace eng

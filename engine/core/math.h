@@ -6,6 +6,7 @@
 // (R = Ry * Rx * Rz). The renderer and the physics world are right-handed and
 // mirror Z at their boundary; game code never sees that.
 #include <cmath>
+#include <string_view>
 
 namespace eng {
 
@@ -58,6 +59,11 @@ struct Color {
     static constexpr Color black() { return {0, 0, 0, 1}; }
     static constexpr Color clear() { return {0, 0, 0, 0}; }
 };
+
+// Reads a colour written "RRGGBB" or "RRGGBBAA" in hexadecimal digits (the
+// skins' and the rich texts' notation, without its '#'); false, and `out`
+// unchanged, for anything else.
+bool parseHexColor(std::string_view hex, Color& out);
 
 // A rectangle in GUI or screen pixels: origin top-left, y grows downwards.
 struct Rect {

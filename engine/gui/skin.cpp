@@ -134,14 +134,7 @@ bool parseColor(const Json& j, Color& out) {
     }
     if (!j.is_string()) return false;
     std::string s = j.get<std::string>();
-    if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return false;
-    auto hex = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
-    try {
-        out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-    } catch (...) {
-        return false;
-    }
-    return true;
+    return !s.empty() && s[0] == '#' && parseHexColor(std::string_view(s).substr(1), out);
 }
 
 Edges parseEdges(const Json& j) {

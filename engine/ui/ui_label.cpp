@@ -40,15 +40,6 @@ struct ColourRun {
     Color color;
 };
 
-bool parseHexColour(const std::string& hex, Color& out) {
-    if (hex.size() != 6 && hex.size() != 8) return false;
-    for (char ch : hex)
-        if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
-    auto part = [&](size_t i) { return static_cast<float>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16)) / 255.0f; };
-    out = {part(0), part(2), part(4), hex.size() == 8 ? part(6) : 1.0f};
-    return true;
-}
-
 // The colour runs of a rich text, over the text without its tags; empty
 // when the text has no colour tag.
 std::vector<ColourRun> colourRuns(const std::string& text, Color base) {
@@ -61,7 +52,7 @@ std::vector<ColourRun> colourRuns(const std::string& text, Color base) {
         if (text.compare(i, 8, "<color=#") == 0) {
             size_t close = text.find('>', i);
             Color c;
-            if (close != std::string::npos && parseHexColour(text.substr(i + 8, close - i - 8), c)) {
+            if (close != std::string::npos && parseHexColor(std::string_view(text).substr(i + 8, close - i - 8), c)) {
                 stack.push_back(c);
                 runs.push_back({shown, c});
                 any = true;

@@ -20,6 +20,8 @@
 #include "engine/prefs/pref_file.h"
 #include "engine/prefs/preferences.h"
 
+#include "tests/support/loopback_port.h"
+
 namespace ludotest {
 
 std::string makeTempDir(const std::string& prefix) {
@@ -32,17 +34,8 @@ std::string makeTempDir(const std::string& prefix) {
 
 int closedLoopbackPort() {
     static int port = [] {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        int p = 9;  // discard, when no port can be had
-        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            p = ntohs(addr.sin_port);
-        if (fd >= 0) close(fd);
-        return p;
+        int p = unusedLoopbackPort();
+        return p != 0 ? p : 9;  // discard, when no port can be had
     }();
     return port;
 }

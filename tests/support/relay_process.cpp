@@ -13,27 +13,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/loopback_port.h"
+
 namespace ludotest {
-namespace {
-
-// A UDP port on the loopback that nothing holds right now.
-std::uint16_t freeUdpPort() {
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    if (s < 0) return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof a;
-    std::uint16_t port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
-
-}  // namespace
 
 std::string RelayProcess::relayPath() {
     if (const char* p = std::getenv("LUDO_RELAY_BIN")) return p;
@@ -44,7 +26,7 @@ RelayProcess::RelayProcess(std::vector<std::string> flags) : flags_(flags) {
     signal(SIGPIPE, SIG_IGN);
     // Another test may take the port between the probe and the bind: try again.
     for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
-        std::uint16_t port = freeUdpPort();
+        std::uint16_t port = unusedLoopbackPort(false);
         if (port != 0 && launch(port, flags)) port_ = port;
     }
 }

@@ -189,3 +189,31 @@ TEST(QuatAngleBetween, IgnoresTheSignOfTheQuaternion) {
 
 }  // namespace
 }  // namespace eng
+
+// One reader for the skins' "#RRGGBB[AA]" and the rich texts' <color=#..>:
+// it took "1g" for 1/255 in one place and refused it in the other.
+TEST(HexColor, ReadsSixOrEightHexDigitsAndRefusesAnythingElse) {
+    using eng::Color;
+    using eng::parseHexColor;
+    struct Case {
+        const char* text;
+        bool ok;
+        Color color;
+    };
+    const Case cases[] = {
+        {"ff8000", true, {1, 128 / 255.0f, 0, 1}},
+        {"FF800040", true, {1, 128 / 255.0f, 0, 64 / 255.0f}},
+        {"00000000", true, {0, 0, 0, 0}},
+        {"1g2233", false, {}},
+        {"12 233", false, {}},
+        {"ff80", false, {}},
+        {"ff80001", false, {}},
+        {"", false, {}},
+        {"+f8000", false, {}},
+    };
+    for (const Case& c : cases) {
+        Color out{0.5f, 0.5f, 0.5f, 0.5f};
+        EXPECT_EQ(parseHexColor(c.text, out), c.ok) << c.text;
+        EXPECT_EQ(out, c.ok ? c.color : Color(0.5f, 0.5f, 0.5f, 0.5f)) << c.text;
+    }
+}
