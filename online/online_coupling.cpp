@@ -439,7 +439,9 @@ void OnlineCoupling::showChat(const std::string& line, int senderID) {
             }
     }
     int seat = id > 0 ? seatOfPlayerId(id) : -1;
-    S::showChatLine(line, seat >= 0 ? seat : 1);
+    // The bubble in the sender's colour (the seat number itself named a
+    // picture of another colour: blue's lines came in red).
+    S::showChatLine(line, S::chatBubbleOf(seat >= 0 ? seat : kRed));
 }
 
 void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message) {

@@ -257,10 +257,10 @@ void _init::drawChat() {
     if (showChatMessage > 0) {
         eng::TextureRef bubble;
         switch (showChatMessage) {
-            case 1: bubble = chatTexRed; break;
-            case 2: bubble = chatTexGreen; break;
-            case 3: bubble = chatTexBlue; break;
-            case 4: bubble = chatTexYellow; break;
+            case kBubbleRed: bubble = chatTexRed; break;
+            case kBubbleGreen: bubble = chatTexGreen; break;
+            case kBubbleBlue: bubble = chatTexBlue; break;
+            case kBubbleYellow: bubble = chatTexYellow; break;
             default: break;
         }
         // At most the screen's width (less a margin): at scale 2 the bubble's

@@ -49,6 +49,13 @@ struct InitState : MatchSettings, SeatTable {
 
     // --- requests of online play and the ads
     // A chat line arrived: it shows in the bubble picture 1..4.
+    // The chat bubbles' pictures by number (showChatMessage; 0: none).
+    static constexpr int kBubbleRed = 1, kBubbleGreen = 2, kBubbleBlue = 3, kBubbleYellow = 4;
+    // The bubble of a colour (0 red .. 3 green); red for anything else.
+    static int chatBubbleOf(int colour) {
+        static constexpr int bubbles[4] = {kBubbleRed, kBubbleBlue, kBubbleYellow, kBubbleGreen};
+        return colour >= 0 && colour < 4 ? bubbles[colour] : kBubbleRed;
+    }
     static void showChatLine(const std::string& line, int bubble) {
         chatMessage = line;
         showChatMessage = bubble;

@@ -302,10 +302,10 @@ TEST_F(CouplingTest, ChatTravelsBothWays) {
     ch().deliver("CHAT", "Bob: hi");
     frame();
     EXPECT_EQ(S::chatMessage, "Bob: hi");
-    EXPECT_EQ(S::showChatMessage, 3) << "Bob's seat";
+    EXPECT_EQ(S::showChatMessage, S::kBubbleGreen) << "Bob's seat is green";
     ch().deliver("CHAT", "Zed: who?");
     frame();
-    EXPECT_EQ(S::showChatMessage, 1) << "an unknown name";
+    EXPECT_EQ(S::showChatMessage, S::kBubbleRed) << "an unknown name";
 }
 
 TEST_F(CouplingTest, AChatBubbleNamesTheSenderByIdWhenNamesAreAlike) {
@@ -316,7 +316,7 @@ TEST_F(CouplingTest, AChatBubbleNamesTheSenderByIdWhenNamesAreAlike) {
     ch().deliver("CHAT", "PLAYER1: hi", 5);
     frame();
     EXPECT_EQ(S::chatMessage, "PLAYER1: hi");
-    EXPECT_EQ(S::showChatMessage, 3) << "seat of relay id 5";
+    EXPECT_EQ(S::showChatMessage, S::kBubbleGreen) << "the green seat of relay id 5";
     EXPECT_EQ(ch().gameSenderIn, 0) << "taken with the line";
 }
 

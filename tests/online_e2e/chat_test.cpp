@@ -47,12 +47,13 @@ TEST(OnlineChat, ALineReachesTheOtherDeviceWithTheSendersBubble) {
     struct Line {
         int from;
         const char* text;
-        int bubble;  // the sender's seat: blue (1) made the room, green (3) joined
+        int seat;    // blue (1) made the room, green (3) joined
+        int bubble;  // the picture in the sender's colour: 3 blue, 2 green
     };
-    for (Line line : {Line{0, "good luck", 1}, Line{1, "you too", 3}}) {
+    for (Line line : {Line{0, "good luck", 1, 3}, Line{1, "you too", 3, 2}}) {
         SCOPED_TRACE(line.text);
         int to = 1 - line.from;
-        std::string name = pair.last(0)["GCPlayerAlias"][line.bubble];
+        std::string name = pair.last(0)["GCPlayerAlias"][line.seat];
         ASSERT_TRUE(sendChat(pair, line.from, line.text));
         ASSERT_TRUE(pair.stepUntil([to](const json& a, const json& b) { return (to == 0 ? a : b)["showChatMessage"] != 0; },
                                    5));
@@ -67,4 +68,30 @@ TEST(OnlineChat, ALineReachesTheOtherDeviceWithTheSendersBubble) {
     }
     // The match goes on.
     for (int turn = 0; turn < 4; ++turn) ASSERT_TRUE(pair.playTurn()) << "turn " << turn;
+}
+
+TEST(OnlineChat, ALineReachesEveryoneInARoomOfFourInTheSendersColour) {
+    RelayProcess relay;
+    ASSERT_TRUE(relay.running());
+    OnlineRig rig(relay.address(), 84, 4);
+    ASSERT_TRUE(rig.startFriendMatch(0, 4));
+    // Yellow (device 2: seat j is the j-th device here), a colour a room of
+    // two never has: all three others see its line in a yellow bubble.
+    const int bubbleOfSeat[4] = {1, 3, 4, 2};  // red, blue, yellow, green pictures
+    for (int from : {2}) {
+        ASSERT_TRUE(sendChat(rig, from, "hello"));
+        bool all = rig.stepUntil([from](const std::vector<json>& s) {
+            for (int i = 0; i < 4; ++i)
+                if (i != from && s[i]["showChatMessage"] == 0) return false;
+            return true;
+        }, 5);
+        ASSERT_TRUE(all);
+        std::string name = rig.last(0)["GCPlayerAlias"][from];
+        for (int i = 0; i < 4; ++i) {
+            if (i == from) continue;
+            EXPECT_EQ(rig.last(i)["showChatMessage"], bubbleOfSeat[from]) << "device " << i;
+            EXPECT_EQ(rig.last(i)["chatMessage"], name + ": hello") << "device " << i;
+        }
+        EXPECT_EQ(rig.last(from)["showChatMessage"], 0) << "the sender sees no bubble of its own";
+    }
 }
