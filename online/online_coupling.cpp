@@ -284,6 +284,9 @@ void OnlineCoupling::reminderShown(LudoGameLogic&) {
 void OnlineCoupling::idlePlayer(LudoGameLogic& g) {
     ChannelState& ch = channel();
     if (!ch.myTurn) {
+        // A popup of the turn (the reminder, a refused chip) goes with the
+        // turn: left up, it would hold the others' moves under it.
+        S::closeTurnPopup();
         // The turn has left this device: an idle player's third turn makes
         // them a leaver once everything of it is answered.
         bool wasPlayed = playingForIdle;
