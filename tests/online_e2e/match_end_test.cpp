@@ -168,8 +168,10 @@ TEST_P(DecidedMatch, EndsOnBothDevicesWithoutATouch) {
     std::string winner = pair.last(0)["GCPlayerAlias"][1];
     for (int i = 0; i < 2; ++i) EXPECT_EQ(pair.last(i)["popup"]["open"], true) << "device " << i;
 
-    // The reminder's 14 s and the wait for the last answers, with room to spare.
-    ASSERT_TRUE(pair.stepUntil([](const json& a, const json& b) { return ended(a) && ended(b); }, 40))
+    // The reminder's 14 s and the wait for the last answers, with room to spare;
+    // the room client hears of its own disconnection in the frame after.
+    auto left = [](const json& s) { return ended(s) && s["room"]["players"] == 0; };
+    ASSERT_TRUE(pair.stepUntil([&](const json& a, const json& b) { return left(a) && left(b); }, 40))
         << "0: " << pair.last(0)["gameStatus"] << " " << pair.last(0)["popup"].dump() << "\n1: "
         << pair.last(1)["gameStatus"] << " " << pair.last(1)["popup"].dump();
     // The finishers' messages are still up, each with the match's result.
