@@ -376,16 +376,7 @@ void OnlineCoupling::roomSetup(LudoGameLogic& g) {
         }
     }
     if (G::gameStatus == kStateRoomWaiting && r.gameStarted) {
-        int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
-        for (int i = 0; i < n && i < online::kSeats; ++i)
-            seatOnlinePlayer(i, std::to_string(r.gamePlayers[i].id), r.gamePlayers[i].name);
-        setOnlinePlayers(r.players);
-        for (std::string& s : seatPlayedBy) s.clear();
-        idleTurns = 0;
-        playingForIdle = false;
-        idleDeadline_ = 0;
-        S::openChatForNewMatch();
-        boardCheck.reset();
+        seatRoomForNewMatch();
         leaveWaited_ = 0;
         rematchMine_ = rematchTheirs_ = false;
         rematchWaited_ = 0;
@@ -411,6 +402,20 @@ void OnlineCoupling::applyUntakenMoves(LudoGameLogic& g) {
         applyRoomCommand(g, command, message);
         g.applyWaitingMove();
     }
+}
+
+void OnlineCoupling::seatRoomForNewMatch() {
+    RoomPicture& r = room();
+    int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
+    for (int i = 0; i < n && i < online::kSeats; ++i)
+        seatOnlinePlayer(i, std::to_string(r.gamePlayers[i].id), r.gamePlayers[i].name);
+    setOnlinePlayers(r.players);
+    for (std::string& s : seatPlayedBy) s.clear();
+    idleTurns = 0;
+    playingForIdle = false;
+    idleDeadline_ = 0;
+    S::openChatForNewMatch();
+    boardCheck.reset();
 }
 
 void OnlineCoupling::lonePlayerWins(LudoGameLogic& g) {
@@ -567,16 +572,7 @@ void OnlineCoupling::startRematch(LudoGameLogic& g) {
     RoomPicture& r = room();
     ChannelState& ch = channel();
     eng::Log::info("Rematch: both players agreed; a new match in the room");
-    int n = std::min(r.players, static_cast<int>(r.gamePlayers.size()));
-    for (int i = 0; i < n && i < online::kSeats; ++i)
-        seatOnlinePlayer(i, std::to_string(r.gamePlayers[i].id), r.gamePlayers[i].name);
-    setOnlinePlayers(r.players);
-    for (std::string& s : seatPlayedBy) s.clear();
-    idleTurns = 0;
-    playingForIdle = false;
-    idleDeadline_ = 0;
-    S::openChatForNewMatch();
-    boardCheck.reset();
+    seatRoomForNewMatch();
     ch.boardTagIn.clear();
     ch.boardTagOut.clear();
     // As the first match began: the master in turn (its turn order stands).

@@ -169,6 +169,9 @@ private:
     // A matchmaker peer's "MOVE" or "NEXT" (Multiplayer::gameActions).
     void applyPeerAction(LudoGameLogic& g, const std::string& action);
     void lonePlayerWins(LudoGameLogic& g);
+    // Seats the room's players and clears what one match kept of its players
+    // (at the start and at a rematch).
+    void seatRoomForNewMatch();
     // Per frame: players who left, finished colours in turn, idle deadlines.
     void playersWhoLeft();
     void passFinishedColour(LudoGameLogic& g);
