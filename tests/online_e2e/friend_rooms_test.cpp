@@ -57,9 +57,11 @@ TEST_P(FriendRoom, FillsByCodeAndIsPlayedToTheEndWithEveryBoardAlike) {
 
     ASSERT_TRUE(rig.playToTheEnd(4000));
     EXPECT_GT(rig.moves(), 40);
-    // Every colour but one is home, ranked alike on every device.
+    // Every colour but one is home, ranked alike on every device (as each
+    // device saw the match decided: it leaves by itself soon after).
     for (int d = 0; d < room.size; ++d) {
-        const json& s = rig.last(d);
+        ASSERT_TRUE(rig.whenDecided(d).is_object()) << "device " << d << " never saw the match decided";
+        const json& s = rig.whenDecided(d);
         EXPECT_EQ(s["playersCompleted"], room.size - 1) << "device " << d;
         int finished = 0;
         for (int c = 0; c < room.size; ++c) finished += home(s, c) == 4;

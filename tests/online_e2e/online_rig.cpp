@@ -74,7 +74,7 @@ const json* findButton(const json& state, const std::string& label) {
 }
 
 OnlineRig::OnlineRig(const std::string& relayAddress, unsigned seed, int count)
-    : devices_(static_cast<size_t>(count)), last_(static_cast<size_t>(count)), atTheEnd_(static_cast<size_t>(count)), rng_(seed),
+    : devices_(static_cast<size_t>(count)), last_(static_cast<size_t>(count)), atTheEnd_(static_cast<size_t>(count)), decided_(static_cast<size_t>(count)), rng_(seed),
       leftRig_(static_cast<size_t>(count), 0) {
     for (int i = 0; i < count; ++i) {
         devices_[i] = std::make_unique<DriverProcess>(std::vector<std::string>{
@@ -93,6 +93,7 @@ json OnlineRig::pollState(int i) {
     bool showsResult = s.is_object() && s["gameOver"] == true && s["popup"]["open"] == true &&
                        s["popup"]["text"].get<std::string>().find("WINS") != std::string::npos;
     if (showsResult && atTheEnd_[i].is_null()) atTheEnd_[i] = s;
+    if (s.is_object() && s["gameOver"] == true && s["playMode"] != 0 && decided_[i].is_null()) decided_[i] = s;
     return s;
 }
 
@@ -145,6 +146,7 @@ void OnlineRig::quit(int i) {
 
 ::testing::AssertionResult OnlineRig::startMatch(int first) {
     for (json& s : atTheEnd_) s = nullptr;
+    for (json& s : decided_) s = nullptr;
     for (int k = 0; k < count(); ++k) {
         int i = (first + k) % count();
         DriverProcess& d = device(i);
@@ -165,6 +167,7 @@ void OnlineRig::quit(int i) {
 
 ::testing::AssertionResult OnlineRig::startFriendMatch(int first, int size) {
     for (json& s : atTheEnd_) s = nullptr;
+    for (json& s : decided_) s = nullptr;
     std::string code;
     for (int k = 0; k < count(); ++k) {
         int i = (first + k) % count();

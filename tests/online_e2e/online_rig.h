@@ -51,6 +51,11 @@ public:
     // (null before): a decided match ends by itself soon after, on the
     // game's clock, which runs far ahead of the rig's waits.
     const nlohmann::json& atTheEnd(int i) const { return atTheEnd_[i]; }
+    // Device i's state when it was first seen with the match decided
+    // (`gameOver`; null before): in a room of three or four that comes after
+    // the first finisher's message, and the device leaves by itself soon
+    // after, which clears its ranking.
+    const nlohmann::json& whenDecided(int i) const { return decided_[i]; }
 
     // Main menu -> PLAY -> PLAYONLINE on device `first`, which waits alone in
     // a new room (the room's master), then the same on the other device,
@@ -111,6 +116,7 @@ private:
     std::vector<std::unique_ptr<DriverProcess>> devices_;
     std::vector<nlohmann::json> last_;
     std::vector<nlohmann::json> atTheEnd_;
+    std::vector<nlohmann::json> decided_;
     std::mt19937 rng_;
     int moves_ = 0;
     bool pressRefused_ = false;
