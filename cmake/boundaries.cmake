@@ -3,10 +3,11 @@
 # statement of them: every library and program of the game and the servers is
 # compiled against a view of the tree made from it (ludo_use_view), with no
 # include path to the whole tree, so an include that the table does not allow
-# fails to compile. The `boundaries_*` tests check that every folder's real
-# includes agree with the table and that a wrong-way include is refused.
+# fails to compile. The `boundaries_*` tests (tests/cmake) check that every
+# folder's real includes agree with the table and that a wrong-way include is
+# refused. Tests and benchmarks are outside the table: they see the whole tree.
 #
-# ludo_boundary(FOLDER [USES folder...] [EXPORTS header...])
+# ludo_boundary(FOLDER [CLOSED] [WHOLE] [USES folder...] [EXPORTS header...])
 #   USES     the folders whose headers FOLDER includes (its own always); the
 #            library of FOLDER links theirs.
 #   EXPORTS  the headers (paths from the repository root) that the other
@@ -58,6 +59,8 @@ ludo_boundary(audio
     USES engine/audio engine/core engine/prefs
     # the sound hook that the match and the shell play through; the shell's settings drive the controllers
     EXPORTS audio/sound_effects.h audio/audio_controller.h audio/music_controller.h)
+# The match plays its sounds through the audio subsystem's hook and leaves room
+# for the ads service's banner (engine/ads); it sees nothing of the shell.
 ludo_boundary(match
     USES engine/ads engine/core engine/gui engine/locale engine/physics engine/prefs engine/render engine/res
          engine/ui match/rules audio
