@@ -10,7 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/prefs/preferences.h"
-#include "shell/init_state.h"
+#include "shell/shell_requests.h"
 
 namespace ludo {
 namespace {
@@ -77,7 +77,7 @@ void AdsController::start() {
 
 void AdsController::update() {
     // The house provider draws its banner and cards at the shell's GUI scale.
-    ads().setUnitScale(InitState::myScale * std::max(1.0f, InitState::scaleFactor));
+    ads().setUnitScale(ShellRequests::myScale * std::max(1.0f, ShellRequests::scaleFactor));
     if (timedInterstitial && now() > timedAdTimer) {
         timedAdTimer = now() + timedInterstitialDelay;
         if (alive(callTimedGo) && !callTimedFunc.empty()) eng::Messaging::sendTo(callTimedGo, callTimedFunc);

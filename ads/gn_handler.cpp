@@ -1,6 +1,6 @@
 #include "ads/gn_handler.h"
 
-#include "shell/init_state.h"
+#include "shell/shell_requests.h"
 
 namespace ludo {
 
@@ -9,7 +9,7 @@ void GN_Handler::awake() {
     bind("afterAd", [this] { afterAd(); });
 }
 
-void GN_Handler::beforeAd() { InitState::setExternalGuiUp(true); }
-void GN_Handler::afterAd() { InitState::setExternalGuiUp(false); }
+void GN_Handler::beforeAd() { ShellRequests::setExternalGuiUp(true); }
+void GN_Handler::afterAd() { ShellRequests::setExternalGuiUp(false); }
 
 }  // namespace ludo

@@ -9,7 +9,7 @@
 #include "engine/res/resources.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_panel.h"
-#include "shell/match_settings.h"
+#include "match/match_settings.h"
 
 namespace ludo {
 

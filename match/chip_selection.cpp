@@ -12,7 +12,7 @@
 #include "match/marker_color.h"
 #include "match/match_calls.h"
 #include "match/rules/rules.h"
-#include "shell/match_settings.h"
+#include "match/match_settings.h"
 
 namespace ludo {
 namespace {

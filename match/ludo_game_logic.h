@@ -49,7 +49,7 @@
 //   - the shell reaches the match only through match_entry.h (its
 //     yes-routines LudoSaveGame / LudoLoadGame end in the class-wide
 //     saveGame() / loadGame(), also bound by name on "GameLudo": "saveGame",
-//     "loadGame"); the match reads the shell through shell/match_settings.h
+//     "loadGame"); the match reads the shell through match/match_settings.h
 //     and keeps the seat table (seat_table.h);
 //   - online play installs a MatchOnline (match_online.h) in `online` and
 //     changes the match only through the operations listed there.

@@ -33,7 +33,7 @@
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
 #include "match/rules/rules.h"
-#include "shell/match_settings.h"
+#include "match/match_settings.h"
 
 namespace ludo {
 namespace {

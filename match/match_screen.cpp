@@ -14,7 +14,7 @@
 #include "match/results_screen.h"
 #include "engine/gui/key_edges.h"
 #include "match/seat_table.h"
-#include "shell/match_settings.h"
+#include "match/match_settings.h"
 
 namespace ludo {
 namespace gui = eng::gui;

@@ -11,7 +11,7 @@
 #include "match/match_calls.h"
 #include "match/rules/rules.h"
 #include "match/seat_table.h"
-#include "shell/match_settings.h"
+#include "match/match_settings.h"
 
 namespace ludo {
 namespace {

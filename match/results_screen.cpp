@@ -8,7 +8,7 @@
 #include "engine/res/resources.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_screen.h"
-#include "shell/match_settings.h"
+#include "match/match_settings.h"
 
 namespace ludo {
 namespace gui = eng::gui;

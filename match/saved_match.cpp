@@ -6,7 +6,7 @@
 #include "match/ludo_game_logic.h"
 #include "match/rules/rules.h"
 #include "match/seat_table.h"
-#include "shell/match_settings.h"
+#include "match/match_settings.h"
 
 namespace ludo {
 namespace {

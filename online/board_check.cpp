@@ -6,12 +6,12 @@
 #include "engine/core/log.h"
 #include "match/ludo_game_logic.h"
 #include "online/online_state.h"
-#include "shell/init_state.h"
+#include "shell/shell_requests.h"
 
 namespace ludo {
 namespace {
 using G = LudoGameLogic;
-using S = InitState;
+using S = ShellRequests;
 
 constexpr std::size_t kKeptCheckpoints = 32;
 

@@ -8,11 +8,11 @@
 #include "match/match_online.h"
 #include "match/rules/match_state.h"
 #include "online/payloads.h"
-#include "shell/init_state.h"
+#include "shell/shell_requests.h"
 
 namespace ludo {
 namespace {
-using S = InitState;
+using S = ShellRequests;
 
 bool isSeat(int s) { return s >= 0 && s < online::kSeats; }
 }  // namespace

@@ -16,12 +16,12 @@
 #include "online/online_state.h"
 #include "online/payloads.h"
 #include "online/room_client.h"
-#include "shell/init_state.h"
+#include "shell/shell_requests.h"
 
 namespace ludo {
 namespace {
 using G = LudoGameLogic;
-using S = InitState;
+using S = ShellRequests;
 
 constexpr double kLastWordSeconds = 30.0;
 RoomPicture& room() { return OnlineState::game().room; }

@@ -12,13 +12,13 @@
 #include "match/match_screen.h"
 #include "online/online_coupling.h"
 #include "online/online_state.h"
-#include "shell/init_state.h"
+#include "shell/shell_requests.h"
 
 namespace ludo {
 namespace gui = eng::gui;
 using eng::Rect;
 using G = LudoGameLogic;
-using S = InitState;
+using S = ShellRequests;
 
 namespace {
 

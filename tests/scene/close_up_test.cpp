@@ -1,7 +1,7 @@
 // The die's close-up inset stays clear of the match screen's top band, where
 // the logo and the pause button are, on portrait and landscape screens.
 #include "match/match_screen.h"
-#include "shell/match_settings.h"
+#include "match/match_settings.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace scenetest {

@@ -1,9 +1,10 @@
 #pragma once
-// What the match reads of the shell and the few things it asks of it: the
-// GUI scale, the settings, the players menu, the screen flags and the popup.
-// These are class-wide fields of the shell (InitState derives from this
-// struct, so the shell and the driver use the same names); the match includes
-// this header and nothing else of the shell.
+// What the match needs of the shell, stated by the match: the GUI scale, the
+// settings, the players menu, the screen flags, the popup and the requests
+// below. The shell implements it: its class-wide state derives from this
+// struct (InitState, shell/init_state.h, so the shell and the driver use the
+// same names) and it installs the answers at the end. The match sees nothing
+// else of the shell.
 //
 // Who writes what: the shell's screens set the settings, the players menu
 // and the screen flags. The match changes them only through the requests at
