@@ -20,7 +20,11 @@ void put64(Bytes& b, std::uint64_t v) {
     put32(b, static_cast<std::uint32_t>(v));
     put32(b, static_cast<std::uint32_t>(v >> 32));
 }
-void putTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+// Byte by byte: g++ 12 misreads a range insert into an empty vector as an
+// overflow (-Wstringop-overflow).
+void putTag(Bytes& b, const char* tag) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 Bytes wavBytes(const WavSpec& s) {
     unsigned block = s.channels * s.bits / 8;
