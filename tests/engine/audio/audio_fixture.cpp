@@ -95,21 +95,17 @@ void writeFile(const std::filesystem::path& file, const Bytes& bytes) {
 }  // namespace audiotest
 
 void AudioTest::SetUp() {
-    eng::Log::setEchoToStderr(false);
-    eng::Application::get().resetRun();
-    eng::Application::get().setBackend(&backend);
+    HeadlessEngineTest::SetUp();
     eng::audio::init(true);
     std::random_device rd;
     assets = std::filesystem::temp_directory_path() / ("ludo-audio-" + std::to_string(rd()));
     std::filesystem::create_directories(assets);
     oldRoot = eng::Resources::root();
     eng::Resources::setRoot(assets.string());
-    eng::Log::clear();
 }
 
 void AudioTest::TearDown() {
-    eng::Application::get().resetRun();
-    eng::Application::get().setBackend(nullptr);
+    HeadlessEngineTest::TearDown();
     eng::Resources::setRoot(oldRoot);
     std::error_code ec;
     std::filesystem::remove_all(assets, ec);
