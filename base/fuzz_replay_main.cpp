@@ -49,8 +49,8 @@ Bytes mutate(Bytes b, const std::vector<Bytes>& corpus, std::mt19937& rng) {
     auto at = [&](std::size_t n) { return b.begin() + static_cast<std::ptrdiff_t>(pick(n)); };
     auto letter = [&] { return static_cast<std::uint8_t>(alphabet.empty() ? rng() : alphabet[pick(alphabet.size())]); };
     static const std::uint8_t kInteresting[] = {0x00, 0x01, 0x02, 0x7F, 0x80, 0x81, 0xFE, 0xFF, 0x40, 0x20};
-    static const char* const kLimits[] = {"2147483648", "-2147483649", "4294967296", "1e39", "1e300",
-                                          "9223372036854775808", "-0", "+2", "1.0"};
+    static const char* const kLimits[] = {"2147483648",          "-2147483649", "4294967296", "1e39", "1e300",
+                                          "9223372036854775808", "-0",          "+2",         "1.0"};
     int steps = 1 + static_cast<int>(rng() % 4);
     for (int s = 0; s < steps; ++s) {
         switch (rng() % 11) {

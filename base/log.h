@@ -19,9 +19,9 @@ const char* logLevelName(LogLevel level);  // "debug", "info", "warning", "error
 bool parseLogLevel(const std::string& text, LogLevel& out);
 
 enum class LineStart {
-    LevelInBrackets,   // "[info] text"
-    ProgramAndLevel,   // "<program> info: text"
-    UtcTime,           // "<YYYY-MM-DDTHH:MM:SSZ> text"
+    LevelInBrackets,  // "[info] text"
+    ProgramAndLevel,  // "<program> info: text"
+    UtcTime,          // "<YYYY-MM-DDTHH:MM:SSZ> text"
 };
 
 // The line an entry becomes, without its newline.

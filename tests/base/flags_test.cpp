@@ -34,7 +34,7 @@ TEST(ArgReader, ReadsEachFlagAndItsValueInBothSpellings) {
         {{"--port", "5"}, yes, {"--port=5"}},
         {{"--port=5", "--seed", "2"}, yes, {"--port=5", "--seed=2"}},
         {{"--bind=a=b"}, yes, {"--bind=a=b"}},  // split at the first '='
-        {{"--port="}, yes, {"--port="}},         // an empty value, not a missing one
+        {{"--port="}, yes, {"--port="}},        // an empty value, not a missing one
         {{"--port"}, yes, {"--port=<none>"}},
         {{"--port", "--seed"}, yes, {"--port=--seed"}},  // the next argument is the value, whatever it is
         // Without the equals form the whole argument is the flag and the next one its value.
