@@ -21,9 +21,13 @@
 # To allow a new include: add the folder to USES (and, for a game folder, the
 # header to the EXPORTS of its own folder), then reconfigure.
 
+# --- What the game and both servers share: the log, the command-line reader,
+# a free loopback port, the fuzz replay driver. It includes nothing of ours.
+ludo_boundary(base)
+
 # --- Engine modules: the platform layer. Internal headers stay behind
 # LUDO_ENGINE_INTERNAL (engine/gui/internal.h and the like).
-ludo_boundary(engine/core)
+ludo_boundary(engine/core      USES base)
 ludo_boundary(engine/res       USES engine/core)
 ludo_boundary(engine/locale    USES engine/core)
 ludo_boundary(engine/prefs     USES engine/core)
@@ -39,7 +43,7 @@ ludo_boundary(engine/tween     USES engine/core)
 ludo_boundary(engine/ui        USES engine/core engine/gui engine/res)
 ludo_boundary(engine/web       USES engine/core)
 ludo_boundary(engine/ads       USES engine/core engine/gui engine/locale engine/prefs engine/res)
-ludo_boundary(engine/runtime   USES engine/ads engine/audio engine/core engine/desktop engine/driver engine/gui
+ludo_boundary(engine/runtime   USES base engine/ads engine/audio engine/core engine/desktop engine/driver engine/gui
                                     engine/locale engine/physics engine/prefs engine/render engine/res engine/tween
                                     engine/ui engine/web)
 
@@ -50,8 +54,8 @@ ludo_boundary(protocol
     EXPORTS engine/net/relay_wire.h engine/net/relay_rooms.h engine/net/relay_transport.h engine/net/enet_init.h)
 
 # --- The servers: their own folders and the protocol, nothing of the game.
-ludo_boundary(relay USES protocol)
-ludo_boundary(services)
+ludo_boundary(relay USES protocol base)
+ludo_boundary(services USES base)
 
 # --- The game's subsystems. What one offers another is its seam headers.
 ludo_boundary(match/rules)

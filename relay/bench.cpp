@@ -67,6 +67,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/loopback_port.h"
 #include "engine/net/enet_init.h"
 #include "engine/net/relay_wire.h"
 #include "relay/bench_mqtt.h"
@@ -113,7 +114,7 @@ public:
         f.rooms = rooms_.size();
         if (nodes_ > 1 && !startRedis()) return failed(f, "redis-server did not start");
         for (int k = 0; k < nodes_; ++k) {
-            std::uint16_t port = freePort(false);
+            std::uint16_t port = base::unusedLoopbackPort(base::Transport::Udp);
             std::size_t here = (rooms_.size() + nodes_ - 1 - k) / nodes_;
             std::vector<std::string> argv = {o_.server, "--port", std::to_string(port), "--bind", "127.0.0.1",
                                              "--max-clients", std::to_string(2 * here + 64), "--max-rooms",
@@ -161,7 +162,7 @@ private:
         char dir[] = "/tmp/relay-bench-redis-XXXXXX";
         if (mkdtemp(dir) == nullptr) return false;
         redisDir_ = dir;
-        redisPort_ = freePort(true);
+        redisPort_ = base::unusedLoopbackPort(base::Transport::Tcp);
         redis_ = spawn({o_.redisServer, "--port", std::to_string(redisPort_), "--bind", "127.0.0.1", "--dir",
                         redisDir_, "--save", "", "--appendonly", "no", "--logfile", redisDir_ + "/log"},
                        o_.serverCores, false);

@@ -25,6 +25,8 @@ Figures runMqtt(const MqttOptions&, std::size_t rooms) {
 #include <fstream>
 #include <thread>
 
+#include "base/loopback_port.h"
+
 namespace relaybench {
 
 namespace {
@@ -203,7 +205,7 @@ Figures runMqtt(const MqttOptions& o, std::size_t rooms) {
     }
     char dir[] = "/tmp/relay-bench-mqtt-XXXXXX";
     if (mkdtemp(dir) == nullptr) return f;
-    int port = freePort(true);
+    int port = base::unusedLoopbackPort(base::Transport::Tcp);
     std::string conf = std::string(dir) + "/mosquitto.conf";
     {
         std::ofstream c(conf);

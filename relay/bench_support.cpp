@@ -1,9 +1,7 @@
 #include "relay/bench_support.h"
 
-#include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,18 +129,6 @@ std::vector<int> parseInts(const std::string& list) {
     while (std::getline(in, item, ','))
         if (!item.empty()) out.push_back(std::atoi(item.c_str()));
     return out;
-}
-
-std::uint16_t freePort(bool tcp) {
-    int s = socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
 }
 
 double percentile(std::vector<double>& v, double p) {

@@ -41,7 +41,6 @@ pid_t threadId();
 void pinSelf(const std::vector<int>& cores);
 std::vector<int> allowedCores();  // the cores this process may run on
 std::vector<int> parseInts(const std::string& list);
-std::uint16_t freePort(bool tcp);
 
 // The percentiles of a sample (sorts it).
 double percentile(std::vector<double>& v, double p);

@@ -1,34 +1,10 @@
 #include "relay/cli.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+
+#include "base/flags.h"
 
 namespace relay {
-
-namespace {
-
-bool toUnsigned(const std::string& text, unsigned long long max, unsigned long long& out) {
-    if (text.empty() || text[0] == '-') return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v > max) return false;
-    out = v;
-    return true;
-}
-
-bool toDouble(const std::string& text, double min, double max, double& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < min || v > max) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
 
 const char* serverUsage() {
     return "usage: ludo-relay [flags]\n"
@@ -54,20 +30,14 @@ const char* serverUsage() {
 }
 
 bool parseServerFlags(int argc, char** argv, ServerConfig& config, LogLevel& level, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string flag = argv[i];
-        if (flag == "--help" || flag == "-h") {
+    base::ArgReader args(argc, argv, base::ArgReader::EqualsForm::Accepted);
+    while (args.next()) {
+        if (args.arg() == "--help" || args.arg() == "-h") {
             error = "help";
             return false;
         }
-        std::string value;
-        std::size_t eq = flag.find('=');
-        if (eq != std::string::npos) {
-            value = flag.substr(eq + 1);
-            flag = flag.substr(0, eq);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
+        std::string flag = args.name(), value;
+        if (!args.value(value)) {
             error = "missing value for " + flag;
             return false;
         }
@@ -75,59 +45,59 @@ bool parseServerFlags(int argc, char** argv, ServerConfig& config, LogLevel& lev
         double d = 0;
         bool ok = true;
         if (flag == "--port") {
-            ok = toUnsigned(value, 65535, u);
+            ok = base::parseUnsigned(value, 65535, u);
             config.port = static_cast<std::uint16_t>(u);
         } else if (flag == "--bind") {
             config.bindAddress = value;
         } else if (flag == "--max-clients") {
-            ok = toUnsigned(value, kMaxClientsLimit, u) && u > 0;
+            ok = base::parseUnsigned(value, kMaxClientsLimit, u) && u > 0;
             config.maxClients = u;
         } else if (flag == "--hosts") {
-            ok = toUnsigned(value, kMaxHosts, u) && u > 0;
+            ok = base::parseUnsigned(value, kMaxHosts, u) && u > 0;
             config.hosts = u;
         } else if (flag == "--threads") {
-            ok = toUnsigned(value, kMaxHosts, u) && u > 0;
+            ok = base::parseUnsigned(value, kMaxHosts, u) && u > 0;
             config.threads = u;
         } else if (flag == "--max-per-address") {
-            ok = toUnsigned(value, kMaxClientsLimit, u) && u > 0;
+            ok = base::parseUnsigned(value, kMaxClientsLimit, u) && u > 0;
             config.maxPerAddress = u;
         } else if (flag == "--max-queue") {
-            ok = toUnsigned(value, 1ull << 30, u) && u >= 4096;
+            ok = base::parseUnsigned(value, 1ull << 30, u) && u >= 4096;
             config.maxQueueBytes = u;
         } else if (flag == "--peer-timeout") {
-            ok = toDouble(value, 0.1, 300, d);
+            ok = base::parseDouble(value, 0.1, 300, d);
             config.peerTimeoutMs = static_cast<std::uint32_t>(std::lround(d * 1000));
         } else if (flag == "--max-versions") {
-            ok = toUnsigned(value, 100000, u) && u > 0;
+            ok = base::parseUnsigned(value, 100000, u) && u > 0;
             config.maxVersions = u;
         } else if (flag == "--max-rooms") {
-            ok = toUnsigned(value, 10000000, u);
+            ok = base::parseUnsigned(value, 10000000, u);
             config.maxRooms = u;
         } else if (flag == "--max-message") {
-            ok = toUnsigned(value, 1u << 20, u) && u >= 64;
+            ok = base::parseUnsigned(value, 1u << 20, u) && u >= 64;
             config.maxMessage = u;
         } else if (flag == "--rate") {
-            ok = toDouble(value, 0, 1e9, d);
+            ok = base::parseDouble(value, 0, 1e9, d);
             config.rate = d;
         } else if (flag == "--burst") {
-            ok = toDouble(value, 0, 1e9, d);
+            ok = base::parseDouble(value, 0, 1e9, d);
             config.burst = d;
         } else if (flag == "--timeout") {
-            ok = toDouble(value, 0.01, 86400, d);
+            ok = base::parseDouble(value, 0.01, 86400, d);
             config.timeoutMs = static_cast<std::uint32_t>(std::lround(d * 1000));
         } else if (flag == "--redis" || flag == "--public") {
             std::size_t colon = value.rfind(':');
             unsigned long long p = 0;
-            ok = colon != std::string::npos && colon > 0 && toUnsigned(value.substr(colon + 1), 65535, p) && p > 0 &&
+            ok = colon != std::string::npos && colon > 0 && base::parseUnsigned(value.substr(colon + 1), 65535, p) && p > 0 &&
                  value.size() <= 64 && value.find('|') == std::string::npos;
             (flag == "--redis" ? config.redisAddress : config.publicAddress) = value;
         } else if (flag == "--log-level") {
             ok = parseLogLevel(value, level);
         } else if (flag == "--drop-rate") {
-            ok = toDouble(value, 0, 1, d);
+            ok = base::parseDouble(value, 0, 1, d);
             config.dropRate = d;
         } else if (flag == "--seed") {
-            ok = toUnsigned(value, 0xFFFFFFFFull, u);
+            ok = base::parseUnsigned(value, 0xFFFFFFFFull, u);
             config.seed = static_cast<std::uint32_t>(u);
         } else {
             error = "unknown flag " + flag;

@@ -1,16 +1,18 @@
 #pragma once
-// The relay server's log: one line per entry on standard error, below a
-// process-wide level threshold ("--log-level").
+// The relay server's log: the shared log (base/log.h), its lines starting
+// "ludo-relay <level>: ", below a process-wide threshold ("--log-level",
+// info by default).
 #include <string>
+
+#include "base/log.h"
 
 namespace relay {
 
-enum class LogLevel { Debug, Info, Warning, Error, Off };
+using base::LogLevel;
+using base::parseLogLevel;  // "debug", "info", "warning", "error", "off"
 
 void setLogLevel(LogLevel level);
 LogLevel logLevel();
-// Accepts "debug", "info", "warning", "error", "off".
-bool parseLogLevel(const std::string& text, LogLevel& out);
 void log(LogLevel level, const std::string& text);
 
 }  // namespace relay

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/flags.h"
 #include "services/form.h"
 #include "services/server.h"
 #include "services/store.h"
@@ -241,8 +242,9 @@ const char* usage() {
 }
 
 bool splitCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    base::ArgReader args(argc, argv, base::ArgReader::EqualsForm::Accepted);
+    while (args.next()) {
+        const std::string a = args.arg();
         if (a == "--help" || a == "-h") {
             out.words = {"help"};
             return true;
@@ -251,14 +253,8 @@ bool splitCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             out.words.push_back(a);
             continue;
         }
-        std::string name = a.substr(2), value;
-        std::size_t eq = name.find('=');
-        if (eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name.resize(eq);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
+        std::string name = args.name().substr(2), value;
+        if (!args.value(value)) {
             error = "missing value for " + a;
             return false;
         }

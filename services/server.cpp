@@ -1,9 +1,8 @@
 #include "services/server.h"
 
-#include <cstdio>
 #include <ctime>
-#include <mutex>
 
+#include "base/log.h"
 #include "services/form.h"
 #include "services/news_cache.h"
 #include "services/rate_limiter.h"
@@ -12,15 +11,8 @@
 namespace services {
 
 void logLine(const std::string& text) {
-    static std::mutex m;
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    std::lock_guard<std::mutex> lock(m);
-    std::fprintf(stderr, "%s %s\n", stamp, text.c_str());
-    std::fflush(stderr);
+    static const base::Logger accessLog(base::LineStart::UtcTime);
+    accessLog.write(base::LogLevel::Info, text);
 }
 
 namespace {

@@ -1,27 +1,17 @@
 #include "engine/core/log.h"
 
-#include <cstdio>
 #include <deque>
 
 namespace eng {
 namespace {
 constexpr size_t kMaxBuffered = 4096;
 std::deque<LogEntry> g_buffer;
-bool g_echo = true;
+base::Logger g_stderr(base::LineStart::LevelInBrackets);
 }  // namespace
-
-const char* logLevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-    }
-    return "info";
-}
 
 namespace Log {
 void write(LogLevel level, const std::string& text) {
-    if (g_echo) std::fprintf(stderr, "[%s] %s\n", logLevelName(level), text.c_str());
+    g_stderr.write(level, text);
     g_buffer.push_back({level, text});
     if (g_buffer.size() > kMaxBuffered) g_buffer.pop_front();
 }
@@ -36,6 +26,6 @@ std::vector<LogEntry> drain() {
 }
 std::vector<LogEntry> peek() { return {g_buffer.begin(), g_buffer.end()}; }
 void clear() { g_buffer.clear(); }
-void setEchoToStderr(bool echo) { g_echo = echo; }
+void setEchoToStderr(bool echo) { g_stderr.setEcho(echo); }
 }  // namespace Log
 }  // namespace eng

@@ -1,15 +1,18 @@
 #pragma once
-// Engine log: three levels, written to standard error and kept in a capture
-// buffer that the automation driver drains into its `state` reply.
+// Engine log: the shared log (base/log.h) with lines "[<level>] text" on
+// standard error, its entries also kept in a capture buffer that the
+// automation driver drains into its `state` reply. The game writes three
+// levels: info, warning, error.
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/log.h"
+
 namespace eng {
 
-enum class LogLevel { Info, Warning, Error };
-
-const char* logLevelName(LogLevel level);  // "info", "warning", "error"
+using base::LogLevel;
+using base::logLevelName;  // "info", "warning", "error"
 
 struct LogEntry {
     LogLevel level;

@@ -17,6 +17,7 @@
 #include "engine/gui/text_stand_ins.h"
 #include "engine/gui/internal.h"
 #include "engine/gui/skin.h"
+#include "engine/gui/text_align.h"
 
 namespace eng::gui::detail {
 namespace {
@@ -247,17 +248,11 @@ void textPhys(const Rect& r, const std::string& given, float size, bool bold, An
     const auto& lines = keptLayout(text, size, bold, wrap ? r.width : 0, f);
     float lh = lineHeight(size);
     float total = lh * static_cast<float>(lines.size());
-    int a = static_cast<int>(align);
-    int row = a / 3, col = a % 3;
-    float y = r.y;
-    if (row == 1) y = r.y + (r.height - total) / 2;
-    if (row == 2) y = r.y + r.height - total;
+    float y = alignedTop(r, align, total);
     // The glyphs sit a little below the top of their line box.
     float baseShift = (lh - size) / 2;
     for (const auto& line : lines) {
-        float x = r.x;
-        if (col == 1) x = r.x + (r.width - line.width) / 2;
-        if (col == 2) x = r.x + r.width - line.width;
+        float x = alignedLeft(r, align, line.width);
         if (line.end > line.begin) {
             DrawCmd& d = push(DrawCmd::Type::Text, {std::round(x), std::round(y + baseShift), line.width, size});
             d.text = text.substr(line.begin, line.end - line.begin);

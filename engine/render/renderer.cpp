@@ -1586,7 +1586,7 @@ void releaseDeadMeshes(Renderer::Gl& g) {
 // layer, and only what moves is drawn over it every frame.
 void Renderer::trackMotion(const std::vector<MeshRenderer*>& renderers, std::vector<std::uint64_t>& states,
                            std::vector<char>& still) {
-    const double now = Time::realtimeSinceStartup;
+    const double now = realClock();
     states.assign(renderers.size(), 0);
     still.assign(renderers.size(), 0);
     for (size_t i = 0; i < renderers.size(); ++i) {

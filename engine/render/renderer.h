@@ -16,12 +16,14 @@
 //
 // Usage (main):  eng::Renderer renderer;  Application::get().addSystem(&renderer);
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/time.h"
 
 namespace eng {
 
@@ -71,6 +73,9 @@ public:
     // and particles (where they were and are) are drawn again.
     bool staticLayers = true;
     double settleSeconds = 0.5;  // real time a mesh must hold still to join its layer
+    // The real clock (seconds) that time is measured on: the frame loop's by
+    // default; tests step their own instead of sleeping.
+    std::function<double()> realClock = [] { return Time::realtimeSinceStartup; };
     // Where the first whole picture of each static layer is kept between
     // launches (layer_cache.h); empty: not kept.
     std::string cacheDir;

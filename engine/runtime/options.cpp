@@ -2,18 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
+
+#include "base/flags.h"
 
 namespace eng {
-namespace {
-bool toInt(const std::string& s, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
-}
-}  // namespace
 
 const char* optionsUsage() {
     return "usage: ludo [--headless | --driver] [--data-dir DIR] [--seed N] [--screen WxH] [--lang CODE]\n"
@@ -42,14 +34,14 @@ std::string defaultCacheDir() {
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+    base::ArgReader reader(args, base::ArgReader::EqualsForm::NotAccepted);
+    while (reader.next()) {
+        const std::string a = reader.arg();
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
+            if (!reader.value(out)) {
                 error = a + " needs a value";
                 return false;
             }
-            out = args[++i];
             return true;
         };
         std::string v;
@@ -63,13 +55,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             long long n;
-            if (!toInt(v, n) || n < 0) { error = "--seed needs a non-negative integer"; return std::nullopt; }
+            if (!base::parseSigned(v, n) || n < 0) { error = "--seed needs a non-negative integer"; return std::nullopt; }
             o.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--screen") {
             if (!value(v)) return std::nullopt;
             size_t x = v.find('x');
             long long w, h;
-            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 64 ||
+            if (x == std::string::npos || !base::parseSigned(v.substr(0, x), w) || !base::parseSigned(v.substr(x + 1), h) || w < 64 ||
                 h < 64 || w > 16384 || h > 16384) {
                 error = "--screen needs WxH, for example 1080x1920";
                 return std::nullopt;
@@ -95,7 +87,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 const std::string& node = nodes[i];
                 size_t c = node.rfind(':');
                 long long port;
-                if (c == std::string::npos || c == 0 || !toInt(node.substr(c + 1), port) || port < 1 || port > 65535) {
+                if (c == std::string::npos || c == 0 || !base::parseSigned(node.substr(c + 1), port) || port < 1 || port > 65535) {
                     error = "--relay needs HOST:PORT (or several, separated by commas)";
                     return std::nullopt;
                 }

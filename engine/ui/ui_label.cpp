@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/gui/internal.h"
+#include "engine/gui/text_align.h"
 
 namespace eng::ui {
 
@@ -96,15 +97,9 @@ void drawColoured(const Rect& r, const std::string& shown, const std::vector<Col
     auto lines = gui::detail::layoutText(shown, size, bold, wrap ? r.width : 0);
     float lh = gui::detail::lineHeight(size);
     float total = lh * static_cast<float>(lines.size());
-    int a = static_cast<int>(align);
-    int row = a / 3, col = a % 3;
-    float y = r.y;
-    if (row == 1) y = r.y + (r.height - total) / 2;
-    if (row == 2) y = r.y + r.height - total;
+    float y = gui::alignedTop(r, align, total);
     for (const auto& line : lines) {
-        float x = r.x;
-        if (col == 1) x = r.x + (r.width - line.width) / 2;
-        if (col == 2) x = r.x + r.width - line.width;
+        float x = gui::alignedLeft(r, align, line.width);
         for (size_t k = 0; k < runs.size(); ++k) {
             size_t b = std::max(runs[k].begin, line.begin);
             size_t e = std::min(k + 1 < runs.size() ? runs[k + 1].begin : shown.size(), line.end);

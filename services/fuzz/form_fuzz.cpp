@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/fuzz_target.h"
 #include "services/form.h"
 #include "services/http_request.h"
 

@@ -57,8 +57,9 @@ TEST_F(AdsRun, EveryConsentTextFitsItsControlInEveryLanguage) {
             for (const auto& l : lines) widest = std::max(widest, l.width);
             EXPECT_LE(height, c.h) << lang << " " << c.name << ": " << lines.size() << " lines of \"" << shown << "\"";
             EXPECT_LE(widest, w + 0.5f) << lang << " " << c.name << ": a word wider than the control";
-            if (c.type == "UIButton")
+            if (c.type == "UIButton") {
                 EXPECT_EQ(lines.size(), 1u) << lang << " " << c.name << ": \"" << shown << "\" needs more than one line";
+            }
         }
     }
 }

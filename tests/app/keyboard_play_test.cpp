@@ -71,8 +71,9 @@ Outcome playToTheEnd(KeyPlayer& g, bool rigged, int maxSteps) {
                 g.key("Shift+Tab");
                 json f = g.state();
                 int want = mostAdvanced(s, me);
-                if (want >= 0 && s["brikkePos"][want].get<int>() + s["diceNum"][0].get<int>() <= 45)
+                if (want >= 0 && s["brikkePos"][want].get<int>() + s["diceNum"][0].get<int>() <= 45) {
                     EXPECT_EQ(f["focusChip"], want) << "Shift+Tab from no focus: the chip furthest on";
+                }
                 g.key("Return");
                 EXPECT_EQ(g.state()["gameStatus"], 96) << "the first Enter shows the path";
                 g.key("Return");

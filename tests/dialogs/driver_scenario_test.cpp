@@ -68,9 +68,15 @@ TEST(DialogsByDriver, GalleryOpensEveryKindAndEachAnswerReachesIt) {
         until(p, std::string("dialogs.") + st.kind + ".phase == \"open\"");
         json d = p.state()["dialogs"][st.kind];
         EXPECT_TRUE(d["open"].get<bool>());
-        if (std::string(st.kind) == "RequesterMenu") EXPECT_EQ(d["items"], json({"Classic", "Wood", "Night"}));
-        if (std::string(st.kind) == "RequesterInputText") EXPECT_EQ(d["charsLeft"], "12");
-        if (std::string(st.kind) == "RequesterYN") EXPECT_EQ(d["header"], "Question");
+        if (std::string(st.kind) == "RequesterMenu") {
+            EXPECT_EQ(d["items"], json({"Classic", "Wood", "Night"}));
+        }
+        if (std::string(st.kind) == "RequesterInputText") {
+            EXPECT_EQ(d["charsLeft"], "12");
+        }
+        if (std::string(st.kind) == "RequesterYN") {
+            EXPECT_EQ(d["header"], "Question");
+        }
         for (const auto& a : st.actions) p.ok(a);
         until(p, std::string("dialogs.") + st.kind + ".phase == \"hidden\"");
         s = p.state();

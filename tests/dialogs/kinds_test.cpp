@@ -355,7 +355,9 @@ TEST_F(DialogRun, ControllerFontAndCloseButtonTextAdjust) {
         ASSERT_NE(x, nullptr);
         EXPECT_EQ(x->transform().localPosition(), adjust ? (eng::Vec3{4, -2, 0}) : (eng::Vec3{7, 7, 0}));
         for (auto* l : eng::Scene::current().findAll<eng::ui::UILabel>())
-            if (l->gameObject()->transform().parent()) EXPECT_EQ(l->font, "DejaVuSans-Bold") << l->gameObject()->name();
+            if (l->gameObject()->transform().parent()) {
+                EXPECT_EQ(l->font, "DejaVuSans-Bold") << l->gameObject()->name();
+            }
     }
 }
 

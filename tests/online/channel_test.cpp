@@ -423,10 +423,14 @@ TEST(Channel, AMoveSentToTheMasterReachesEveryOtherPlayerOfALargerRoom) {
         b.ch().gameMessageOut = "61399";
         w.frames(20);
         EXPECT_EQ(a.take(), std::make_pair(std::string("MOVE"), std::string("61399"))) << size;
-        if (c) EXPECT_EQ(c->take(), std::make_pair(std::string("MOVE"), std::string("61399")));
+        if (c) {
+            EXPECT_EQ(c->take(), std::make_pair(std::string("MOVE"), std::string("61399")));
+        }
         // In a room of three Bob hears it back (his match knows its own
         // moves); a room of two sends it to nobody.
-        if (!c) EXPECT_TRUE(b.ch().gameCommandIn.empty());
+        if (!c) {
+            EXPECT_TRUE(b.ch().gameCommandIn.empty());
+        }
     }
 }
 

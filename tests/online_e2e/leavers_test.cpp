@@ -81,7 +81,9 @@ TEST_P(PlayerLeaves, TheOthersFinishWithTheLeaversColourPlayedByTheComputer) {
     int survivor = c.leaver == 0 ? 1 : 0;
     EXPECT_GT(progress(rig.last(survivor), seat), before + 20) << "the leaver's colour was played on, on every board";
     for (int i = 0; i < c.size; ++i)
-        if (rig.alive(i)) EXPECT_EQ(rig.last(i)["playersCompleted"], c.size - 1) << "the leaver's place counts too";
+        if (rig.alive(i)) {
+            EXPECT_EQ(rig.last(i)["playersCompleted"], c.size - 1) << "the leaver's place counts too";
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, PlayerLeaves,
@@ -136,7 +138,9 @@ TEST(IdlePlayer, TurnsArePlayedForThemAndTheThirdMakesThemALeaver) {
         double wall = std::chrono::duration<double>(playedWall - remindedWall).count();
         EXPECT_GE(wall, 29.5) << "nor on the wall clock";
         EXPECT_LE(wall, 32.0);
-        if (idleTurns < 3) EXPECT_NE(rig.last(idle)["gameStatus"], 1) << "still in the match after " << idleTurns;
+        if (idleTurns < 3) {
+            EXPECT_NE(rig.last(idle)["gameStatus"], 1) << "still in the match after " << idleTurns;
+        }
     }
     ASSERT_EQ(idleTurns, 3);
     // After the third the device has left the match and says why; the

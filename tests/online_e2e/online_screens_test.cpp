@@ -81,7 +81,9 @@ TEST(OnlineScreens, PlayersAreGuestsByDefaultAndEachSeesItsColour) {
         d.ok("frames 5");
         if (i == 0) d.ok("set playerName.1 \"Ann\"");
         d.ok("press PLAYONLINE");
-        if (i == 0) ASSERT_TRUE(d.untilNetwork("room.players == 1", 30));
+        if (i == 0) {
+            ASSERT_TRUE(d.untilNetwork("room.players == 1", 30));
+        }
     }
     ASSERT_TRUE(named.stepUntil([](const json& x, const json& y) {
         return x["gameStatus"] == 101 && y["gameStatus"] == 101;

@@ -119,7 +119,10 @@ TEST(RelayNodes, ADeadNodesWaitingRoomStopsCountingWhenItsEntryExpires) {
     ASSERT_TRUE(lonely->joinRandomRoom());
     ASSERT_TRUE(n.pump([&] { return lonely->inRoom(); }));
     n.nodes[2].reset();  // dies: nothing is taken back from Redis
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the node's 1 s expiry
+    // Its entry expires on Redis's own clock, 1 s after its last refresh;
+    // the live nodes go on refreshing theirs meanwhile.
+    ASSERT_TRUE(n.pump([&] { return redis.command("KEYS ludo:node:*") == "*2"; }))
+        << "the dead node's entry is still there";
     Recorder& late = n.add(0, "D");
     ASSERT_TRUE(n.pump([&] { return late->inLobby(); }));
     ASSERT_TRUE(late->joinRandomRoom());

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/loopback_port.h"
 #include "tests/support/driver_process.h"
-#include "tests/support/loopback_port.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,7 @@ PostgresServer::PostgresServer() {
         why_ = "initdb failed (see " + dir_ + "/initdb.log)";
         return;
     }
-    port_ = ludotest::unusedLoopbackPort();
+    port_ = base::unusedLoopbackPort();
     if (start()) address_ = "postgresql://ludo@127.0.0.1:" + std::to_string(port_) + "/postgres";
 }
 

@@ -99,7 +99,9 @@ TEST(ServiceStop, SigtermAtEveryMomentOfStartUpStopsTheServer) {
         bool ended = endsWithin(s.pid, 5000, status);
         close(s.out);
         EXPECT_TRUE(ended) << "still running 5 s after SIGTERM";
-        if (ended) EXPECT_TRUE(stoppedCleanly(status)) << "status " << status;
+        if (ended) {
+            EXPECT_TRUE(stoppedCleanly(status)) << "status " << status;
+        }
         exits += ended && WIFEXITED(status);
     }
     EXPECT_GT(exits, 20);  // most stops come after main() has begun: those exit, not die

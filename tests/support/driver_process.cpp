@@ -17,10 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/loopback_port.h"
 #include "engine/prefs/pref_file.h"
 #include "engine/prefs/preferences.h"
-
-#include "tests/support/loopback_port.h"
 
 namespace ludotest {
 
@@ -34,7 +33,7 @@ std::string makeTempDir(const std::string& prefix) {
 
 int closedLoopbackPort() {
     static int port = [] {
-        int p = unusedLoopbackPort();
+        int p = base::unusedLoopbackPort();
         return p != 0 ? p : 9;  // discard, when no port can be had
     }();
     return port;
@@ -81,8 +80,9 @@ DriverProcess::DriverProcess(std::vector<std::string> args, std::string program,
         args.push_back("--services");
         args.push_back("http://127.0.0.1:" + std::to_string(closedLoopbackPort()));
     }
-    if (folder == DataFolder::ReturningPlayerAdsOff)
+    if (folder == DataFolder::ReturningPlayerAdsOff) {
         EXPECT_TRUE(seedReturningPlayer(dataDir_)) << "cannot prepare the data folder " << dataDir_;
+    }
     if (program.empty()) program = ludoPath();
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/loopback_port.h"
+#include "base/loopback_port.h"
 
 namespace ludotest {
 
@@ -23,7 +23,7 @@ RedisProcess::RedisProcess() {
     char dirTemplate[] = "/tmp/ludo-redis-XXXXXX";
     if (mkdtemp(dirTemplate) == nullptr) return;
     dir_ = dirTemplate;
-    port_ = unusedLoopbackPort();
+    port_ = base::unusedLoopbackPort();
     pid_ = fork();
     if (pid_ == 0) {
         std::string port = std::to_string(port_);

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/support/loopback_port.h"
+#include "base/loopback_port.h"
 
 namespace ludotest {
 
@@ -26,7 +26,7 @@ RelayProcess::RelayProcess(std::vector<std::string> flags) : flags_(flags) {
     signal(SIGPIPE, SIG_IGN);
     // Another test may take the port between the probe and the bind: try again.
     for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
-        std::uint16_t port = unusedLoopbackPort(false);
+        std::uint16_t port = base::unusedLoopbackPort(base::Transport::Udp);
         if (port != 0 && launch(port, flags)) port_ = port;
     }
 }

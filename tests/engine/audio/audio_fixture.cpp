@@ -20,7 +20,11 @@ void put64(Bytes& b, std::uint64_t v) {
     put32(b, static_cast<std::uint32_t>(v));
     put32(b, static_cast<std::uint32_t>(v >> 32));
 }
-void putTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+// Byte by byte: g++ 12 misreads a range insert into an empty vector as an
+// overflow (-Wstringop-overflow).
+void putTag(Bytes& b, const char* tag) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 Bytes wavBytes(const WavSpec& s) {
     unsigned block = s.channels * s.bits / 8;
@@ -91,21 +95,17 @@ void writeFile(const std::filesystem::path& file, const Bytes& bytes) {
 }  // namespace audiotest
 
 void AudioTest::SetUp() {
-    eng::Log::setEchoToStderr(false);
-    eng::Application::get().resetRun();
-    eng::Application::get().setBackend(&backend);
+    HeadlessEngineTest::SetUp();
     eng::audio::init(true);
     std::random_device rd;
     assets = std::filesystem::temp_directory_path() / ("ludo-audio-" + std::to_string(rd()));
     std::filesystem::create_directories(assets);
     oldRoot = eng::Resources::root();
     eng::Resources::setRoot(assets.string());
-    eng::Log::clear();
 }
 
 void AudioTest::TearDown() {
-    eng::Application::get().resetRun();
-    eng::Application::get().setBackend(nullptr);
+    HeadlessEngineTest::TearDown();
     eng::Resources::setRoot(oldRoot);
     std::error_code ec;
     std::filesystem::remove_all(assets, ec);

@@ -12,6 +12,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "tests/support/headless_engine.h"
 
 namespace audiotest {
 
@@ -41,18 +42,15 @@ void writeFile(const std::filesystem::path& file, const Bytes& bytes);
 
 }  // namespace audiotest
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public ludotest::HeadlessEngineTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // Writes a WAV of that many seconds (44.1 kHz mono) under the assets folder.
     void addWav(const std::string& relPath, double seconds);
-    eng::Scene& scene() { return eng::Scene::current(); }
-    void frames(int n) { eng::Application::get().runFrames(n); }
     int logCount(const std::string& part);
 
     std::filesystem::path assets;
     std::string oldRoot;
-    eng::HeadlessBackend backend{{1080, 1920}, 0.02};
 };

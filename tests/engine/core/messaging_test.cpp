@@ -1,7 +1,7 @@
 #include "engine/core/messaging.h"
 
 #include "engine/core/time.h"
-#include "fixture.h"
+#include "tests/support/headless_engine.h"
 
 using namespace eng;
 
@@ -15,7 +15,7 @@ struct Receiver : Component {
 };
 }  // namespace
 
-using Messaging_ = EngineTest;
+using Messaging_ = ludotest::HeadlessEngineTest;
 
 TEST_F(Messaging_, DeliversEveryArgumentKindUnchanged) {
     GameObject* target = scene().create("Target");

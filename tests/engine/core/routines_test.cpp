@@ -2,7 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/time.h"
-#include "fixture.h"
+#include "tests/support/headless_engine.h"
 
 using namespace eng;
 
@@ -35,7 +35,7 @@ struct Host : Component {
 };
 }  // namespace
 
-using Routines_ = EngineTest;  // 0.02 s frames
+using Routines_ = ludotest::HeadlessEngineTest;  // 0.02 s frames
 
 TEST_F(Routines_, RunsAtOnceUpToTheFirstWait) {
     auto* h = scene().create("H")->addComponent<Host>();

@@ -2,7 +2,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/time.h"
-#include "fixture.h"
+#include "tests/support/headless_engine.h"
 
 using namespace eng;
 
@@ -23,10 +23,10 @@ struct Counter : Component {
 std::vector<std::string>* Counter::events = nullptr;
 }  // namespace
 
-class Scene_ : public EngineTest {
+class Scene_ : public ludotest::HeadlessEngineTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        HeadlessEngineTest::SetUp();
         Counter::events = &events;
         ComponentFactory::add<Counter>("Counter");
     }

@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/driver/state_fields.h"
+#include "tests/support/headless_engine.h"
 
 using namespace eng;
 using nlohmann::json;
@@ -23,12 +24,11 @@ struct Target : Component {
 };
 }  // namespace
 
-class DriverTest : public ::testing::Test {
+class DriverTest : public ludotest::HeadlessEngineTest {
 protected:
+    DriverTest() : HeadlessEngineTest({1080, 1920}, 1.0 / 60.0) {}
     void SetUp() override {
-        Log::setEchoToStderr(false);
-        Application::get().resetRun();
-        Application::get().setBackend(&backend);
+        HeadlessEngineTest::SetUp();
         StateFields::clear();
         StateFields::bindIntArray("brikkePos", pos, 16);
         StateFields::bindInt("gameStatus", &status);
@@ -38,12 +38,10 @@ protected:
     }
     void TearDown() override {
         StateFields::clear();
-        Application::get().resetRun();
-        Application::get().setBackend(nullptr);
+        HeadlessEngineTest::TearDown();
     }
     json run(const std::string& line) { return json::parse(Driver::get().handle(line)); }
 
-    HeadlessBackend backend;
     int pos[16] = {};
     int status = 1;
     bool popupOpen = false;

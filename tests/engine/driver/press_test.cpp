@@ -11,6 +11,7 @@
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/recording.h"
+#include "tests/support/headless_engine.h"
 
 using namespace eng;
 using nlohmann::json;
@@ -34,13 +35,11 @@ std::vector<DriverButton> asDriverButtons(const std::vector<gui::RecordedButton>
     return out;
 }
 
-class PressTest : public ::testing::Test {
+class PressTest : public ludotest::HeadlessEngineTest {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(gui::init(LUDO_SOURCE_DIR "/assets/fonts")); }
     void SetUp() override {
-        Log::setEchoToStderr(false);
-        Application::get().resetRun();
-        Application::get().setBackend(&backend);
+        HeadlessEngineTest::SetUp();
         // As the runtime wires them (engine/runtime/systems.cpp).
         Driver::get().hooks.buttons = [] { return asDriverButtons(gui::lastFrameButtons()); };
         Driver::get().hooks.clicks = [] { return asDriverButtons(gui::lastFrameClicks()); };
@@ -48,12 +47,10 @@ protected:
     }
     void TearDown() override {
         Driver::get().hooks = {};
-        Application::get().resetRun();
-        Application::get().setBackend(nullptr);
+        HeadlessEngineTest::TearDown();
     }
     json run(const std::string& line) { return json::parse(Driver::get().handle(line)); }
 
-    HeadlessBackend backend{{1080, 1920}, 0.02};
     Panel* panel = nullptr;
 };
 

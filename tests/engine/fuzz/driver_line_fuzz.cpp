@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/fuzz_target.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/driver/driver.h"

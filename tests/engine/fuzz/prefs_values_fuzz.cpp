@@ -22,6 +22,7 @@
 #include <string>
 #include <variant>
 
+#include "base/fuzz_target.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 

@@ -14,6 +14,7 @@
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/recording.h"
+#include "tests/support/headless_engine.h"
 
 struct GuiProbe : eng::Component {
     std::function<void()> draw;
@@ -22,27 +23,15 @@ struct GuiProbe : eng::Component {
     }
 };
 
-class GuiTest : public ::testing::Test {
+class GuiTest : public ludotest::HeadlessEngineTest {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(eng::gui::init(LUDO_SOURCE_DIR "/assets/fonts")); }
-    void SetUp() override {
-        eng::Log::setEchoToStderr(false);
-        eng::Application::get().resetRun();
-        eng::Application::get().setBackend(&backend);
-        eng::Log::clear();
-    }
-    void TearDown() override {
-        eng::Application::get().resetRun();
-        eng::Application::get().setBackend(nullptr);
-    }
     GuiProbe* probe(std::function<void()> draw, int depth = 0, const std::string& name = "probe") {
         auto* p = eng::Scene::current().create(name)->addComponent<GuiProbe>();
         p->draw = std::move(draw);
         p->guiDepth = depth;
         return p;
     }
-    void frame() { eng::Application::get().runFrame(); }
-    void frames(int n) { eng::Application::get().runFrames(n); }
     // Down in one frame, up in the next (as the driver's tap).
     void tap(eng::Vec2 p) {
         eng::Input::feedPointerDown(p);
@@ -65,10 +54,4 @@ protected:
             if (b.text == text) return &b;
         return nullptr;
     }
-    bool logged(const std::string& part) {
-        for (const auto& e : eng::Log::peek())
-            if (e.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-    eng::HeadlessBackend backend{{1080, 1920}, 0.02};
 };

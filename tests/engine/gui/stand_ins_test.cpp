@@ -27,7 +27,9 @@ void expectDrawable(const std::string& s) {
         p += std::max(1, ImTextCharFromUtf8(&cp, p, end));
         EXPECT_NE(cp, 0xFFFDu) << s;
         EXPECT_LE(cp, 0xFFFFu) << s;
-        if (cp >= 0x80) EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(cp)), nullptr) << std::hex << cp;
+        if (cp >= 0x80) {
+            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(cp)), nullptr) << std::hex << cp;
+        }
     }
 }
 }  // namespace

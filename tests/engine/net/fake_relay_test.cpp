@@ -94,7 +94,7 @@ TEST(FakeRelay, CallsAreDeliveredInOrderWithoutFaults) {
 
 TEST(FakeRelay, SeededLossAndDuplicationAreRepeatableAndCounted) {
     auto run = [](std::uint32_t seed) {
-        FakeRelay relay(FakeRelay::Faults{0.3, 0.2, seed});
+        FakeRelay relay(FakeRelay::Faults{0.3, 0.2, seed, {}});
         Peer a(relay), b(relay);
         a->connect("", 0, "1.0", "A");
         b->connect("", 0, "1.0", "B");

@@ -7,15 +7,14 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "tests/support/headless_engine.h"
 
 using namespace eng;
 
-class RigidbodyComponent : public ::testing::Test {
+class RigidbodyComponent : public ludotest::HeadlessEngineTest {
 protected:
     void SetUp() override {
-        Log::setEchoToStderr(false);
-        Application::get().resetRun();
-        Application::get().setBackend(&backend);
+        HeadlessEngineTest::SetUp();
         Physics::install();
         const char* data = R"({"objects":[
             {"name":"Floor","position":[0,0,0],
@@ -30,9 +29,8 @@ protected:
         ASSERT_NE(rb, nullptr);
     }
     void TearDown() override {
-        Application::get().resetRun();
+        HeadlessEngineTest::TearDown();
         Physics::uninstall();
-        Application::get().setBackend(nullptr);
     }
     int framesUntilRest(int limit) {
         for (int i = 0; i < limit; ++i) {
@@ -41,7 +39,6 @@ protected:
         }
         return -1;
     }
-    HeadlessBackend backend{{1080, 1920}, 0.02};
     GameObject* die = nullptr;
     Rigidbody* rb = nullptr;
 };

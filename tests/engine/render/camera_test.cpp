@@ -6,28 +6,21 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "tests/support/headless_engine.h"
 
 using namespace eng;
 
 namespace {
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public ludotest::HeadlessEngineTest {
 protected:
-    void SetUp() override {
-        Application::get().resetRun();
-        Application::get().setBackend(&backend);
-    }
-    void TearDown() override {
-        Application::get().resetRun();
-        Application::get().setBackend(nullptr);
-    }
+    CameraTest() : HeadlessEngineTest({270, 480}, 1.0 / 60.0) {}
     Camera* makeCamera(const char* name, Vec3 pos, Vec3 euler) {
         GameObject* o = Scene::current().create(name);
         o->transform().setLocalPosition(pos);
         o->transform().setLocalEulerAngles(euler);
         return o->addComponent<Camera>();
     }
-    HeadlessBackend backend{{270, 480}};
 };
 
 void expectNear(Vec3 a, Vec3 b, float tol) {

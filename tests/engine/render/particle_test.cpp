@@ -4,27 +4,23 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/particle_emitter.h"
+#include "tests/support/headless_engine.h"
 
 using namespace eng;
 
 namespace {
 
-class ParticleTest : public ::testing::Test {
+class ParticleTest : public ludotest::HeadlessEngineTest {
 protected:
+    ParticleTest() : HeadlessEngineTest({270, 480}) {}
     void SetUp() override {
-        Application::get().resetRun();
-        Application::get().setBackend(&backend);
+        HeadlessEngineTest::SetUp();
         obj = Scene::current().create("FlashCircle0");
         obj->transform().setLocalPosition({2, 0.1f, 3});
         pe = obj->addComponent<ParticleEmitter>();
         pe->rate = 50;
         pe->lifetime = 1.0f;
     }
-    void TearDown() override {
-        Application::get().resetRun();
-        Application::get().setBackend(nullptr);
-    }
-    HeadlessBackend backend{{270, 480}, 0.02};
     GameObject* obj = nullptr;
     ParticleEmitter* pe = nullptr;
 };

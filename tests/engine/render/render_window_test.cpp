@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <imgui/imgui.h>
 #include <stb/stb_image.h>
 
@@ -43,6 +41,8 @@ protected:
         if (!desktop.open(o, &error)) GTEST_SKIP() << "no GL window here: " << error;
         Application::get().setBackend(&desktop);
         Application::get().addSystem(&renderer);
+        // Holding still is measured on a clock the tests step: no sleeping.
+        renderer.realClock = [this] { return clockSeconds; };
     }
     void TearDown() override {
         Application::get().removeSystem(&renderer);
@@ -51,6 +51,8 @@ protected:
         Application::get().setBackend(nullptr);
         desktop.close();
     }
+
+    double clockSeconds = 0;  // the renderer's real clock
 
     // Runs a frame and reads it back through a screenshot file.
     void frame() {
@@ -296,7 +298,7 @@ TEST_F(RenderWindowTest, TheStaticLayerLooksLikeTheWholeScene) {
     Camera* cam = buildScene();
     renderer.settleSeconds = 0.2;
     auto settle = [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        clockSeconds += 0.3;
         frame();
     };
     renderer.staticLayers = false;
@@ -332,7 +334,7 @@ TEST_F(RenderWindowTest, PartialFramesLeaveTheSamePictureAsAWholeOne) {
     Camera* cam = buildScene();
     renderer.settleSeconds = 0.2;
     frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clockSeconds += 0.3;
     frame();
     int partialFrames = 0;
     for (int k = 1; k <= 6; ++k) {
@@ -360,7 +362,7 @@ TEST_F(RenderWindowTest, MeshesMovingApartRedrawOnlyTheirOwnRectangles) {
     MeshRenderer* right = smallBox("right", 0.6f, {1, 1, 0, 1});
     renderer.settleSeconds = 0.2;
     frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clockSeconds += 0.3;
     frame();
     for (int k = 1; k <= 6; ++k) {
         left->transform().setLocalPosition({-0.6f - 0.15f * k, 0, -1});
@@ -430,7 +432,7 @@ TEST_F(RenderWindowTest, TheFirstPictureIsKeptForTheNextStart) {
     std::filesystem::remove_all(dir);
     renderer.cacheDir = dir;
     renderer.settleSeconds = 0.15;
-    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+    auto settle = [&] { clockSeconds += 0.25; };
     Camera* cam = buildScene();
     // A green bar standing back to the left, later moved behind the box.
     GameObject* ghost = object("ghost", {-2.2f, -0.3f, 2});
@@ -601,7 +603,7 @@ TEST_F(RenderWindowTest, PartialFramesRedrawTheGuiOverWhatMoved) {
     startGui(gui);
     frame();
     frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clockSeconds += 0.3;
     frame();
     int partialFrames = 0;
     for (int k = 1; k <= 6; ++k) {

@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/tween/tween.h"
+#include "tests/support/headless_engine.h"
 
 using namespace eng;
 
@@ -29,25 +30,16 @@ public:
     std::function<void()> onDone;
 };
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public ludotest::HeadlessEngineTest {
 protected:
     void SetUp() override {
-        Log::setEchoToStderr(false);
-        Application::get().resetRun();
-        Application::get().setBackend(&backend);
+        HeadlessEngineTest::SetUp();
         tween::init();
-        Log::clear();
         panel = Scene::current().create("Panel");
         receiver = panel->addComponent<Receiver>();
     }
-    void TearDown() override {
-        Application::get().resetRun();
-        Application::get().setBackend(nullptr);
-    }
-    void frames(int n) { Application::get().runFrames(n); }
     Vec3 scaleOf(GameObject* o) { return o->transform().localScale(); }
 
-    HeadlessBackend backend{{1080, 1920}, 0.02};
     GameObject* panel = nullptr;
     Receiver* receiver = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_input_field.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_panel.h"
+#include "tests/support/headless_engine.h"
 
 using namespace eng;
 using namespace eng::ui;
@@ -35,23 +36,13 @@ struct ImmediateButton : Component {
 };
 }  // namespace
 
-class UITest : public ::testing::Test {
+class UITest : public ludotest::HeadlessEngineTest {
 protected:
+    UITest() : HeadlessEngineTest({1240, 1920}) {}  // canvas scale 2 with the reference width 620
     static void SetUpTestSuite() {
         ASSERT_TRUE(gui::init(LUDO_SOURCE_DIR "/assets/fonts"));
         registerTypes();
     }
-    void SetUp() override {
-        Log::setEchoToStderr(false);
-        Application::get().resetRun();
-        Application::get().setBackend(&backend);
-        Log::clear();
-    }
-    void TearDown() override {
-        Application::get().resetRun();
-        Application::get().setBackend(nullptr);
-    }
-    void frame() { Application::get().runFrame(); }
     void tap(Vec2 p) {
         Input::feedPointerDown(p);
         frame();
@@ -63,7 +54,6 @@ protected:
             if (b.text == textOrStyle || (b.text.empty() && b.style == textOrStyle)) return &b;
         return nullptr;
     }
-    HeadlessBackend backend{{1240, 1920}, 0.02};  // canvas scale 2 with the reference width 620
 };
 
 TEST_F(UITest, PlacementFollowsAnchorPivotPositionAndScale) {

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/loopback_port.h"
+#include "base/loopback_port.h"
 
 namespace web_test {
 
@@ -65,7 +65,7 @@ public:
     }
 
     // A port on which nothing listens (bound once, then released).
-    static int closedPort() { return ludotest::unusedLoopbackPort(); }
+    static int closedPort() { return base::unusedLoopbackPort(); }
 
 private:
     void run() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/fuzz_target.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"

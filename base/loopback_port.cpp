@@ -1,19 +1,14 @@
-#pragma once
-// A loopback port that nothing listens on: bound once by the system's
-// choice, then released. Servers under test start on it, and clients aimed at
-// it find nobody there.
+#include "base/loopback_port.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdint>
+namespace base {
 
-namespace ludotest {
-
-// 0 when the system gives none.
-inline std::uint16_t unusedLoopbackPort(bool tcp = true) {
-    int fd = socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
+std::uint16_t unusedLoopbackPort(Transport transport) {
+    int fd = socket(AF_INET, transport == Transport::Tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
     if (fd < 0) return 0;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -27,4 +22,4 @@ inline std::uint16_t unusedLoopbackPort(bool tcp = true) {
     return port;
 }
 
-}  // namespace ludotest
+}  // namespace base
