@@ -195,6 +195,8 @@ public:
     std::string shareMessage() const;
     // Registers the class-wide and instance fields with the driver's state.
     static void registerState();
+    // This component's own fields (the class-wide ones: InitState::fields).
+    static const eng::FieldTable<_init>& fields();
     static void resetClassState();
 
 private:
