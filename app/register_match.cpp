@@ -29,7 +29,6 @@ using eng::StateFields::bindIntArray;
 using eng::StateFields::bindString;
 using eng::StateFields::bindStringArray;
 using G = LudoGameLogic;
-using S = InitState;
 
 // A field of the match engine's component: reads 0 (and ignores writes)
 // while no match engine is in the scene.

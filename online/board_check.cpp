@@ -11,7 +11,7 @@
 namespace ludo {
 namespace {
 using G = LudoGameLogic;
-using S = InitState;
+using ShellState = InitState;
 
 constexpr std::size_t kKeptCheckpoints = 32;
 
@@ -40,7 +40,7 @@ std::string BoardCheck::hashOfMatch() {
     };
     for (int p : G::brikkePos) mix(p);
     mix(G::playerTurn);
-    for (int s : S::GCPlayerStatus) mix(s);
+    for (int s : ShellState::GCPlayerStatus) mix(s);
     char buf[9];
     std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(h));
     return buf;
@@ -51,7 +51,7 @@ online::StatePayload BoardCheck::stateOfMatch() const {
     st.checkpoint = checkpoint_;
     st.playerTurn = G::playerTurn;
     st.positions.assign(std::begin(G::brikkePos), std::end(G::brikkePos));
-    st.status.assign(std::begin(S::GCPlayerStatus), std::end(S::GCPlayerStatus));
+    st.status.assign(std::begin(ShellState::GCPlayerStatus), std::end(ShellState::GCPlayerStatus));
     st.playersCompleted = G::playersCompleted;
     return st;
 }
@@ -116,7 +116,7 @@ void BoardCheck::applyState(LudoGameLogic& g, const online::StatePayload& st) {
     takeBoard(g, st.positions, st.status, st.playerTurn, st.playersCompleted);
     // Whose turn it is follows the master's board as well.
     ChannelState& ch = channel();
-    auto id = online::parseRelayId(S::GCPlayerIds[st.playerTurn]);
+    auto id = online::parseRelayId(ShellState::GCPlayerIds[st.playerTurn]);
     if (id) {
         ch.curPlayerTurn = *id;
         ch.myTurn = *id == room().myID;

@@ -12,7 +12,7 @@
 
 namespace ludo {
 namespace {
-using S = InitState;
+using ShellState = InitState;
 
 bool isSeat(int s) { return s >= 0 && s < online::kSeats; }
 }  // namespace
@@ -23,11 +23,11 @@ void Multiplayer::resetClassState() {
 }
 
 void Multiplayer::awake() {
-    S::GCPlayerIds[0] = "Player0";
-    S::GCPlayerIds[1] = "Player1";
-    S::GCPlayerIds[2].clear();
-    S::GCPlayerIds[3].clear();
-    for (auto& a : S::GCPlayerAlias) a.clear();
+    ShellState::GCPlayerIds[0] = "Player0";
+    ShellState::GCPlayerIds[1] = "Player1";
+    ShellState::GCPlayerIds[2].clear();
+    ShellState::GCPlayerIds[3].clear();
+    for (auto& a : ShellState::GCPlayerAlias) a.clear();
     bind("getMessage", [this](const eng::Value& v) { getMessage(v.asText()); });
     bind("sendMessage", [](const eng::Value& v) { sendMessage(v.asText()); });
     bind("sendChatMessage", [](const eng::Value& v) { sendChatMessage(v.asText()); });
@@ -41,7 +41,8 @@ void Multiplayer::awake() {
 }
 
 void Multiplayer::onApplicationPause(bool) {
-    if (LudoGameLogic::playMode == kModeMatchmaker && isSeat(GCMyOrder)) S::GCPlayerStatus[GCMyOrder] = kNotInMatch;
+    if (LudoGameLogic::playMode == kModeMatchmaker && isSeat(GCMyOrder))
+        ShellState::GCPlayerStatus[GCMyOrder] = kNotInMatch;
 }
 
 void Multiplayer::getMessage(const std::string& gcmsg) {
@@ -54,14 +55,14 @@ void Multiplayer::getMessage(const std::string& gcmsg) {
     switch (m->header) {
         case online::PeerHeader::Alias:
             for (int i = 0; i < online::kSeats; ++i)
-                if (S::GCPlayerIds[i] == m->playerId) S::GCPlayerAlias[i] = m->alias;
+                if (ShellState::GCPlayerIds[i] == m->playerId) ShellState::GCPlayerAlias[i] = m->alias;
             break;
         case online::PeerHeader::Turn:
-            S::GCcurPlayer = m->digit;
+            ShellState::GCcurPlayer = m->digit;
             eng::Log::info("Turn Order=" + m->text);
             break;
         case online::PeerHeader::Chat:
-            S::showChatLine(S::GCPlayerAlias[m->seat] + ": " + m->text, 1);
+            ShellState::showChatLine(ShellState::GCPlayerAlias[m->seat] + ": " + m->text, 1);
             break;
         case online::PeerHeader::Move:
         case online::PeerHeader::Next:
@@ -76,10 +77,10 @@ void Multiplayer::sendChatMessage(const std::string&) {}
 
 void Multiplayer::matchmakerFoundMatch(int count) {
     eng::Log::info("matchmakerFoundMatch");
-    S::players = count + 1;
-    S::GCPlayerIds[0] = S::GCMyId;
+    ShellState::players = count + 1;
+    ShellState::GCPlayerIds[0] = ShellState::GCMyId;
     connPlayers = 1;
-    S::openChatForNewMatch();
+    ShellState::openChatForNewMatch();
     matchmakerMatchFound();
 }
 
@@ -90,16 +91,16 @@ void Multiplayer::playerConnected(const std::string& playerId) {
     }
     ++connPlayers;
     eng::Log::info("connPlayers=" + std::to_string(connPlayers));
-    S::GCPlayerIds[connPlayers - 1] = online::stripPeerPrefix(playerId);
-    if (connPlayers == S::players) {
+    ShellState::GCPlayerIds[connPlayers - 1] = online::stripPeerPrefix(playerId);
+    if (connPlayers == ShellState::players) {
         sortIds();
-        for (int i = 0; i < S::players && i < online::kSeats; ++i) {
-            S::GCPlayerStatus[i] = kPlaying;
-            if (S::GCPlayerIds[i] == S::GCMyId) GCMyOrder = i;
+        for (int i = 0; i < ShellState::players && i < online::kSeats; ++i) {
+            ShellState::GCPlayerStatus[i] = kPlaying;
+            if (ShellState::GCPlayerIds[i] == ShellState::GCMyId) GCMyOrder = i;
         }
     }
     eng::Log::info("Send alias");
-    if (isSeat(GCMyOrder)) S::GCPlayerAlias[GCMyOrder] = S::GCMyAlias;
+    if (isSeat(GCMyOrder)) ShellState::GCPlayerAlias[GCMyOrder] = ShellState::GCMyAlias;
     if (GCMyOrder == 0) {
         eng::Log::info("I Master send out TurnOrder");
         startRoutine(makeTurnOrder());
@@ -108,17 +109,18 @@ void Multiplayer::playerConnected(const std::string& playerId) {
 
 void Multiplayer::sortIds() {
     eng::Log::info("Sort start");
-    int n = std::min(S::players, online::kSeats);
+    int n = std::min(ShellState::players, online::kSeats);
     for (int j = 0; j + 1 < n; ++j)
         for (int i = j + 1; i < n; ++i)
-            if (online::peerIdLess(S::GCPlayerIds[i], S::GCPlayerIds[j])) std::swap(S::GCPlayerIds[j], S::GCPlayerIds[i]);
+            if (online::peerIdLess(ShellState::GCPlayerIds[i], ShellState::GCPlayerIds[j]))
+                std::swap(ShellState::GCPlayerIds[j], ShellState::GCPlayerIds[i]);
 }
 
 eng::Routine Multiplayer::makeTurnOrder() {
     gameActions.clear();
-    S::GCcurPlayer = eng::Random::range(0, 4) + 4;
-    int turn = S::GCcurPlayer;
-    eng::Log::info("GCcurPlayer=" + std::to_string(S::GCcurPlayer));
+    ShellState::GCcurPlayer = eng::Random::range(0, 4) + 4;
+    int turn = ShellState::GCcurPlayer;
+    eng::Log::info("GCcurPlayer=" + std::to_string(ShellState::GCcurPlayer));
     co_await eng::WaitForSeconds{1.0f};
     eng::Log::info("Turn sent: TURN" + std::to_string(turn));
 }
@@ -126,25 +128,26 @@ eng::Routine Multiplayer::makeTurnOrder() {
 void Multiplayer::playerDisconnected(const std::string& playerId) {
     std::string id = online::stripPeerPrefix(playerId);
     for (int i = 0; i < online::kSeats; ++i)
-        if (S::GCPlayerIds[i] == id) {
-            S::GCPlayerStatus[i] = kNotInMatch;
+        if (ShellState::GCPlayerIds[i] == id) {
+            ShellState::GCPlayerStatus[i] = kNotInMatch;
             lastLeftSeat = i;
         }
-    if (!S::gameIsPlaying) return;
+    if (!ShellState::gameIsPlaying) return;
     int inPlay = 0;
-    for (int s : S::GCPlayerStatus) inPlay += s == kPlaying;
-    std::string name = S::GCPlayerAlias[lastLeftSeat];
+    for (int s : ShellState::GCPlayerStatus) inPlay += s == kPlaying;
+    std::string name = ShellState::GCPlayerAlias[lastLeftSeat];
     if (inPlay > 1) {
-        S::showPopup("Player " + name + " disconnected", 0, "");
+        ShellState::showPopup("Player " + name + " disconnected", 0, "");
         return;
     }
-    bool localInPlay = isSeat(GCMyOrder) && S::GCPlayerStatus[GCMyOrder] == kPlaying;
-    S::showPopup(localInPlay ? "Player " + name + " disconnected\n YOU WIN" : "You disconnected\nGame Ended.", 0, "");
-    S::backToMainMenu();
+    bool localInPlay = isSeat(GCMyOrder) && ShellState::GCPlayerStatus[GCMyOrder] == kPlaying;
+    ShellState::showPopup(localInPlay ? "Player " + name + " disconnected\n YOU WIN" : "You disconnected\nGame Ended.",
+                          0, "");
+    ShellState::backToMainMenu();
 }
 
 void Multiplayer::matchmakerCancelled() {
-    S::enableChat(false);
+    ShellState::enableChat(false);
     eng::Log::info("function matchmakerCancelled");
 }
 
@@ -153,13 +156,13 @@ void Multiplayer::playerConnectionFailed(const std::string&) {}
 void Multiplayer::friendRequestControllerFinished() { eng::Log::info("friendRequestControllerFinished"); }
 
 void Multiplayer::endMultiplayerGame() {
-    S::players = 0;
+    ShellState::players = 0;
     connPlayers = 0;
     GCMyOrder = 0;
     for (int i = 0; i < online::kSeats; ++i) {
-        S::GCPlayerStatus[i] = kNotInMatch;
-        S::GCPlayerIds[i].clear();
-        S::GCPlayerTurnOrder[i] = -1;
+        ShellState::GCPlayerStatus[i] = kNotInMatch;
+        ShellState::GCPlayerIds[i].clear();
+        ShellState::GCPlayerTurnOrder[i] = -1;
     }
 }
 
