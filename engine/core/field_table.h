@@ -35,11 +35,13 @@
 // Bad values from the scene data are handled as Params does (params.h): a
 // missing key or a value of the wrong kind gives the default, a number is
 // cut to an int, a number reads as a flag (non-zero: true). Arrays are
-// state or shown only; colours, vectors and longs are not shown.
+// state or shown only; colours, vectors, longs and lists of texts are
+// not shown.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,7 +55,7 @@
 namespace eng {
 
 // What a field holds, for code that shows fields without knowing their types.
-enum class FieldKind { Bool, Int, Long, Float, String, Color, Vec3, IntArray, StringArray };
+enum class FieldKind { Bool, Int, Long, Float, String, Strings, Color, Vec3, IntArray, StringArray };
 
 enum class FieldEntryKind { Param, State, Shown };
 
@@ -67,8 +69,8 @@ struct FieldEntry {
     bool shown = false;         // in the driver's state
     std::string shownAs;        // the driver path when it is not the name
     bool readOnly = false;      // the driver's `set` refuses it
-    // The variable in `owner` (ignored by a class-wide field); the caller
-    // casts it to the field's type, which `kind` names.
+    // The variable in `owner` (ignored by a class-wide field), of the type
+    // that `kind` names; for an array its first element.
     std::function<void*(void* owner)> at;
     std::function<void(void* owner, const Params&)> configure;  // empty: not a param
     std::function<void(void* owner)> reset;                     // empty: nothing to restore
@@ -107,6 +109,15 @@ struct Traits<std::string> {
     static constexpr FieldKind kind = FieldKind::String;
     static std::string read(const Params& v, const std::string& k, const std::string& d) {
         return v.getString(k, d);
+    }
+};
+// A list of texts: a key that is there but holds no list reads as an empty
+// list (Params::getStrings); a missing key gives the default.
+template <>
+struct Traits<std::vector<std::string>> {
+    static constexpr FieldKind kind = FieldKind::Strings;
+    static std::vector<std::string> read(const Params& v, const std::string& k, const std::vector<std::string>& d) {
+        return v.has(k) ? v.getStrings(k) : d;
     }
 };
 template <>
@@ -195,6 +206,17 @@ public:
         return show();
     }
 
+    // A field reached through a function of the owner, for what a member
+    // pointer cannot name (a reference member): `at` returns the variable.
+    template <class F, class O = Owner>
+        requires(!std::is_void_v<O> && std::is_invocable_v<F, O&>)
+    FieldTable& shown(std::string name, F at) {
+        using T = std::remove_reference_t<std::invoke_result_t<F, O&>>;
+        add<T>(std::move(name), FieldEntryKind::Shown, [at](void* o) -> T& { return at(*static_cast<O*>(o)); }, {},
+               false);
+        return show();
+    }
+
     // --- class-wide fields (static variables); the default without an
     // explicit one is the value the variable holds now.
     template <class T>
@@ -205,6 +227,10 @@ public:
     template <class T>
     FieldTable& param(std::string name, T* var, std::type_identity_t<T> def) {
         return add<T>(std::move(name), FieldEntryKind::Param, global(var), field_detail::keep(def), true, true);
+    }
+    template <class T>
+    FieldTable& state(std::string name, T* var, std::type_identity_t<T> def) {
+        return add<T>(std::move(name), FieldEntryKind::State, global(var), field_detail::keep(def), true);
     }
     template <class T>
     FieldTable& state(std::string name, T* var) {
@@ -253,9 +279,12 @@ private:
     template <class T>
     using Where = std::function<T&(void*)>;
 
+    // The owner travels as a void* made from an Owner*: cast back to Owner,
+    // then to the member's class (a base class may sit at an offset).
     template <class T, class O>
     static Where<T> member(T O::*m) {
-        return [m](void* o) -> T& { return static_cast<O*>(o)->*m; };
+        static_assert(std::is_base_of_v<O, Owner>, "a member of the table's owner or of one of its bases");
+        return [m](void* o) -> T& { return static_cast<Owner*>(o)->*m; };
     }
     template <class T>
     static Where<T> global(T* var) {
@@ -275,7 +304,8 @@ private:
         e.entry = kind;
         e.classWide = classWide;
         if constexpr (field_detail::isArray<T>) e.length = Tr::length;
-        e.at = [where](void* o) -> void* { return &where(o); };
+        if constexpr (field_detail::isArray<T>) e.at = [where](void* o) -> void* { return std::data(where(o)); };
+        else e.at = [where](void* o) -> void* { return &where(o); };
         if constexpr (!field_detail::isArray<T>) {
             if (kind == FieldEntryKind::Param) {
                 // An explicit default on an instance field is what configure

@@ -32,7 +32,7 @@ void showScalar(const FieldEntry& e, const std::function<void*()>& owner, Add ad
 
 template <class E, class Add>
 void showArray(const FieldEntry& e, const std::function<void*()>& owner, Add add) {
-    // Both C arrays and std::array keep their elements in place.
+    // The entry gives the first element (of a C array or a std::array).
     auto var = locate<E>(e, owner);
     std::function<void(int, const E&)> set;
     if (!e.readOnly) set = [var](int i, const E& v) {
@@ -87,9 +87,10 @@ void showFields(const std::vector<FieldEntry>& entries, std::function<void*()> o
             });
             break;
         case FieldKind::Long:
+        case FieldKind::Strings:
         case FieldKind::Color:
         case FieldKind::Vec3:
-            throw std::invalid_argument("field '" + e.name + "': longs, colours and vectors are not shown to the driver");
+            throw std::invalid_argument("field '" + e.name + "': longs, lists, colours and vectors are not shown");
         }
     }
 }

@@ -93,6 +93,27 @@ TEST(FieldTable, BadValuesAreHandledAsParamsHandlesThem) {
     }
 }
 
+// A field of a base class that does not sit at the start of the object
+// (a component's fields often live in its base, beside other bases).
+struct Other {
+    double pad[3] = {1, 2, 3};
+};
+struct Look {
+    float size = 1;
+};
+struct Tile : Other, Look {
+    int number = 0;
+};
+
+TEST(FieldTable, FieldsOfABaseClassAreFoundWhereverTheBaseSits) {
+    static const FieldTable<Tile> t = FieldTable<Tile>().param("size", &Tile::size).param("number", &Tile::number);
+    Tile tile;
+    t.configure(tile, parsed(R"({"size": 4, "number": 2})"));
+    EXPECT_FLOAT_EQ(tile.size, 4.0f);
+    EXPECT_EQ(tile.number, 2);
+    EXPECT_DOUBLE_EQ(tile.pad[0], 1.0);  // the other base is untouched
+}
+
 // Class-wide state: the default is the value the variable held when the
 // table was made; reset restores it, configure reads only the params.
 struct Shared {

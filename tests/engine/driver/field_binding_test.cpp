@@ -27,6 +27,8 @@ struct Board {
 };
 
 struct Game {
+    static inline int storedTurn = 0;
+    int& turn = storedTurn;  // a reference member: shown through a function
     int throws = 0;
     bool over = false;
     std::string news = "hello";
@@ -55,7 +57,8 @@ protected:
             .state("throws", &Game::throws).show()
             .state("over", &Game::over).show()
             .state("news", &Game::news).show("news.text")
-            .state("home", &Game::home).show();
+            .state("home", &Game::home).show()
+            .shown("turn", [](Game& g) -> int& { return g.turn; });
         showFields<Game>(game, [this] { return current; });
     }
     void TearDown() override {
@@ -72,12 +75,12 @@ protected:
 
 TEST_F(FieldBindingTest, FieldsAppearInTableOrderUnderTheirPaths) {
     std::vector<std::string> expected{"status", "popup.open", "popup.text", "volume", "focus",
-                                      "pos",    "names",      "throws",     "over",   "news.text", "home"};
+                                      "pos",    "names",      "throws",     "over",   "news.text", "home", "turn"};
     EXPECT_EQ(StateFields::paths(), expected);
     // The reply itself (a parsed object would sort its keys).
     const std::string reply = Driver::get().handle("state");
     EXPECT_EQ(reply.rfind(R"({"ok":true,"state":{"status":1,"popup":{"open":false,"text":""},"volume":0.5,"focus":99,)"
-                          R"("pos":[0,0,0,0],"names":["",""],"throws":0,"over":false,"news":{"text":""},"home":[0,0],)",
+                          R"("pos":[0,0,0,0],"names":["",""],"throws":0,"over":false,"news":{"text":""},"home":[0,0],"turn":0,)",
                           0),
               0u)
         << reply;
@@ -121,8 +124,11 @@ TEST_F(FieldBindingTest, InstanceFieldsReadEmptyAndIgnoreWritesWithoutTheirOwner
     EXPECT_EQ(s["news"]["text"], "hello");
     EXPECT_TRUE(run("set throws 5")["ok"]);
     EXPECT_TRUE(run("set home.1 4")["ok"]);
+    EXPECT_TRUE(run("set turn 2")["ok"]);
     EXPECT_EQ(game.throws, 5);
     EXPECT_EQ(game.home[1], 4);
+    EXPECT_EQ(Game::storedTurn, 2);
+    Game::storedTurn = 0;
 }
 
 TEST(FieldBinding, RefusesFieldsTheDriverCannotShow) {
