@@ -1,5 +1,6 @@
 #include "match/dice_control.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -19,8 +20,10 @@ std::deque<int>& rigged() {
 }  // namespace
 
 void diceControl::configure(const eng::Params& v) {
-    spawnName_ = v.getString("spawn");
-    diceNames_ = v.getStrings("dice");
+    static const eng::FieldTable<diceControl> table = eng::FieldTable<diceControl>()
+        .param("spawn", &diceControl::spawnName_, "")
+        .param("dice", &diceControl::diceNames_, {});
+    table.configure(*this, v);
 }
 
 void diceControl::start() {
