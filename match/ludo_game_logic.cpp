@@ -3,6 +3,7 @@
 #include "match/ludo_game_logic.h"
 
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -43,21 +44,39 @@ std::string LudoGameLogic::text(const std::string& key) {
     return eng::Localization::text(key, std::string(kMatchSheet));
 }
 
+// Built at start-up, before anything writes the fields: each default is the
+// value the field starts with (the match state's: CurrentMatch::initial()).
+const eng::FieldTable<LudoGameLogic> LudoGameLogic::fields = [] {
+    using G = LudoGameLogic;
+    return eng::FieldTable<G>()
+        .state("gameStatus", &gameStatus).show()
+        .state("playMode", &playMode).show()
+        .state("playerTurn", &playerTurn).show()
+        .state("myColorId", &myColorId).show()
+        .state("brikkePos", &brikkePos).show()
+        .state("canMove", &canMove).show()
+        .state("brikkeSelected", &brikkeSelected).show()
+        .state("playersCompleted", &playersCompleted).show()
+        .state("noswitchBlink", &noswitchBlink).show()
+        .state("focusChip", &focusChip).show().readOnly()
+        .state("focusColour", &focusColour).show().readOnly()
+        .state("chatMessageOut", &chatMessageOut)
+        // The component's own, while one is in the scene:
+        .shown("takeChip", [](G& g) -> int& { return g.takeChip; })
+        .shown("playerThrows", [](G& g) -> int& { return g.playerThrows; })
+        .shown("gameOver", [](G& g) -> bool& { return g.gameOver; })
+        .shown("chipsHome", [](G& g) -> std::array<int, kColours>& { return g.chipsHome; })
+        .shown("AIDifficulty", &G::AIDifficulty)
+        .shown("lastDice", &G::lastDice)
+        .shown("selectColorPlayerNum", &G::selectColorPlayerNum)
+        .shown("playerTurnCounter", &G::playerTurnCounter)
+        .shown("doMultiplayerMove", &G::doMultiplayerMove);
+}();
+
 void LudoGameLogic::resetClassState() {
-    for (int& p : brikkePos) p = kYard;
-    for (int& c : canMove) c = kCannotMove;
-    brikkeSelected = kNoChip;
-    playerTurn = 0;
-    myColorId = 0;
-    playMode = kModeNone;
-    playersCompleted = 0;
-    gameStatus = kStateIdle;
+    fields.reset();
     colorCam = nullptr;
-    noswitchBlink = false;
-    chatMessageOut.clear();
     record = MatchRecord{};
-    focusChip = kNoChip;
-    focusColour = -1;
     g_instance = nullptr;
 }
 
@@ -73,8 +92,10 @@ LudoGameLogic::LudoGameLogic() {
 // ------------------------------------------------------------ lifecycle
 
 void LudoGameLogic::configure(const eng::Params& v) {
-    waitPlayerMove = v.getFloat("waitPlayerMove", waitPlayerMove);
-    displayAds = v.getBool("displayAds", displayAds);
+    static const eng::FieldTable<LudoGameLogic> table = eng::FieldTable<LudoGameLogic>()
+        .param("waitPlayerMove", &LudoGameLogic::waitPlayerMove)
+        .param("displayAds", &LudoGameLogic::displayAds);
+    table.configure(*this, v);
 }
 
 void LudoGameLogic::awake() {
