@@ -3,40 +3,48 @@
 // of its fields once (its name, its variable, and so its type, and its
 // default) and the table does what used to be written out by hand for every
 // field:
-//   configure(owner, values)  the fields read from the scene data (Params)
-//   reset(owner)              the fields back to their defaults (a fresh run)
-//   the driver's `state`/`set` engine/driver/field_binding.h shows the
-//                             fields marked with show()
+//   configure(owner, values)  reads the fields from the scene data (Params)
+//   reset(owner)              puts the fields back to their defaults (a fresh run)
+//   showFields(table, owner)  shows the fields marked show() in the driver's
+//                             `state` reply and lets `set` write them
+//                             (engine/driver/field_binding.h)
 //
-//   static const eng::FieldTable<Camera> fields = eng::FieldTable<Camera>()
+// A component's scene values, declared where configure() reads them:
+//   static const eng::FieldTable<Camera> table = eng::FieldTable<Camera>()
 //       .param("fieldOfView", &Camera::fieldOfView)
-//       .param("near", &Camera::nearClip)                 // scene key differs from the member
-//       .param("mass", &Body::mass, 0.0f)                 // explicit default
-//       .state("showMainMenu", &State::showMainMenu).show()
-//       .state("popupText", &State::popupText).show("popup.text")
-//       .shown("focusChip", &Logic::focusChip).readOnly();
+//       .param("near", &Camera::nearClip)        // the scene key is not the member's name
+//       .param("depth", &Camera::depth, 0.0f);   // a default that is not the initialiser
+//   table.configure(*this, values);
+// Class-wide state, its reset and what the driver shows of it:
+//   inline const eng::FieldTable<> State::fields = eng::FieldTable<>()
+//       .state("showMainMenu", &showMainMenu).show()
+//       .state("popupText", &popupText).show("popup.text")
+//       .param("DebugMode", &DebugMode).show()
+//       .shown("players", &players)               // reset by its own owner
+//       .state("focusChip", &focusChip).show().readOnly();
 //
 // Kinds of entry:
-//   param   read by configure() from the scene key `name`; reset by reset()
-//   state   not in the scene data; reset by reset()
+//   param   read by configure() from the scene key `name`, and reset
+//   state   not in the scene data; reset
 //   shown   only in the driver; another owner sets and resets it
-// A field is an instance member (a member pointer) or class-wide (a pointer
-// to a static variable); a table may hold both.
+// A field is an instance member (a member pointer, also of a base class, or a
+// function that returns it) or class-wide (a pointer to a static variable);
+// a table may hold both, and the driver's order is the table's order.
 //
 // Defaults. A field declared with a default: configure() writes the default
-// when the scene has no usable value, reset() writes it. Without one:
+// when the scene has no usable value, reset() writes it. Without one,
 // configure() keeps the value the field holds (its initialiser, on a fresh
-// component), and reset() restores the value a class-wide variable held when
-// the table was made, so its initialiser is the one place its default is
-// written: build tables of class-wide state during static initialisation
-// (a namespace-scope inline variable after the struct), never lazily.
-// reset() leaves instance fields without a default alone.
+// component), reset() leaves an instance field alone and gives a class-wide
+// one the value it held when the table was made. So the variable's
+// initialiser is the one place its default is written, provided the table is
+// made during static initialisation: a static data member or namespace-scope
+// variable defined after the variables, never a function-local static.
 //
 // Bad values from the scene data are handled as Params does (params.h): a
 // missing key or a value of the wrong kind gives the default, a number is
-// cut to an int, a number reads as a flag (non-zero: true). Arrays are
-// state or shown only; colours, vectors, longs and lists of texts are
-// not shown.
+// cut to an int, a number reads as a flag (non-zero: true). Arrays (of ints
+// or texts) are state or shown only; colours, vectors, longs and lists of
+// texts are not shown.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -192,6 +200,7 @@ public:
     template <class T, class O = Owner>
         requires(!std::is_void_v<O>)
     FieldTable& param(std::string name, T O::*m, std::type_identity_t<T> def) {
+        static_assert(!field_detail::isArray<T>, "an array cannot be read from the scene data");
         return add<T>(std::move(name), FieldEntryKind::Param, member(m), field_detail::keep(def), false);
     }
     template <class T, class O = Owner>
@@ -226,6 +235,7 @@ public:
     }
     template <class T>
     FieldTable& param(std::string name, T* var, std::type_identity_t<T> def) {
+        static_assert(!field_detail::isArray<T>, "an array cannot be read from the scene data");
         return add<T>(std::move(name), FieldEntryKind::Param, global(var), field_detail::keep(def), true, true);
     }
     template <class T>
