@@ -23,7 +23,6 @@ namespace {
 using eng::StateFields::addBool;
 using eng::StateFields::addInt;
 using eng::StateFields::addIntArray;
-using eng::StateFields::bindBool;
 using eng::StateFields::bindInt;
 using G = LudoGameLogic;
 
@@ -34,8 +33,7 @@ void registerMatchFields() {
     addIntArray(
         "diceNum", 1, [](int k) { return diceControl::diceNum[k]; },
         [](int k, int v) { diceControl::diceNum[k] = v; });
-    bindBool("diceBusy", &diceControl::diceBusy);
-    bindInt("startRollDice", &diceControl::startRollDice);
+    eng::showFields(diceControl::fields);
     bindInt("activeBoard", &BoardControl::activeBoard);
 }
 
