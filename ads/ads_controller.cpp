@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/analytics/analytics.h"
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
@@ -41,12 +42,14 @@ const char* flagText(bool b) { return b ? "True" : "False"; }
 AdsController* AdsController::instance() { return g_instance; }
 
 void AdsController::configure(const eng::Params& v) {
-    timedInterstitial = v.getBool("timedInterstitial", timedInterstitial);
-    timedInterstitialDelay = v.getFloat("timedInterstitialDelay", timedInterstitialDelay);
-    callTimedGoName_ = v.getString("callTimedGo", callTimedGoName_);
-    callTimedFunc = v.getString("callTimedFunc", callTimedFunc);
-    minDelayBetweenAds = v.getFloat("minDelayBetweenAds", minDelayBetweenAds);
-    showInterstitialOnSceneLoaded = v.getBool("showInterstitialOnSceneLoaded", showInterstitialOnSceneLoaded);
+    static const eng::FieldTable<AdsController> table = eng::FieldTable<AdsController>()
+        .param("timedInterstitial", &AdsController::timedInterstitial)
+        .param("timedInterstitialDelay", &AdsController::timedInterstitialDelay)
+        .param("callTimedGo", &AdsController::callTimedGoName_)
+        .param("callTimedFunc", &AdsController::callTimedFunc)
+        .param("minDelayBetweenAds", &AdsController::minDelayBetweenAds)
+        .param("showInterstitialOnSceneLoaded", &AdsController::showInterstitialOnSceneLoaded);
+    table.configure(*this, v);
     bannerPostion = positionFrom(v, bannerPostion);
 }
 

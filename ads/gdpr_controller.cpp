@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
@@ -74,14 +75,16 @@ std::string GDPR_Controller::markedHeader(const std::string& header, const std::
 }
 
 void GDPR_Controller::configure(const eng::Params& v) {
-    gameName = v.getString("gameName", gameName);
-    hideNames_ = v.getStrings("hideObjects");
+    static const eng::FieldTable<GDPR_Controller> table = eng::FieldTable<GDPR_Controller>()
+        .param("gameName", &GDPR_Controller::gameName)
+        .param("hideObjects", &GDPR_Controller::hideNames_, {})
+        .param("pauseGameFunc", &GDPR_Controller::pauseGameFunc)
+        .param("colButtonDisabled", &GDPR_Controller::colButtonDisabled)
+        .param("colButtonEnabled", &GDPR_Controller::colButtonEnabled)
+        .param("termsOfServiceURL", &GDPR_Controller::termsOfServiceURL)
+        .param("privacyPolicyURL", &GDPR_Controller::privacyPolicyURL);
+    table.configure(*this, v);
     for (int i = 0; i < kRefCount; ++i) names_[i] = v.getString(kRefKeys[i], names_[i]);
-    pauseGameFunc = v.getString("pauseGameFunc", pauseGameFunc);
-    colButtonDisabled = v.getColor("colButtonDisabled", colButtonDisabled);
-    colButtonEnabled = v.getColor("colButtonEnabled", colButtonEnabled);
-    termsOfServiceURL = v.getString("termsOfServiceURL", termsOfServiceURL);
-    privacyPolicyURL = v.getString("privacyPolicyURL", privacyPolicyURL);
 }
 
 void GDPR_Controller::awake() {

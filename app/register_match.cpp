@@ -7,6 +7,7 @@
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/driver/driver.h"
+#include "engine/driver/field_binding.h"
 #include "engine/driver/state_fields.h"
 #include "match/board_control.h"
 #include "match/brikke_logic.h"
@@ -22,63 +23,17 @@ namespace {
 using eng::StateFields::addBool;
 using eng::StateFields::addInt;
 using eng::StateFields::addIntArray;
-using eng::StateFields::bindBool;
-using eng::StateFields::bindFloat;
 using eng::StateFields::bindInt;
-using eng::StateFields::bindIntArray;
-using eng::StateFields::bindString;
-using eng::StateFields::bindStringArray;
 using G = LudoGameLogic;
-using S = InitState;
-
-// A field of the match engine's component: reads 0 (and ignores writes)
-// while no match engine is in the scene.
-void instanceInt(const std::string& path, int& (*field)(G&)) {
-    addInt(
-        path, [field] { return G::instance() ? field(*G::instance()) : 0; },
-        [field](int v) {
-            if (G::instance()) field(*G::instance()) = v;
-        });
-}
-void instanceBool(const std::string& path, bool& (*field)(G&)) {
-    addBool(
-        path, [field] { return G::instance() && field(*G::instance()); },
-        [field](bool v) {
-            if (G::instance()) field(*G::instance()) = v;
-        });
-}
 
 void registerMatchFields() {
-    bindInt("gameStatus", &G::gameStatus);
-    bindInt("playMode", &G::playMode);
-    bindInt("playerTurn", &G::playerTurn);
-    bindInt("myColorId", &G::myColorId);
-    bindIntArray("brikkePos", G::brikkePos.data(), kChips);
-    bindIntArray("canMove", G::canMove.data(), kChipsPerColour);
-    bindInt("brikkeSelected", &G::brikkeSelected);
-    bindInt("playersCompleted", &G::playersCompleted);
-    bindBool("noswitchBlink", &G::noswitchBlink);
-    addInt("focusChip", [] { return G::focusChip; });
-    addInt("focusColour", [] { return G::focusColour; });
-    instanceInt("takeChip", [](G& g) -> int& { return g.takeChip; });
-    instanceInt("playerThrows", [](G& g) -> int& { return g.playerThrows; });
-    instanceBool("gameOver", [](G& g) -> bool& { return g.gameOver; });
-    addIntArray(
-        "chipsHome", kColours, [](int c) { return G::instance() ? G::instance()->chipsHome[c] : 0; },
-        [](int c, int v) {
-            if (G::instance()) G::instance()->chipsHome[c] = v;
-        });
-    instanceInt("AIDifficulty", [](G& g) -> int& { return g.AIDifficulty; });
-    instanceInt("lastDice", [](G& g) -> int& { return g.lastDice; });
-    instanceInt("selectColorPlayerNum", [](G& g) -> int& { return g.selectColorPlayerNum; });
-    instanceInt("playerTurnCounter", [](G& g) -> int& { return g.playerTurnCounter; });
-    instanceBool("doMultiplayerMove", [](G& g) -> bool& { return g.doMultiplayerMove; });
+    // The component's fields read 0 (writes ignored) while no match engine is in the scene.
+    eng::showFields<G>(G::fields, [] { return G::instance(); });
 
     addIntArray(
         "diceNum", 1, [](int k) { return diceControl::diceNum[k]; },
         [](int k, int v) { diceControl::diceNum[k] = v; });
-    bindBool("diceBusy", &diceControl::diceBusy);
-    bindInt("startRollDice", &diceControl::startRollDice);
+    eng::showFields(diceControl::fields);
     bindInt("activeBoard", &BoardControl::activeBoard);
 }
 

@@ -5,6 +5,7 @@
 #include "app/scene_board_layout.h"
 #include "app/scene_chip_model.h"
 #include "app/scene_mesh_kit.h"
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/render/mesh_renderer.h"
@@ -179,7 +180,11 @@ eng::MeshRef boardMesh(int style) {
     return meshes[static_cast<size_t>(s)];
 }
 
-void BoardModel::configure(const eng::Params& v) { style = clampStyle(v.getInt("style", style)); }
+void BoardModel::configure(const eng::Params& v) {
+    static const eng::FieldTable<BoardModel> table = eng::FieldTable<BoardModel>().param("style", &BoardModel::style);
+    table.configure(*this, v);
+    style = clampStyle(style);
+}
 
 void BoardModel::awake() {
     auto* r = gameObject()->getComponent<eng::MeshRenderer>();

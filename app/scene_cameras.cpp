@@ -6,6 +6,7 @@
 #include "app/scene_board_layout.h"
 #include "engine/ads/ads_service.h"
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/core/scene.h"
@@ -55,10 +56,12 @@ BoardFraming frameBoard(float halfExtent, float distance, float width, float hei
 }
 
 void BoardCameraFit::configure(const eng::Params& v) {
-    halfExtent = v.getFloat("halfExtent", halfExtent);
-    minFov = v.getFloat("minFov", minFov);
-    maxFov = v.getFloat("maxFov", maxFov);
-    distance = v.getFloat("distance", distance);
+    static const eng::FieldTable<BoardCameraFit> table = eng::FieldTable<BoardCameraFit>()
+        .param("halfExtent", &BoardCameraFit::halfExtent)
+        .param("minFov", &BoardCameraFit::minFov)
+        .param("maxFov", &BoardCameraFit::maxFov)
+        .param("distance", &BoardCameraFit::distance);
+    table.configure(*this, v);
     std::string keep = v.getString("keepClearOf", "");
     keepClearOf = keep == "board" ? KeepClear::Board : keep == "colourChoice" ? KeepClear::ColourChoice : KeepClear::None;
 }
@@ -99,11 +102,13 @@ void BoardCameraFit::fit() {
 }
 
 void DiceCloseUp::configure(const eng::Params& v) {
-    targetName_ = v.getString("target", targetName_);
-    height = v.getFloat("height", height);
-    size = v.getFloat("size", size);
-    margin = v.getFloat("margin", margin);
-    top = v.getFloat("top", top);
+    static const eng::FieldTable<DiceCloseUp> table = eng::FieldTable<DiceCloseUp>()
+        .param("target", &DiceCloseUp::targetName_)
+        .param("height", &DiceCloseUp::height)
+        .param("size", &DiceCloseUp::size)
+        .param("margin", &DiceCloseUp::margin)
+        .param("top", &DiceCloseUp::top);
+    table.configure(*this, v);
 }
 
 void DiceCloseUp::follow() {

@@ -5,6 +5,7 @@
 
 #include "app/scene_board_layout.h"
 #include "app/scene_mesh_kit.h"
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/render/mesh_renderer.h"
@@ -83,7 +84,11 @@ eng::MeshRef chipMesh(int colour) {
     return meshes[static_cast<size_t>(c)];
 }
 
-void ChipModel::configure(const eng::Params& v) { colour = v.getInt("colour", colour); }
+void ChipModel::configure(const eng::Params& v) {
+    static const eng::FieldTable<ChipModel> table = eng::FieldTable<ChipModel>()
+        .param("colour", &ChipModel::colour);
+    table.configure(*this, v);
+}
 
 void ChipModel::awake() {
     auto* r = gameObject()->getComponent<eng::MeshRenderer>();

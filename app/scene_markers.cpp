@@ -1,6 +1,7 @@
 #include "app/scene_markers.h"
 
 #include "app/scene_mesh_kit.h"
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/render/mesh_renderer.h"
@@ -15,7 +16,11 @@ eng::MeshRef markerMesh(float radius) {
     return m;
 }
 
-void MarkerModel::configure(const eng::Params& v) { radius = v.getFloat("radius", radius); }
+void MarkerModel::configure(const eng::Params& v) {
+    static const eng::FieldTable<MarkerModel> table = eng::FieldTable<MarkerModel>()
+        .param("radius", &MarkerModel::radius);
+    table.configure(*this, v);
+}
 
 void MarkerModel::awake() {
     auto* r = gameObject()->getComponent<eng::MeshRenderer>();

@@ -1,6 +1,7 @@
 #include "audio/audio_controller.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -33,9 +34,11 @@ void AudioController::resetClassState() {
 }
 
 void AudioController::configure(const eng::Params& values) {
-    if (values.has("sounds")) soundPaths_ = values.getStrings("sounds");
-    on = values.getBool("on", on);
-    voiceOff = values.getBool("voiceOff", voiceOff);
+    static const eng::FieldTable<AudioController> table = eng::FieldTable<AudioController>()
+        .param("sounds", &AudioController::soundPaths_)
+        .param("on", &AudioController::on)
+        .param("voiceOff", &AudioController::voiceOff);
+    table.configure(*this, values);
 }
 
 void AudioController::awake() {

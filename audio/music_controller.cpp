@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -14,11 +15,13 @@ constexpr const char* kMusicLevelKey = "MusicLevel";
 }
 
 void MusicController::configure(const eng::Params& values) {
-    if (values.has("songNames")) songNames = values.getStrings("songNames");
-    on = values.getBool("on", on);
-    autoStart = values.getBool("autoStart", autoStart);
-    autoStartWithID = values.getInt("autoStartWithID", autoStartWithID);
-    loop_ = values.getBool("loop", loop_);
+    static const eng::FieldTable<MusicController> table = eng::FieldTable<MusicController>()
+        .param("songNames", &MusicController::songNames)
+        .param("on", &MusicController::on)
+        .param("autoStart", &MusicController::autoStart)
+        .param("autoStartWithID", &MusicController::autoStartWithID)
+        .param("loop", &MusicController::loop_);
+    table.configure(*this, values);
 }
 
 void MusicController::awake() {

@@ -1,6 +1,7 @@
 #include "dialogs/localized_label.h"
 
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/locale/localization.h"
@@ -9,8 +10,10 @@
 namespace ludo {
 
 void LocalizedLabel::configure(const eng::Params& v) {
-    key = v.getString("key", key);
-    sheet = v.getString("sheet", sheet);
+    static const eng::FieldTable<LocalizedLabel> table = eng::FieldTable<LocalizedLabel>()
+        .param("key", &LocalizedLabel::key)
+        .param("sheet", &LocalizedLabel::sheet);
+    table.configure(*this, v);
 }
 
 void LocalizedLabel::onGUI() {

@@ -1,12 +1,17 @@
 #include "dialogs/quick_message.h"
 
 #include "dialogs/requester_controller.h"
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 
 namespace ludo {
 
-void QuickMessage::configure(const eng::Params& v) { infoName_ = v.getString("Info", infoName_); }
+void QuickMessage::configure(const eng::Params& v) {
+    static const eng::FieldTable<QuickMessage> table = eng::FieldTable<QuickMessage>()
+        .param("Info", &QuickMessage::infoName_);
+    table.configure(*this, v);
+}
 
 void QuickMessage::awake() {
     if (instance && instance != this) {

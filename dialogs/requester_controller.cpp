@@ -5,6 +5,7 @@
 #include "dialogs/requester.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/input.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -47,15 +48,17 @@ void RequesterController::resetClassState() {
 }
 
 void RequesterController::configure(const eng::Params& v) {
+    static const eng::FieldTable<RequesterController> table = eng::FieldTable<RequesterController>()
+        .param("myFont", &RequesterController::myFont)
+        .param("touchShield", &RequesterController::touchShieldName_, "")
+        .param("boardShields", &RequesterController::boardShieldNames_, {})
+        .param("fitHeight", &RequesterController::fitHeight_);
+    table.configure(*this, v);
     quickMessageSnd = clipAt(v, "quickMessageSnd");
     buttonSnd = clipAt(v, "buttonSnd");
     exitButtonSnd = clipAt(v, "exitButtonSnd");
-    myFont = v.getString("myFont", myFont);
     auto adjust = v.getFloats("closeButtonTextAdjust");
     if (adjust.size() >= 2) closeButtonTextAdjust = {adjust[0], adjust[1]};
-    touchShieldName_ = v.getString("touchShield");
-    boardShieldNames_ = v.getStrings("boardShields");
-    fitHeight_ = v.getFloat("fitHeight", fitHeight_);
 }
 
 void RequesterController::awake() {

@@ -1,13 +1,16 @@
 #include "dialogs/requester_info_ok.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/params.h"
 #include "engine/ui/ui_label.h"
 
 namespace ludo {
 
 void RequesterInfoOK::configure(const eng::Params& v) {
-    infoName_ = v.getString("Info", infoName_);
-    headerName_ = v.getString("Header", headerName_);
+    static const eng::FieldTable<RequesterInfoOK> table = eng::FieldTable<RequesterInfoOK>()
+        .param("Info", &RequesterInfoOK::infoName_)
+        .param("Header", &RequesterInfoOK::headerName_);
+    table.configure(*this, v);
 }
 
 void RequesterInfoOK::awake() {

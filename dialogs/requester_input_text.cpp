@@ -1,5 +1,6 @@
 #include "dialogs/requester_input_text.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -17,14 +18,16 @@ int utf8Length(const std::string& text) {
 }
 
 void RequesterInputText::configure(const eng::Params& v) {
-    headerName_ = v.getString("headerText", headerName_);
-    infoName_ = v.getString("infoText", infoName_);
-    fieldName_ = v.getString("inputField", fieldName_);
-    userInputName_ = v.getString("userInput", userInputName_);
-    submitName_ = v.getString("submitButtonText", submitName_);
-    charsLeftName_ = v.getString("charsLeft", charsLeftName_);
-    blackBGName_ = v.getString("blackBG", blackBGName_);
-    maxChars = v.getInt("maxChars", maxChars);
+    static const eng::FieldTable<RequesterInputText> table = eng::FieldTable<RequesterInputText>()
+        .param("headerText", &RequesterInputText::headerName_)
+        .param("infoText", &RequesterInputText::infoName_)
+        .param("inputField", &RequesterInputText::fieldName_)
+        .param("userInput", &RequesterInputText::userInputName_)
+        .param("submitButtonText", &RequesterInputText::submitName_)
+        .param("charsLeft", &RequesterInputText::charsLeftName_)
+        .param("blackBG", &RequesterInputText::blackBGName_)
+        .param("maxChars", &RequesterInputText::maxChars);
+    table.configure(*this, v);
 }
 
 void RequesterInputText::awake() {

@@ -1,5 +1,6 @@
 #include "dialogs/requester_menu.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -21,10 +22,12 @@ std::vector<std::string> splitMenuText(const std::string& menuText) {
 }
 
 void RequesterMenu::configure(const eng::Params& v) {
-    itemNames_ = v.getStrings("menuItem");
-    itemTextNames_ = v.getStrings("menuItemText");
-    headerName_ = v.getString("Header", headerName_);
-    SpaceBetweenMenuItems = v.getFloat("SpaceBetweenMenuItems", SpaceBetweenMenuItems);
+    static const eng::FieldTable<RequesterMenu> table = eng::FieldTable<RequesterMenu>()
+        .param("menuItem", &RequesterMenu::itemNames_, {})
+        .param("menuItemText", &RequesterMenu::itemTextNames_, {})
+        .param("Header", &RequesterMenu::headerName_)
+        .param("SpaceBetweenMenuItems", &RequesterMenu::SpaceBetweenMenuItems);
+    table.configure(*this, v);
 }
 
 void RequesterMenu::awake() {

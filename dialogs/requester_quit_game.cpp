@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
@@ -14,11 +15,13 @@
 namespace ludo {
 
 void RequesterQuitGame::configure(const eng::Params& v) {
-    enableEscapeKeyChk = v.getBool("enableEscapeKeyChk", enableEscapeKeyChk);
-    panelName_ = v.getString("requesterGO", panelName_);
-    gameNames_ = v.getStrings("gameGO");
-    GameBundleId = v.getStrings("GameBundleId");
-    storeAppPageURL = v.getString("storeAppPageURL", storeAppPageURL);
+    static const eng::FieldTable<RequesterQuitGame> table = eng::FieldTable<RequesterQuitGame>()
+        .param("enableEscapeKeyChk", &RequesterQuitGame::enableEscapeKeyChk)
+        .param("requesterGO", &RequesterQuitGame::panelName_)
+        .param("gameGO", &RequesterQuitGame::gameNames_, {})
+        .param("GameBundleId", &RequesterQuitGame::GameBundleId, {})
+        .param("storeAppPageURL", &RequesterQuitGame::storeAppPageURL);
+    table.configure(*this, v);
 }
 
 void RequesterQuitGame::awake() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -21,9 +22,11 @@ std::string timerLabel(float seconds) {
 }
 
 void RequesterTimer::configure(const eng::Params& v) {
-    headerName_ = v.getString("headerText", headerName_);
-    infoName_ = v.getString("infoText", infoName_);
-    timeName_ = v.getString("timeLabel", timeName_);
+    static const eng::FieldTable<RequesterTimer> table = eng::FieldTable<RequesterTimer>()
+        .param("headerText", &RequesterTimer::headerName_)
+        .param("infoText", &RequesterTimer::infoName_)
+        .param("timeLabel", &RequesterTimer::timeName_);
+    table.configure(*this, v);
 }
 
 void RequesterTimer::awake() {

@@ -1,15 +1,18 @@
 #include "dialogs/requester_yn.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/params.h"
 #include "engine/ui/ui_label.h"
 
 namespace ludo {
 
 void RequesterYN::configure(const eng::Params& v) {
-    infoName_ = v.getString("Info", infoName_);
-    headerName_ = v.getString("Header", headerName_);
-    yesName_ = v.getString("YesButton", yesName_);
-    noName_ = v.getString("NoButton", noName_);
+    static const eng::FieldTable<RequesterYN> table = eng::FieldTable<RequesterYN>()
+        .param("Info", &RequesterYN::infoName_)
+        .param("Header", &RequesterYN::headerName_)
+        .param("YesButton", &RequesterYN::yesName_)
+        .param("NoButton", &RequesterYN::noName_);
+    table.configure(*this, v);
 }
 
 void RequesterYN::awake() {

@@ -1,5 +1,6 @@
 #include "match/board_control.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
@@ -13,7 +14,11 @@
 
 namespace ludo {
 
-void BoardControl::configure(const eng::Params& v) { boardNames_ = v.getStrings("boards"); }
+void BoardControl::configure(const eng::Params& v) {
+    static const eng::FieldTable<BoardControl> table = eng::FieldTable<BoardControl>()
+        .param("boards", &BoardControl::boardNames_, {});
+    table.configure(*this, v);
+}
 
 void BoardControl::awake() {
     bind("changeBoard", [this](const eng::Value& v) { changeBoard(v.asInt()); });
@@ -49,8 +54,10 @@ void BoardControl::changeBoard(int id) {
 }
 
 void BoardChooser::configure(const eng::Params& v) {
-    controlName_ = v.getString("boardControl", controlName_);
-    panelName_ = v.getString("boardChooser");
+    static const eng::FieldTable<BoardChooser> table = eng::FieldTable<BoardChooser>()
+        .param("boardControl", &BoardChooser::controlName_)
+        .param("boardChooser", &BoardChooser::panelName_, "");
+    table.configure(*this, v);
 }
 
 void BoardChooser::awake() {

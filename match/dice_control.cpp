@@ -1,5 +1,6 @@
 #include "match/dice_control.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -19,8 +20,10 @@ std::deque<int>& rigged() {
 }  // namespace
 
 void diceControl::configure(const eng::Params& v) {
-    spawnName_ = v.getString("spawn");
-    diceNames_ = v.getStrings("dice");
+    static const eng::FieldTable<diceControl> table = eng::FieldTable<diceControl>()
+        .param("spawn", &diceControl::spawnName_, "")
+        .param("dice", &diceControl::diceNames_, {});
+    table.configure(*this, v);
 }
 
 void diceControl::start() {
@@ -145,12 +148,17 @@ bool diceControl::rig(const std::vector<int>& faces) {
 
 const std::deque<int>& diceControl::riggedFaces() { return rigged(); }
 
+// Built at start-up, before anything writes the fields: each default is the
+// initialiser.
+const eng::FieldTable<diceControl> diceControl::fields = eng::FieldTable<diceControl>()
+    .state("dices", &dices)
+    .state("diceNum", &diceNum)  // the driver shows the first die only (register_match.cpp)
+    .state("diceBusy", &diceBusy).show()
+    .state("startRollDice", &startRollDice).show()
+    .state("reRollOnDbl6", &reRollOnDbl6);
+
 void diceControl::resetClassState() {
-    dices = 1;
-    for (int& n : diceNum) n = 0;
-    diceBusy = false;
-    startRollDice = kDieIdle;
-    reRollOnDbl6 = false;
+    fields.reset();
     rigged().clear();
 }
 

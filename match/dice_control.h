@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/field_table.h"
 #include "engine/core/math.h"
 #include "match/match_states.h"
 
@@ -66,6 +67,9 @@ public:
     static const std::deque<int>& riggedFaces();
 
     static void resetClassState();
+    // The class-wide fields (their fresh-run defaults are the initialisers)
+    // and the two the driver shows, diceBusy and startRollDice.
+    static const eng::FieldTable<diceControl> fields;
 
 private:
     void readFaces();

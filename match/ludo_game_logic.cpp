@@ -3,6 +3,7 @@
 #include "match/ludo_game_logic.h"
 
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -25,7 +26,7 @@
 namespace ludo {
 namespace {
 LudoGameLogic* g_instance = nullptr;
-using S = MatchSettings;
+using Settings = MatchSettings;
 using Seats = SeatTable;
 
 double now() { return eng::Time::realtimeSinceStartup; }
@@ -43,21 +44,39 @@ std::string LudoGameLogic::text(const std::string& key) {
     return eng::Localization::text(key, std::string(kMatchSheet));
 }
 
+// Built at start-up, before anything writes the fields: each default is the
+// value the field starts with (the match state's: CurrentMatch::initial()).
+const eng::FieldTable<LudoGameLogic> LudoGameLogic::fields = [] {
+    using G = LudoGameLogic;
+    return eng::FieldTable<G>()
+        .state("gameStatus", &gameStatus).show()
+        .state("playMode", &playMode).show()
+        .state("playerTurn", &playerTurn).show()
+        .state("myColorId", &myColorId).show()
+        .state("brikkePos", &brikkePos).show()
+        .state("canMove", &canMove).show()
+        .state("brikkeSelected", &brikkeSelected).show()
+        .state("playersCompleted", &playersCompleted).show()
+        .state("noswitchBlink", &noswitchBlink).show()
+        .state("focusChip", &focusChip).show().readOnly()
+        .state("focusColour", &focusColour).show().readOnly()
+        .state("chatMessageOut", &chatMessageOut)
+        // The component's own, while one is in the scene:
+        .shown("takeChip", [](G& g) -> int& { return g.takeChip; })
+        .shown("playerThrows", [](G& g) -> int& { return g.playerThrows; })
+        .shown("gameOver", [](G& g) -> bool& { return g.gameOver; })
+        .shown("chipsHome", [](G& g) -> std::array<int, kColours>& { return g.chipsHome; })
+        .shown("AIDifficulty", &G::AIDifficulty)
+        .shown("lastDice", &G::lastDice)
+        .shown("selectColorPlayerNum", &G::selectColorPlayerNum)
+        .shown("playerTurnCounter", &G::playerTurnCounter)
+        .shown("doMultiplayerMove", &G::doMultiplayerMove);
+}();
+
 void LudoGameLogic::resetClassState() {
-    for (int& p : brikkePos) p = kYard;
-    for (int& c : canMove) c = kCannotMove;
-    brikkeSelected = kNoChip;
-    playerTurn = 0;
-    myColorId = 0;
-    playMode = kModeNone;
-    playersCompleted = 0;
-    gameStatus = kStateIdle;
+    fields.reset();
     colorCam = nullptr;
-    noswitchBlink = false;
-    chatMessageOut.clear();
     record = MatchRecord{};
-    focusChip = kNoChip;
-    focusColour = -1;
     g_instance = nullptr;
 }
 
@@ -73,8 +92,10 @@ LudoGameLogic::LudoGameLogic() {
 // ------------------------------------------------------------ lifecycle
 
 void LudoGameLogic::configure(const eng::Params& v) {
-    waitPlayerMove = v.getFloat("waitPlayerMove", waitPlayerMove);
-    displayAds = v.getBool("displayAds", displayAds);
+    static const eng::FieldTable<LudoGameLogic> table = eng::FieldTable<LudoGameLogic>()
+        .param("waitPlayerMove", &LudoGameLogic::waitPlayerMove)
+        .param("displayAds", &LudoGameLogic::displayAds);
+    table.configure(*this, v);
 }
 
 void LudoGameLogic::awake() {
@@ -107,7 +128,7 @@ void LudoGameLogic::start() {
     if (diceCam) diceCam->setActive(false);
     if (colorCam) colorCam->setActive(false);
     if (dice) dice->transform().setLocalRotation(eng::Quat::identity());
-    float sf = S::scaleFactor > 1 ? S::scaleFactor : 1;
+    float sf = Settings::scaleFactor > 1 ? Settings::scaleFactor : 1;
     screenW = static_cast<float>(static_cast<int>(eng::Screen::width() / sf));
     screenH = static_cast<float>(static_cast<int>(eng::Screen::height() / sf));
 }
@@ -128,7 +149,7 @@ eng::Camera* LudoGameLogic::camera(eng::GameObject* obj) const {
     return obj ? obj->getComponentInChildren<eng::Camera>() : nullptr;
 }
 
-bool LudoGameLogic::shellHasTouch() { return S::masterGUITrigger || S::showPanelUI; }
+bool LudoGameLogic::shellHasTouch() { return Settings::masterGUITrigger || Settings::showPanelUI; }
 
 // The last match stays on the board after it ended (it can still be saved
 // then); entering the match screen again starts from empty yards and no
@@ -154,7 +175,7 @@ bool LudoGameLogic::localMayThrow() const {
 
 void LudoGameLogic::update() {
     // 1. banner
-    bannerActive = S::gameIsPlaying && matchStartingOrRunning(gameStatus);
+    bannerActive = Settings::gameIsPlaying && matchStartingOrRunning(gameStatus);
     if (bannerActive != lastChangeBannerActive) {
         lastChangeBannerActive = bannerActive;
         requestBanner(bannerActive);
@@ -178,20 +199,20 @@ void LudoGameLogic::update() {
     if (gameStatus == kStateThrowKnown && computersTurn()) computerMove();
 
     // 5. match entry
-    if (S::gameIsPlaying && gameStatus == kStateIdle) {
+    if (Settings::gameIsPlaying && gameStatus == kStateIdle) {
         gameStatus = kStateModeChoice;
         clearLastMatch();
         offerSavedMatch();
     }
 
     // 6. start
-    if (!S::selectPlayers && gameStatus == kStateStarting) {
+    if (!Settings::selectPlayers && gameStatus == kStateStarting) {
         startGame();
         gameStatus = kStateWaitingForThrow;
     }
 
     // 7. leaving
-    if (S::showMainMenu && playMode != kModeNone) {
+    if (Settings::showMainMenu && playMode != kModeNone) {
         if (playMode == kModeRoom && online) online->closeConnection();
         endGame();
     }
@@ -202,7 +223,7 @@ void LudoGameLogic::update() {
         record.thrown(playerTurn, lastDice);
         DeviceStatistics::countThrow(lastDice);
         gameStatus = kStateThrowKnown;
-        if (S::onOffSwitch && diceCam && !computersTurn()) diceCam->setActive(false);
+        if (Settings::onOffSwitch && diceCam && !computersTurn()) diceCam->setActive(false);
         canMoveChips();
     }
 
@@ -230,7 +251,7 @@ void LudoGameLogic::update() {
     // 10. the keys; chip choice and the decided move, while no shell overlay is up
     keyPlay();
     pointerHints();
-    if (S::gameIsPlaying && !S::masterGUITrigger) {
+    if (Settings::gameIsPlaying && !Settings::masterGUITrigger) {
         if ((gameStatus == kStateThrowKnown || gameStatus == kStateChipChosen) && !computersTurn() && touchBegan) touchChip(touchAt);
         if (gameStatus == kStateMoveDecided && brikkeSelected != kNoChip) applyDecidedMove();
     }
@@ -244,15 +265,15 @@ void LudoGameLogic::reminder() {
     startWaitTimer = 0;
     if (!throwAwaited(gameStatus) || gameOver) return;
     if (playMode == kModeLocal) {
-        std::string name = isColour(playerTurn) ? S::playerName[playerTurn + 1] : "";
+        std::string name = isColour(playerTurn) ? Settings::playerName[playerTurn + 1] : "";
         // The text carries both markers: "{N}" breaks after the name, "{n}"
         // inside the sentence. Leaving either in would show it literally.
-        S::showTurnPopup(name + replaceAll(replaceAll(text("YOURTURN"), "{N}", "\n"), "{n}", "\n"), 0);
+        Settings::showTurnPopup(name + replaceAll(replaceAll(text("YOURTURN"), "{N}", "\n"), "{n}", "\n"), 0);
         return;
     }
     bool local = playMode == kModeComputer ? playerTurn == myColorId : localMayThrow();
     if (playMode != kModeNone && local) {
-        S::showTurnPopup(replaceAll(replaceAll(text("YOURTURN"), "{N}", ""), "{n}", "\n"), 0);
+        Settings::showTurnPopup(replaceAll(replaceAll(text("YOURTURN"), "{N}", ""), "{n}", "\n"), 0);
         if (online) online->reminderShown(*this);
     }
 }
@@ -274,16 +295,17 @@ void LudoGameLogic::computerMove() {
     brikkeSelected = choice.brikkeSelected;
     takeChip = choice.takeChip;
     startWaitTimerAI = now() + 1.0;
-    if (S::onOffSwitch && diceCam) diceCam->setActive(false);
+    if (Settings::onOffSwitch && diceCam) diceCam->setActive(false);
 }
 
 // ------------------------------------------------------------ operations
 
 void LudoGameLogic::startRollDice() {
-    diceControl::startRollDice = S::onOffSwitch2 ? kDieQuickRollRequested : kDieThrowRequested;
+    diceControl::startRollDice = Settings::onOffSwitch2 ? kDieQuickRollRequested : kDieThrowRequested;
     gameStatus = kStateDieRolling;
-    if (S::onOffSwitch && diceCam) diceCam->setActive(true);
-    if (playMode == kModeComputer && computersTurn() && S::onOffSwitch2 && lastDice == 6) diceControl::reRollOnDbl6 = true;
+    if (Settings::onOffSwitch && diceCam) diceCam->setActive(true);
+    if (playMode == kModeComputer && computersTurn() && Settings::onOffSwitch2 && lastDice == 6)
+        diceControl::reRollOnDbl6 = true;
 }
 
 void LudoGameLogic::rollDicePressed() {
@@ -345,7 +367,7 @@ void LudoGameLogic::finishTurn() {
     int value = thrown();
     checkWinner();
     if (gameOver) return;
-    TurnPass pass = ludo::nextPlayer(state(), value, playMode != kModeRoom, S::gameIsPlaying);
+    TurnPass pass = ludo::nextPlayer(state(), value, playMode != kModeRoom, Settings::gameIsPlaying);
     // Room play: the command channel hands a passing turn on (TURNOVER,
     // PLAYERTURN); a move received from another device (value 0) is not ours
     // to hand over.
@@ -363,13 +385,13 @@ void LudoGameLogic::winByWalkover(int colour) {
 
 void LudoGameLogic::checkWinner() {
     keepDiceCam_ = false;
-    Finisher f = ludo::checkWinner(state(), S::gameIsPlaying);
+    Finisher f = ludo::checkWinner(state(), Settings::gameIsPlaying);
     if (!f.finished()) return;
     int c = f.colour;
     record.finished(c, f.place);
     if (f.endsMatch) recordMatchDecided();
     bool isOnline = isOnlineMode(playMode);
-    std::string name = isOnline ? Seats::GCPlayerAlias[c] : S::playerName[c + 1];
+    std::string name = isOnline ? Seats::GCPlayerAlias[c] : Settings::playerName[c + 1];
     std::string message;
     if (f.place == 1) {
         winTxt.clear();
@@ -393,7 +415,7 @@ void LudoGameLogic::checkWinner() {
     } else {
         message = name + ", " + text("POSITION") + std::to_string(f.place);
     }
-    S::showPopup(message, 0, "");
+    Settings::showPopup(message, 0, "");
     if (f.endsMatch) startRoutine(interstitialAfterGameOver());
 }
 
@@ -440,12 +462,12 @@ void LudoGameLogic::endGame() {
         if (on) ++coloursOnBoard;
     }
     if (started && coloursOnBoard > 1 && isDeviceMode(playMode)) {
-        S::showPopup(text("SAVEGAME"), 2, "LudoSaveGame");
-        S::holdTouches();
+        Settings::showPopup(text("SAVEGAME"), 2, "LudoSaveGame");
+        Settings::holdTouches();
     }
     for (int& c : canMove) c = kCannotMove;
     gameStatus = kStateIdle;
-    S::matchEnded(playMode == kModeRoom);
+    Settings::matchEnded(playMode == kModeRoom);
     if (online) online->matchEnded(*this, playMode);
     playMode = kModeNone;
     Seats::players = 0;
@@ -462,13 +484,13 @@ void LudoGameLogic::disconnectAndExit() {
     if (online) online->closeConnection();
     checkWinner();
     endGame();
-    S::mainMenuWithDialogue();
+    Settings::mainMenuWithDialogue();
 }
 
 void LudoGameLogic::onGUI() {
     const eng::GuiEvent& ev = eng::GuiEvent::current();
-    if (ev.pass == eng::GuiPass::PointerDown && S::gameIsPlaying &&
-        (gameStatus == kStateColourVsComputer || gameStatus == kStateColoursLocal) && !S::masterGUITrigger) {
+    if (ev.pass == eng::GuiPass::PointerDown && Settings::gameIsPlaying &&
+        (gameStatus == kStateColourVsComputer || gameStatus == kStateColoursLocal) && !Settings::masterGUITrigger) {
         const auto& events = eng::Input::frameEvents();
         if (ev.eventIndex >= 0 && ev.eventIndex < static_cast<int>(events.size()))
             touchColour(events[ev.eventIndex].position);

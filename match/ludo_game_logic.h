@@ -60,6 +60,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/field_table.h"
 #include "engine/core/math.h"
 #include "match/current_match.h"
 #include "match/match_record.h"
@@ -247,6 +248,9 @@ public:
     bool localMatchUnderWay() const;
 
     static void resetClassState();
+    // The class-wide fields (their fresh-run defaults are the initialisers)
+    // and the instance fields the driver shows, in the order of its reply.
+    static const eng::FieldTable<LudoGameLogic> fields;
 
     // ---- keys (match_keys.cpp): the throw, the chips and the colour choice
     // by keyboard, in update step 10; the chips or colours they can reach.

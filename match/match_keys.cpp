@@ -37,7 +37,7 @@
 
 namespace ludo {
 namespace {
-using S = MatchSettings;
+using Settings = MatchSettings;
 using eng::Input;
 using eng::Key;
 
@@ -98,7 +98,7 @@ void LudoGameLogic::keyPlay() {
     const bool matchKeys = playMode != kModeNone && matchRunning(gameStatus) && !gameOver;
     // An ad card over the game holds the game's keys: the menus' focus then
     // serves the card's own buttons.
-    if (!S::gameIsPlaying || shellHasTouch() || Input::gameInputHeld() || (!colourChoice && !matchKeys)) return;
+    if (!Settings::gameIsPlaying || shellHasTouch() || Input::gameInputHeld() || (!colourChoice && !matchKeys)) return;
     eng::gui::holdKeyFocus();
 
     if (colourChoice) {
@@ -135,7 +135,7 @@ void LudoGameLogic::keyPlay() {
 }
 
 void LudoGameLogic::pointerHints() {
-    if (!S::gameIsPlaying || shellHasTouch()) return;
+    if (!Settings::gameIsPlaying || shellHasTouch()) return;
     std::vector<int> chips = keyChipOrder();
     bool colourChoice = gameStatus == kStateColourVsComputer || gameStatus == kStateColoursLocal;
     bool dieAwaits = throwAwaited(gameStatus) && !gameOver && !computersTurn() && localMayThrow();

@@ -19,7 +19,7 @@
 namespace ludo {
 namespace gui = eng::gui;
 using eng::Rect;
-using S = MatchSettings;
+using Settings = MatchSettings;
 
 namespace {
 std::string ludoText(const std::string& key) { return eng::Localization::text(key, "LUDO"); }
@@ -50,13 +50,14 @@ constexpr float kLabelGap = 4;
 constexpr float kLabelHeight = 40;
 constexpr float kBackRowHeight = 45 + kLabelGap;
 
-float guiToPixels() { return S::scaleFactor > 1 ? S::scaleFactor : 1.0f; }
+float guiToPixels() { return Settings::scaleFactor > 1 ? Settings::scaleFactor : 1.0f; }
 
 // A shell screen that covers the whole screen (everything but the popup):
 // the logo, a fixed picture, stays off it so that it hides none of its text.
 bool shellScreenUp() {
-    return S::showSettings || S::showLanguageSelector || S::selectPlayers || S::showInputChat ||
-           S::showExternalGUI || S::showPanelUI || (S::ownScreensUp && S::ownScreensUp());
+    return Settings::showSettings || Settings::showLanguageSelector || Settings::selectPlayers ||
+           Settings::showInputChat || Settings::showExternalGUI || Settings::showPanelUI ||
+           (Settings::ownScreensUp && Settings::ownScreensUp());
 }
 
 // The colour choice's label: right above the colours where the screen has
@@ -72,7 +73,7 @@ float colourLabelTop(float W, float H, float u) {
 // that the menu it reveals does not take it as well.
 bool backPressed(float W, float H, float u) {
     if (gui::Button(Rect(W / 2 - 80 * u, H - 45 * u, 160 * u, 40 * u), backText())) return true;
-    if (!S::showPopupWindow && eng::gui::keyWentDownInPass(eng::Key::Escape)) {
+    if (!Settings::showPopupWindow && eng::gui::keyWentDownInPass(eng::Key::Escape)) {
         eng::gui::consumeKeyEvent();
         return true;
     }
@@ -84,7 +85,7 @@ bool backPressed(float W, float H, float u) {
 float bannerRoomBelow() {
     eng::Rect b = eng::ads::service().bannerArea();
     if (b.height <= 0 || b.y <= 0) return 0;
-    return b.height / (S::scaleFactor > 1 ? S::scaleFactor : 1.0f);
+    return b.height / (Settings::scaleFactor > 1 ? Settings::scaleFactor : 1.0f);
 }
 
 // The keys' focus on a chip or a colour: a ring around it, a little larger
@@ -133,12 +134,12 @@ std::string MatchScreen::roomStatusText(const std::string& pattern, int players,
 }
 
 ScreenBands MatchScreen::boardBands() {
-    float u = S::myScale * guiToPixels();
+    float u = Settings::myScale * guiToPixels();
     return {kLogoHeight * u, kBarHeight * u};
 }
 
 ScreenBands MatchScreen::colourChoiceBands() {
-    float u = S::myScale * guiToPixels();
+    float u = Settings::myScale * guiToPixels();
     return {(kLogoHeight + kLabelGap + kLabelHeight + kLabelGap) * u, kBackRowHeight * u};
 }
 
@@ -158,19 +159,19 @@ std::string MatchScreen::valueLabel() {
 
 void MatchScreen::draw(LudoGameLogic& game) {
     Pictures& pic = pictures();
-    if (S::mySkin) gui::setSkin(S::mySkin);
-    gui::setMatrix(S::scaleFactor > 1 ? S::scaleFactor : 1.0f);
-    const float W = S::screenW, H = S::screenH, u = S::myScale;
+    if (Settings::mySkin) gui::setSkin(Settings::mySkin);
+    gui::setMatrix(Settings::scaleFactor > 1 ? Settings::scaleFactor : 1.0f);
+    const float W = Settings::screenW, H = Settings::screenH, u = Settings::myScale;
     const int state = LudoGameLogic::gameStatus;
     const int mode = LudoGameLogic::playMode;
-    const bool overlay = S::masterGUITrigger;
+    const bool overlay = Settings::masterGUITrigger;
     // Under the shell's popup only the popup acts.
-    gui::enabled = !S::showPopupWindow;
+    gui::enabled = !Settings::showPopupWindow;
 
     if ((inSetUp(state) || !game.displayAds) && !shellScreenUp() && pic.logo)
         gui::DrawTexture(Rect(0, 0, W, kLogoHeight * u), pic.logo, gui::ScaleMode::ScaleToFit);
 
-    if (state == kStateModeChoice && S::gameIsPlaying) {
+    if (state == kStateModeChoice && Settings::gameIsPlaying) {
         if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 70 * u, 300 * u, 40 * u), ludoText("PLAYCOMPUTER")))
             game.playComputer();
         else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 20 * u, 300 * u, 40 * u), ludoText("PLAYLOCAL")))
@@ -187,12 +188,12 @@ void MatchScreen::draw(LudoGameLogic& game) {
     }
     gui::enabled = true;
 
-    if (!overlay && S::gameIsPlaying) drawFocusRing(game, pic.focusRing);
+    if (!overlay && Settings::gameIsPlaying) drawFocusRing(game, pic.focusRing);
 
-    if (state == kStateColourVsComputer && S::gameIsPlaying && !overlay) {
+    if (state == kStateColourVsComputer && Settings::gameIsPlaying && !overlay) {
         gui::Label(Rect(W / 2 - 128 * u, colourLabelTop(W, H, u), 256 * u, kLabelHeight * u), ludoText("CHOOSECOLOR"));
         if (backPressed(W, H, u)) game.back();
-    } else if (state == kStateLevelChoice && S::gameIsPlaying && !overlay) {
+    } else if (state == kStateLevelChoice && Settings::gameIsPlaying && !overlay) {
         const char* levels[] = {"EASY", "MEDIUM", "HARD"};
         for (int k = 0; k < 3; ++k)
             if (gui::Button(Rect(W / 2 - 128 * u, H / 2 - 90 * u + 50 * u * k, 256 * u, 40 * u), ludoText(levels[k]))) {
@@ -200,13 +201,14 @@ void MatchScreen::draw(LudoGameLogic& game) {
                 return;
             }
         if (backPressed(W, H, u)) game.back();
-    } else if (state == kStateColoursLocal && S::gameIsPlaying && !overlay) {
+    } else if (state == kStateColoursLocal && Settings::gameIsPlaying && !overlay) {
         int who = game.selectColorPlayerNum + 1;
-        std::string name = who >= 1 && who <= 4 ? S::playerName[who] : std::string();
+        std::string name = who >= 1 && who <= 4 ? Settings::playerName[who] : std::string();
         gui::Label(Rect(W / 2 - 160 * u, colourLabelTop(W, H, u), 320 * u, kLabelHeight * u),
                    name + ludoText("CHOOSECOLOR2"));
         if (backPressed(W, H, u)) game.back();
-    } else if ((state == kStateRoomConnecting || state == kStateRoomWaiting) && S::gameIsPlaying && mode == kModeRoom && !overlay) {
+    } else if ((state == kStateRoomConnecting || state == kStateRoomWaiting) && Settings::gameIsPlaying &&
+               mode == kModeRoom && !overlay) {
         if (LudoGameLogic::online) LudoGameLogic::online->drawRoomScreen(game, ScreenArea{W, H, u});
         if (backPressed(W, H, u)) leaveRoom(game);
     }
@@ -240,10 +242,10 @@ void MatchScreen::draw(LudoGameLogic& game) {
         // that was already decided): the way back, as the pause screen's.
         if (game.gameOver && gui::Button(Rect(buttonRow.x, buttonRow.y, 200 * u, buttonRow.height),
                                          eng::Localization::text("MAIN_MENU", "INIT")))
-            if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();
-        if (state == kStateWaitingForThrow && isOnlineMode(mode) && S::showChatMessage == 0 &&
+            if (Settings::leaveMatchToMainMenu) Settings::leaveMatchToMainMenu();
+        if (state == kStateWaitingForThrow && isOnlineMode(mode) && Settings::showChatMessage == 0 &&
             gui::Button(Rect(W - 160 * u, top + 35 * u, 100 * u, 40 * u), ludoText("CHAT")))
-            S::openChatInput();
+            Settings::openChatInput();
         if (state != kStateDieRolling) {
             std::string value = valueLabel();
             if (!value.empty()) gui::Label(Rect(W - 90 * u, top + 2 * u, 80 * u, 35 * u), value);

@@ -3,8 +3,9 @@
 // settings, the players menu, the screen flags, the popup and the requests
 // below. The shell implements it: its class-wide state derives from this
 // struct (InitState, shell/init_state.h, so the shell and the driver use the
-// same names) and it installs the answers at the end. The match sees nothing
-// else of the shell.
+// same names; its field table holds their driver names and resets them) and
+// it installs the answers at the end. The match sees nothing else of the
+// shell.
 //
 // Who writes what: the shell's screens set the settings, the players menu
 // and the screen flags. The match changes them only through the requests at
@@ -140,19 +141,6 @@ struct MatchSettings {
     static inline std::function<bool()> ownScreensUp;
     // Leaves a match for the main menu, as the pause screen does.
     static inline std::function<void()> leaveMatchToMainMenu;
-
-    static void resetMatchSettings() {
-        myScale = 1; scaleFactor = 1; screenW = 0; screenH = 0; DebugMode = false;
-        onOffSwitch = false; onOffSwitch2 = true;
-        playerMenuStepCount = 2;
-        for (auto& n : playerName) n.clear();
-        selectPlayers = false;
-        GCMyAlias.clear();
-        showMainMenu = true; gameIsPlaying = false; showSettings = false; showLanguageSelector = false;
-        showPopupWindow = false; showUserDialogue = false; showExternalGUI = false; masterGUITrigger = false;
-        showPanelUI = false; showChatMessage = 0; chatEnable = true; showInputChat = false;
-        popupText.clear(); popupYesRoutine.clear(); tsEffect = 0; popupOpenedFrame = -1; popupOfTheTurn = false;
-    }
 };
 
 }  // namespace ludo

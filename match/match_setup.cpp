@@ -15,7 +15,7 @@
 
 namespace ludo {
 namespace {
-using S = MatchSettings;
+using Settings = MatchSettings;
 using Seats = SeatTable;
 
 int colourFromWord(const std::string& name) {
@@ -28,7 +28,7 @@ int colourFromWord(const std::string& name) {
 void LudoGameLogic::chooseColor(int colour) {
     if (!isColour(colour)) return;
     int seat = selectColorPlayerNum + 1;
-    tempName[colour] = (seat >= 1 && seat <= 4) ? S::playerName[seat] : std::string();
+    tempName[colour] = (seat >= 1 && seat <= 4) ? Settings::playerName[seat] : std::string();
     Seats::GCPlayerStatus[colour] = kPlaying;
 }
 
@@ -63,7 +63,7 @@ void LudoGameLogic::chooseColourObject(eng::GameObject* object) {
         object->setActive(false);  // a colour is chosen once
         if (++selectColorPlayerNum == Seats::players) {
             for (int k = 0; k < kColours; ++k)
-                if (Seats::GCPlayerStatus[k] == kPlaying) S::setPlayerName(k, tempName[k]);
+                if (Seats::GCPlayerStatus[k] == kPlaying) Settings::setPlayerName(k, tempName[k]);
             setColourRig(false);
             gameStatus = kStateStarting;
         }
@@ -85,8 +85,9 @@ void LudoGameLogic::startGame() {
         for (int c = 0; c < kColours; ++c) {
             Seats::GCPlayerStatus[c] = seats[c];
             if (seats[c] != kPlaying) continue;
-            if (c == myColorId) S::setPlayerName(c, S::GCMyAlias.empty() ? text("YOU") : S::GCMyAlias);
-            else S::setPlayerName(c, text(std::string(defaultNameKey(c))));
+            if (c == myColorId)
+                Settings::setPlayerName(c, Settings::GCMyAlias.empty() ? text("YOU") : Settings::GCMyAlias);
+            else Settings::setPlayerName(c, text(std::string(defaultNameKey(c))));
         }
     }
 
@@ -123,7 +124,7 @@ void LudoGameLogic::startGame() {
     setFlashCircle();
     recordMatchStart();
 
-    if (S::DebugMode) {
+    if (Settings::DebugMode) {
         const int red[4] = {45, 45, 45, 42}, blue[4] = {45, 45, 45, 44};
         for (int k = 0; k < kChipsPerColour; ++k) {
             brikkePos[chipIndex(kRed, k)] = red[k];
@@ -138,7 +139,7 @@ void LudoGameLogic::playComputer() {
     playMode = kModeComputer;
     myColorId = 0;
     gameStatus = kStateLevelChoice;
-    S::openPlayersMenu(1);
+    Settings::openPlayersMenu(1);
     playSound(kSoundButton);
 }
 
@@ -146,19 +147,19 @@ void LudoGameLogic::playLocal() {
     showColourObjects();
     playMode = kModeLocal;
     gameStatus = kStateColoursLocal;
-    S::holdTouches();
+    Settings::holdTouches();
     setColourRig(true);
     selectColorPlayerNum = 0;
     for (int& s : Seats::GCPlayerStatus) s = kNotInMatch;
     for (auto& n : tempName) n.clear();
-    S::openPlayersMenu(2);
+    Settings::openPlayersMenu(2);
     playSound(kSoundButton);
 }
 
 void LudoGameLogic::chooseLevel(int level) {
     if (level < kEasy || level > kHard) return;
     AIDifficulty = level;
-    S::holdTouches();
+    Settings::holdTouches();
     setColourRig(true);
     gameStatus = kStateColourVsComputer;
     playSound(kSoundButton);
@@ -167,7 +168,7 @@ void LudoGameLogic::chooseLevel(int level) {
 void LudoGameLogic::back() {
     switch (gameStatus) {
         case kStateModeChoice:
-            S::backToMainMenu();
+            Settings::backToMainMenu();
             playSound(kSoundButton);
             if (KavrenBanner) eng::Messaging::sendTo(KavrenBanner, "show", true);
             break;

@@ -10,7 +10,7 @@
 
 namespace ludo {
 namespace {
-using S = MatchSettings;
+using Settings = MatchSettings;
 using Seats = SeatTable;
 double now() { return eng::Time::realtimeSinceStartup; }
 }  // namespace
@@ -24,7 +24,7 @@ bool LudoGameLogic::ownColour(int colour) const {
 
 std::string LudoGameLogic::shownName(int colour) const {
     if (!isColour(colour)) return "";
-    std::string name = isOnlineMode(playMode) ? Seats::GCPlayerAlias[colour] : S::playerName[colour + 1];
+    std::string name = isOnlineMode(playMode) ? Seats::GCPlayerAlias[colour] : Settings::playerName[colour + 1];
     if (!ownColour(colour)) return name;
     std::string mark = eng::Localization::text("YOU_MARK", std::string(kMatchSheet));
     if (name.empty() || name == text("YOU")) return mark;
@@ -36,7 +36,7 @@ void LudoGameLogic::recordMatchStart() {
     for (int c = 0; c < kColours; ++c) playing[c] = Seats::GCPlayerStatus[c] != kNotInMatch;
     record.begin(playing, now());
     lastSetUp_ = SetUp{playMode, Seats::players, myColorId, AIDifficulty, Seats::GCPlayerStatus, {}};
-    for (int c = 0; c < kColours; ++c) lastSetUp_.names[c] = S::playerName[c + 1];
+    for (int c = 0; c < kColours; ++c) lastSetUp_.names[c] = Settings::playerName[c + 1];
 }
 
 void LudoGameLogic::recordMatchDecided() {
@@ -85,10 +85,10 @@ void LudoGameLogic::playAgain() {
     AIDifficulty = again.level;
     for (int c = 0; c < kColours; ++c) {
         Seats::GCPlayerStatus[c] = again.status[c];
-        S::setPlayerName(c, again.names[c]);
+        Settings::setPlayerName(c, again.names[c]);
     }
     clearLastMatch();
-    S::matchRestarted();
+    Settings::matchRestarted();
     // Update step 6 starts it (the players menu is not open).
     gameStatus = kStateStarting;
 }

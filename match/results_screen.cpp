@@ -13,7 +13,7 @@
 namespace ludo {
 namespace gui = eng::gui;
 using eng::Rect;
-using S = MatchSettings;
+using Settings = MatchSettings;
 
 namespace {
 std::string ludoText(const std::string& key) { return eng::Localization::text(key, "LUDO"); }
@@ -48,7 +48,7 @@ void ResultsScreen::resetState() { pictures() = Pictures{}; }
 
 bool ResultsScreen::shown(const LudoGameLogic& game) {
     return game.gameOver && LudoGameLogic::record.decided && LudoGameLogic::playMode != kModeNone &&
-           !S::showPopupWindow && !S::masterGUITrigger;
+           !Settings::showPopupWindow && !Settings::masterGUITrigger;
 }
 
 std::string ResultsScreen::lengthText(double seconds) {
@@ -114,7 +114,7 @@ void ResultsScreen::draw(LudoGameLogic& game, const ScreenArea& a) {
     const bool online = LudoGameLogic::playMode == kModeRoom;
     // Online the players may still talk once the match is decided, as they
     // could from the bottom bar.
-    const bool chat = online && S::showChatMessage == 0 && LudoGameLogic::gameStatus == kStateWaitingForThrow;
+    const bool chat = online && Settings::showChatMessage == 0 && LudoGameLogic::gameStatus == kStateWaitingForThrow;
     const ResultsLayout l = layout(a, static_cast<int>(order.size()), again, online);
     const float u = a.u;
 
@@ -151,10 +151,10 @@ void ResultsScreen::draw(LudoGameLogic& game, const ScreenArea& a) {
         MatchOnline::Rematch m = LudoGameLogic::online ? LudoGameLogic::online->rematch(game) : MatchOnline::Rematch{};
         std::string status = m.mine ? ludoText("REMATCH_WAITING") : m.theirs ? ludoText("REMATCH_OFFERED") : "";
         if (!status.empty()) gui::Label(l.status, status, "ButtonTiny");
-        if (chat && gui::Button(l.chat, ludoText("CHAT"))) S::openChatInput();
+        if (chat && gui::Button(l.chat, ludoText("CHAT"))) Settings::openChatInput();
     }
     if (gui::Button(l.mainMenu, eng::Localization::text("MAIN_MENU", "INIT")))
-        if (S::leaveMatchToMainMenu) S::leaveMatchToMainMenu();
+        if (Settings::leaveMatchToMainMenu) Settings::leaveMatchToMainMenu();
 }
 
 }  // namespace ludo

@@ -11,7 +11,7 @@
 namespace ludo {
 namespace {
 using eng::Preferences;
-using S = MatchSettings;
+using Settings = MatchSettings;
 using Seats = SeatTable;
 
 bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
@@ -141,15 +141,16 @@ void LudoGameLogic::offerSavedMatch() {
         eng::Log::error("Saved match is not valid (" + fault + "); it is not offered");
         return;
     }
-    S::showPopup(text("LOADGAME"), 2, "LudoLoadGame");
+    Settings::showPopup(text("LOADGAME"), 2, "LudoLoadGame");
 }
 
 // A local match under way is kept, also while its pause screen is up (the
 // shell then holds gameIsPlaying false); a match that is over is not, since
 // it would be offered with only one colour left to play.
 bool LudoGameLogic::localMatchUnderWay() const {
-    bool paused = S::showSettings && !S::showMainMenu;
-    return (S::gameIsPlaying || paused) && matchRunning(gameStatus) && (playMode == kModeComputer || playMode == kModeLocal) && !gameOver;
+    bool paused = Settings::showSettings && !Settings::showMainMenu;
+    return (Settings::gameIsPlaying || paused) && matchRunning(gameStatus) &&
+           (playMode == kModeComputer || playMode == kModeLocal) && !gameOver;
 }
 
 void LudoGameLogic::onApplicationQuit() {

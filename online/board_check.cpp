@@ -11,7 +11,6 @@
 namespace ludo {
 namespace {
 using G = LudoGameLogic;
-using S = ShellRequests;
 
 constexpr std::size_t kKeptCheckpoints = 32;
 
@@ -40,7 +39,7 @@ std::string BoardCheck::hashOfMatch() {
     };
     for (int p : G::brikkePos) mix(p);
     mix(G::playerTurn);
-    for (int s : S::GCPlayerStatus) mix(s);
+    for (int s : ShellRequests::GCPlayerStatus) mix(s);
     char buf[9];
     std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(h));
     return buf;
@@ -51,7 +50,7 @@ online::StatePayload BoardCheck::stateOfMatch() const {
     st.checkpoint = checkpoint_;
     st.playerTurn = G::playerTurn;
     st.positions.assign(std::begin(G::brikkePos), std::end(G::brikkePos));
-    st.status.assign(std::begin(S::GCPlayerStatus), std::end(S::GCPlayerStatus));
+    st.status.assign(std::begin(ShellRequests::GCPlayerStatus), std::end(ShellRequests::GCPlayerStatus));
     st.playersCompleted = G::playersCompleted;
     return st;
 }
@@ -116,7 +115,7 @@ void BoardCheck::applyState(LudoGameLogic& g, const online::StatePayload& st) {
     takeBoard(g, st.positions, st.status, st.playerTurn, st.playersCompleted);
     // Whose turn it is follows the master's board as well.
     ChannelState& ch = channel();
-    auto id = online::parseRelayId(S::GCPlayerIds[st.playerTurn]);
+    auto id = online::parseRelayId(ShellRequests::GCPlayerIds[st.playerTurn]);
     if (id) {
         ch.curPlayerTurn = *id;
         ch.myTurn = *id == room().myID;

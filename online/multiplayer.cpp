@@ -12,7 +12,6 @@
 
 namespace ludo {
 namespace {
-using S = ShellRequests;
 
 bool isSeat(int s) { return s >= 0 && s < online::kSeats; }
 }  // namespace
@@ -23,11 +22,11 @@ void Multiplayer::resetClassState() {
 }
 
 void Multiplayer::awake() {
-    S::GCPlayerIds[0] = "Player0";
-    S::GCPlayerIds[1] = "Player1";
-    S::GCPlayerIds[2].clear();
-    S::GCPlayerIds[3].clear();
-    for (auto& a : S::GCPlayerAlias) a.clear();
+    ShellRequests::GCPlayerIds[0] = "Player0";
+    ShellRequests::GCPlayerIds[1] = "Player1";
+    ShellRequests::GCPlayerIds[2].clear();
+    ShellRequests::GCPlayerIds[3].clear();
+    for (auto& a : ShellRequests::GCPlayerAlias) a.clear();
     bind("getMessage", [this](const eng::Value& v) { getMessage(v.asText()); });
     bind("sendMessage", [](const eng::Value& v) { sendMessage(v.asText()); });
     bind("sendChatMessage", [](const eng::Value& v) { sendChatMessage(v.asText()); });
@@ -41,7 +40,8 @@ void Multiplayer::awake() {
 }
 
 void Multiplayer::onApplicationPause(bool) {
-    if (LudoGameLogic::playMode == kModeMatchmaker && isSeat(GCMyOrder)) S::GCPlayerStatus[GCMyOrder] = kNotInMatch;
+    if (LudoGameLogic::playMode == kModeMatchmaker && isSeat(GCMyOrder))
+        ShellRequests::GCPlayerStatus[GCMyOrder] = kNotInMatch;
 }
 
 void Multiplayer::getMessage(const std::string& gcmsg) {
@@ -54,14 +54,14 @@ void Multiplayer::getMessage(const std::string& gcmsg) {
     switch (m->header) {
         case online::PeerHeader::Alias:
             for (int i = 0; i < online::kSeats; ++i)
-                if (S::GCPlayerIds[i] == m->playerId) S::GCPlayerAlias[i] = m->alias;
+                if (ShellRequests::GCPlayerIds[i] == m->playerId) ShellRequests::GCPlayerAlias[i] = m->alias;
             break;
         case online::PeerHeader::Turn:
-            S::GCcurPlayer = m->digit;
+            ShellRequests::GCcurPlayer = m->digit;
             eng::Log::info("Turn Order=" + m->text);
             break;
         case online::PeerHeader::Chat:
-            S::showChatLine(S::GCPlayerAlias[m->seat] + ": " + m->text, 1);
+            ShellRequests::showChatLine(ShellRequests::GCPlayerAlias[m->seat] + ": " + m->text, 1);
             break;
         case online::PeerHeader::Move:
         case online::PeerHeader::Next:
@@ -76,10 +76,10 @@ void Multiplayer::sendChatMessage(const std::string&) {}
 
 void Multiplayer::matchmakerFoundMatch(int count) {
     eng::Log::info("matchmakerFoundMatch");
-    S::players = count + 1;
-    S::GCPlayerIds[0] = S::GCMyId;
+    ShellRequests::players = count + 1;
+    ShellRequests::GCPlayerIds[0] = ShellRequests::GCMyId;
     connPlayers = 1;
-    S::openChatForNewMatch();
+    ShellRequests::openChatForNewMatch();
     matchmakerMatchFound();
 }
 
@@ -90,16 +90,16 @@ void Multiplayer::playerConnected(const std::string& playerId) {
     }
     ++connPlayers;
     eng::Log::info("connPlayers=" + std::to_string(connPlayers));
-    S::GCPlayerIds[connPlayers - 1] = online::stripPeerPrefix(playerId);
-    if (connPlayers == S::players) {
+    ShellRequests::GCPlayerIds[connPlayers - 1] = online::stripPeerPrefix(playerId);
+    if (connPlayers == ShellRequests::players) {
         sortIds();
-        for (int i = 0; i < S::players && i < online::kSeats; ++i) {
-            S::GCPlayerStatus[i] = kPlaying;
-            if (S::GCPlayerIds[i] == S::GCMyId) GCMyOrder = i;
+        for (int i = 0; i < ShellRequests::players && i < online::kSeats; ++i) {
+            ShellRequests::GCPlayerStatus[i] = kPlaying;
+            if (ShellRequests::GCPlayerIds[i] == ShellRequests::GCMyId) GCMyOrder = i;
         }
     }
     eng::Log::info("Send alias");
-    if (isSeat(GCMyOrder)) S::GCPlayerAlias[GCMyOrder] = S::GCMyAlias;
+    if (isSeat(GCMyOrder)) ShellRequests::GCPlayerAlias[GCMyOrder] = ShellRequests::GCMyAlias;
     if (GCMyOrder == 0) {
         eng::Log::info("I Master send out TurnOrder");
         startRoutine(makeTurnOrder());
@@ -108,17 +108,18 @@ void Multiplayer::playerConnected(const std::string& playerId) {
 
 void Multiplayer::sortIds() {
     eng::Log::info("Sort start");
-    int n = std::min(S::players, online::kSeats);
+    int n = std::min(ShellRequests::players, online::kSeats);
     for (int j = 0; j + 1 < n; ++j)
         for (int i = j + 1; i < n; ++i)
-            if (online::peerIdLess(S::GCPlayerIds[i], S::GCPlayerIds[j])) std::swap(S::GCPlayerIds[j], S::GCPlayerIds[i]);
+            if (online::peerIdLess(ShellRequests::GCPlayerIds[i], ShellRequests::GCPlayerIds[j]))
+                std::swap(ShellRequests::GCPlayerIds[j], ShellRequests::GCPlayerIds[i]);
 }
 
 eng::Routine Multiplayer::makeTurnOrder() {
     gameActions.clear();
-    S::GCcurPlayer = eng::Random::range(0, 4) + 4;
-    int turn = S::GCcurPlayer;
-    eng::Log::info("GCcurPlayer=" + std::to_string(S::GCcurPlayer));
+    ShellRequests::GCcurPlayer = eng::Random::range(0, 4) + 4;
+    int turn = ShellRequests::GCcurPlayer;
+    eng::Log::info("GCcurPlayer=" + std::to_string(ShellRequests::GCcurPlayer));
     co_await eng::WaitForSeconds{1.0f};
     eng::Log::info("Turn sent: TURN" + std::to_string(turn));
 }
@@ -126,25 +127,26 @@ eng::Routine Multiplayer::makeTurnOrder() {
 void Multiplayer::playerDisconnected(const std::string& playerId) {
     std::string id = online::stripPeerPrefix(playerId);
     for (int i = 0; i < online::kSeats; ++i)
-        if (S::GCPlayerIds[i] == id) {
-            S::GCPlayerStatus[i] = kNotInMatch;
+        if (ShellRequests::GCPlayerIds[i] == id) {
+            ShellRequests::GCPlayerStatus[i] = kNotInMatch;
             lastLeftSeat = i;
         }
-    if (!S::gameIsPlaying) return;
+    if (!ShellRequests::gameIsPlaying) return;
     int inPlay = 0;
-    for (int s : S::GCPlayerStatus) inPlay += s == kPlaying;
-    std::string name = S::GCPlayerAlias[lastLeftSeat];
+    for (int s : ShellRequests::GCPlayerStatus) inPlay += s == kPlaying;
+    std::string name = ShellRequests::GCPlayerAlias[lastLeftSeat];
     if (inPlay > 1) {
-        S::showPopup("Player " + name + " disconnected", 0, "");
+        ShellRequests::showPopup("Player " + name + " disconnected", 0, "");
         return;
     }
-    bool localInPlay = isSeat(GCMyOrder) && S::GCPlayerStatus[GCMyOrder] == kPlaying;
-    S::showPopup(localInPlay ? "Player " + name + " disconnected\n YOU WIN" : "You disconnected\nGame Ended.", 0, "");
-    S::backToMainMenu();
+    bool localInPlay = isSeat(GCMyOrder) && ShellRequests::GCPlayerStatus[GCMyOrder] == kPlaying;
+    ShellRequests::showPopup(localInPlay ? "Player " + name + " disconnected\n YOU WIN" : "You disconnected\nGame Ended.",
+                          0, "");
+    ShellRequests::backToMainMenu();
 }
 
 void Multiplayer::matchmakerCancelled() {
-    S::enableChat(false);
+    ShellRequests::enableChat(false);
     eng::Log::info("function matchmakerCancelled");
 }
 
@@ -153,13 +155,13 @@ void Multiplayer::playerConnectionFailed(const std::string&) {}
 void Multiplayer::friendRequestControllerFinished() { eng::Log::info("friendRequestControllerFinished"); }
 
 void Multiplayer::endMultiplayerGame() {
-    S::players = 0;
+    ShellRequests::players = 0;
     connPlayers = 0;
     GCMyOrder = 0;
     for (int i = 0; i < online::kSeats; ++i) {
-        S::GCPlayerStatus[i] = kNotInMatch;
-        S::GCPlayerIds[i].clear();
-        S::GCPlayerTurnOrder[i] = -1;
+        ShellRequests::GCPlayerStatus[i] = kNotInMatch;
+        ShellRequests::GCPlayerIds[i].clear();
+        ShellRequests::GCPlayerTurnOrder[i] = -1;
     }
 }
 

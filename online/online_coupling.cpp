@@ -21,7 +21,6 @@
 namespace ludo {
 namespace {
 using G = LudoGameLogic;
-using S = ShellRequests;
 
 constexpr double kLastWordSeconds = 30.0;
 RoomPicture& room() { return OnlineState::game().room; }
@@ -51,7 +50,7 @@ bool moveAllowed(const online::MovePayload& m, const std::string& from) {
 eng::Routine disconnectMatchMode3() {
     co_await eng::WaitForSeconds{2.0f};
     int seat = Multiplayer::GCMyOrder;
-    if (seat >= 0 && seat < online::kSeats) S::GCPlayerStatus[seat] = kNotInMatch;
+    if (seat >= 0 && seat < online::kSeats) ShellRequests::GCPlayerStatus[seat] = kNotInMatch;
 }
 
 }  // namespace
@@ -60,7 +59,7 @@ int seatOfPlayerId(int id) {
     std::string wanted = std::to_string(id);
     int seat = -1;
     for (int j = 0; j < online::kSeats; ++j)
-        if (S::GCPlayerIds[j] == wanted) seat = j;
+        if (ShellRequests::GCPlayerIds[j] == wanted) seat = j;
     return seat;
 }
 
@@ -80,8 +79,8 @@ void OnlineCoupling::install() {
 }
 
 std::string OnlineCoupling::roomDisplayName() {
-    if (!S::GCMyAlias.empty()) return S::GCMyAlias;
-    const std::string& stored = S::playerName[1];
+    if (!ShellRequests::GCMyAlias.empty()) return ShellRequests::GCMyAlias;
+    const std::string& stored = ShellRequests::playerName[1];
     // "Player 1" on both devices would tell nobody apart: a guest name then.
     if (stored.empty() || stored == eng::Localization::text("PLAYER1", "INIT")) return "";
     return stored;
@@ -143,7 +142,8 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     // remaining player wins before the match ends: checked here, ahead of the
     // exit, because the exit ends the match in this very frame and the room
     // client's disconnection has already emptied the player list.
-    if (G::playMode == kModeRoom && room().players <= 1 && S::gameIsPlaying && matchStartingOrRunning(G::gameStatus)) {
+    if (G::playMode == kModeRoom && room().players <= 1 && ShellRequests::gameIsPlaying &&
+        matchStartingOrRunning(G::gameStatus)) {
         // A move that arrived while a screen was up (the chat box) or that
         // the match had not taken yet may be the one that decided the
         // match: it counts before any walkover.
@@ -197,7 +197,7 @@ void OnlineCoupling::afterReminder(LudoGameLogic& g) {
     roomSetup(g);
 
     // Matchmaker start: the first seat arrives with 4 added.
-    if (G::gameStatus == kStateMatchmakerStart && S::GCcurPlayer > 0) matchmakerFirstSeatArrived();
+    if (G::gameStatus == kStateMatchmakerStart && ShellRequests::GCcurPlayer > 0) matchmakerFirstSeatArrived();
 
     // Matchmaker moves and passes, while waiting for a throw.
     if (G::playMode == kModeMatchmaker && G::gameStatus == kStateWaitingForThrow && !Multiplayer::gameActions.empty()) {
@@ -235,9 +235,10 @@ bool OnlineCoupling::turnPlayedHere() const {
     const ChannelState& ch = channel();
     int seat = seatOfPlayerId(ch.curPlayerTurn);
     // The master hands on a finished colour's turn and plays a leaver's.
-    if (room().isMaster && seat >= 0 && (seatPlayedBy[seat] == kSeatComputer || S::GCPlayerStatus[seat] == kFinished))
+    if (room().isMaster && seat >= 0 &&
+        (seatPlayedBy[seat] == kSeatComputer || ShellRequests::GCPlayerStatus[seat] == kFinished))
         return true;
-    return ch.myTurn && !(seat >= 0 && S::GCPlayerStatus[seat] == kFinished);
+    return ch.myTurn && !(seat >= 0 && ShellRequests::GCPlayerStatus[seat] == kFinished);
 }
 
 void OnlineCoupling::playersWhoLeft() {
@@ -248,14 +249,14 @@ void OnlineCoupling::playersWhoLeft() {
     if (r.players < 2) return;  // a lone player wins by walkover instead
     for (int c = 0; c < online::kSeats; ++c) {
         if (seatPlayedBy[c] != kSeatPlayer) continue;
-        int id = std::atoi(S::GCPlayerIds[c].c_str());
+        int id = std::atoi(ShellRequests::GCPlayerIds[c].c_str());
         if (r.slotOf(id) >= 0) continue;
         seatPlayedBy[c] = kSeatComputer;
         static const char* colourKeys[4] = {"COLOUR_RED", "COLOUR_BLUE", "COLOUR_YELLOW", "COLOUR_GREEN"};
-        std::string line = withValue(text("ONLINE_PLAYER_LEFT"), "{name}", S::GCPlayerAlias[c]) + "\n" +
+        std::string line = withValue(text("ONLINE_PLAYER_LEFT"), "{name}", ShellRequests::GCPlayerAlias[c]) + "\n" +
                            withValue(text("ONLINE_COMPUTER_PLAYS"), "{colour}", text(colourKeys[c]));
-        eng::Log::info("Room: " + S::GCPlayerAlias[c] + " (" + S::GCPlayerIds[c] + ") left; the computer plays colour " +
-                       std::to_string(c));
+        eng::Log::info("Room: " + ShellRequests::GCPlayerAlias[c] + " (" + ShellRequests::GCPlayerIds[c] +
+                       ") left; the computer plays colour " + std::to_string(c));
         eng::Messaging::send("QuickMessage", "Show", line);
     }
 }
@@ -265,7 +266,7 @@ void OnlineCoupling::passFinishedColour(LudoGameLogic& g) {
     // Only once the match has taken the hand-over that gave this colour
     // the turn, and only on the device that plays it.
     if (G::gameStatus != kStateWaitingForThrow || !ch.gameCommandIn.empty() || !ch.gameCommandOut.empty()) return;
-    if (!isColour(G::playerTurn) || S::GCPlayerStatus[G::playerTurn] == kPlaying) return;
+    if (!isColour(G::playerTurn) || ShellRequests::GCPlayerStatus[G::playerTurn] == kPlaying) return;
     // The master passes it, so that nobody waits for a device whose player
     // is done (and may be reading its result, or gone).
     if (!room().isMaster || seatOfPlayerId(ch.curPlayerTurn) != G::playerTurn) return;
@@ -286,7 +287,7 @@ void OnlineCoupling::idlePlayer(LudoGameLogic& g) {
     if (!ch.myTurn) {
         // A popup of the turn (the reminder, a refused chip) goes with the
         // turn: left up, it would hold the others' moves under it.
-        S::closeTurnPopup();
+        ShellRequests::closeTurnPopup();
         // The turn has left this device: an idle player's third turn makes
         // them a leaver once everything of it is answered.
         bool wasPlayed = playingForIdle;
@@ -296,7 +297,7 @@ void OnlineCoupling::idlePlayer(LudoGameLogic& g) {
             idleTurns = 0;
             eng::Log::info("Room: " + std::to_string(kIdleTurnsToLeave) + " turns played for the idle player: leaving");
             g.disconnectAndExit();
-            S::showPopup(text("ONLINE_IDLE_LEFT"), 0, "");
+            ShellRequests::showPopup(text("ONLINE_IDLE_LEFT"), 0, "");
         }
         return;
     }
@@ -316,7 +317,7 @@ void OnlineCoupling::idlePlayer(LudoGameLogic& g) {
     ++idleTurns;
     eng::Log::info("Room: the turn is played for the idle player (" + std::to_string(idleTurns) + " in a row; state " +
                    std::to_string(G::gameStatus) + ", colour " + std::to_string(G::playerTurn) + ")");
-    S::closeTurnPopup();
+    ShellRequests::closeTurnPopup();
     computerTakesTurn(g, kMedium);
     eng::Messaging::send("QuickMessage", "Show", text("ONLINE_PLAYED_FOR_YOU"));
 }
@@ -336,8 +337,8 @@ bool OnlineCoupling::setUpLostConnection(LudoGameLogic& g) {
         return false;
     eng::Log::info("Room play: the relay connection ended before the match started");
     g.endGame();
-    S::backToMainMenu();
-    S::showPopup(text("ONLINE_LOST"), 0, "");
+    ShellRequests::backToMainMenu();
+    ShellRequests::showPopup(text("ONLINE_LOST"), 0, "");
     return true;
 }
 
@@ -345,7 +346,7 @@ void OnlineCoupling::roomSetup(LudoGameLogic& g) {
     if (G::playMode != kModeRoom) return;
     if (setUpLostConnection(g)) return;
     RoomPicture& r = room();
-    if (G::gameStatus == kStateRoomConnecting && !S::selectPlayers && (!friendMode || friendSize > 0)) {
+    if (G::gameStatus == kStateRoomConnecting && !ShellRequests::selectPlayers && (!friendMode || friendSize > 0)) {
         r.myName = roomDisplayName();
         r.joinRefused = r.createRefused = false;
         codeTries_ = 0;
@@ -386,7 +387,7 @@ void OnlineCoupling::roomSetup(LudoGameLogic& g) {
 
 void OnlineCoupling::noteSeatPlayers() {
     for (int c = 0; c < online::kSeats; ++c) {
-        bool seated = !S::GCPlayerIds[c].empty() && S::GCPlayerStatus[c] != kNotInMatch;
+        bool seated = !ShellRequests::GCPlayerIds[c].empty() && ShellRequests::GCPlayerStatus[c] != kNotInMatch;
         if (!seated) seatPlayedBy[c].clear();
         else if (seatPlayedBy[c].empty()) seatPlayedBy[c] = kSeatPlayer;
     }
@@ -414,7 +415,7 @@ void OnlineCoupling::seatRoomForNewMatch() {
     idleTurns = 0;
     playingForIdle = false;
     idleDeadline_ = 0;
-    S::openChatForNewMatch();
+    ShellRequests::openChatForNewMatch();
     boardCheck.reset();
 }
 
@@ -449,7 +450,7 @@ void OnlineCoupling::showChat(const std::string& line, int senderID) {
     int seat = id > 0 ? seatOfPlayerId(id) : -1;
     // The bubble in the sender's colour (the seat number itself named a
     // picture of another colour: blue's lines came in red).
-    S::showChatLine(line, S::chatBubbleOf(seat >= 0 ? seat : kRed));
+    ShellRequests::showChatLine(line, ShellRequests::chatBubbleOf(seat >= 0 ? seat : kRed));
 }
 
 void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& command, const std::string& message) {
@@ -462,7 +463,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
         }
         // A room of more than two hears every six from the master, its
         // thrower's own included: that one is on the board already.
-        bool ownMove = S::GCPlayerIds[colourOf(m->chip)] == std::to_string(r.myID);
+        bool ownMove = ShellRequests::GCPlayerIds[colourOf(m->chip)] == std::to_string(r.myID);
         if (ownMove && !r.isMaster) return;
         if (moveAllowed(*m, "the room")) g.applyReceivedMove(m->value, m->chip, m->capture, false);
         return;
@@ -477,7 +478,7 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
         bool applied = false;
         if (p->move) {
             int owner = colourOf(p->move->chip);
-            bool ownMove = S::GCPlayerIds[owner] == std::to_string(r.myID);
+            bool ownMove = ShellRequests::GCPlayerIds[owner] == std::to_string(r.myID);
             if ((r.isMaster || !ownMove) && moveAllowed(*p->move, "the room")) {
                 g.applyReceivedMove(p->move->value, p->move->chip, p->move->capture, true);
                 applied = true;
@@ -589,7 +590,8 @@ bool OnlineCoupling::localMayAct(const LudoGameLogic& g) const {
     if (G::playMode == kModeMatchmaker) return G::playerTurn == Multiplayer::GCMyOrder;
     if (G::playMode == kModeRoom) {
         // A finished colour does not throw; its turn passes at once.
-        bool finished = isColour(G::playerTurn) && S::GCPlayerStatus[G::playerTurn] == kFinished && !g.gameOver;
+        bool finished =
+            isColour(G::playerTurn) && ShellRequests::GCPlayerStatus[G::playerTurn] == kFinished && !g.gameOver;
         return channel().myTurn && !boardCheck.waitingForState() && !playingForIdle && !finished;
     }
     return false;
@@ -602,7 +604,8 @@ bool OnlineCoupling::computerPlaysTurn(const LudoGameLogic&) const {
     // A leaver's colour, on the master: its throw waits until the hand-over
     // that gave it the turn is on the board; a turn begun is played out
     // whatever arrives meanwhile (the inbox waits for state 101).
-    if (!room().isMaster || seatPlayedBy[G::playerTurn] != kSeatComputer || S::GCPlayerStatus[G::playerTurn] != kPlaying)
+    if (!room().isMaster || seatPlayedBy[G::playerTurn] != kSeatComputer ||
+        ShellRequests::GCPlayerStatus[G::playerTurn] != kPlaying)
         return false;
     if (G::gameStatus != kStateWaitingForThrow) return true;
     return seatOfPlayerId(ch.curPlayerTurn) == G::playerTurn && ch.gameCommandIn.empty() && !boardCheck.waitingForState();

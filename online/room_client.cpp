@@ -1,5 +1,6 @@
 #include "online/room_client.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
 #include "engine/core/params.h"
@@ -32,9 +33,11 @@ void RoomClient::setTransportFactory(TransportFactory f) { factory() = std::move
 RoomClient* RoomClient::main() { return OnlineState::game().roomClient; }
 
 void RoomClient::configure(const eng::Params& v) {
-    debug = v.getBool("debug", debug);
-    lockJoinRoomAfterGameStart = v.getBool("lockJoinRoomAfterGameStart", lockJoinRoomAfterGameStart);
-    myRoomName = v.getString("myRoomName", myRoomName);
+    static const eng::FieldTable<RoomClient> table = eng::FieldTable<RoomClient>()
+        .param("debug", &RoomClient::debug)
+        .param("lockJoinRoomAfterGameStart", &RoomClient::lockJoinRoomAfterGameStart)
+        .param("myRoomName", &RoomClient::myRoomName);
+    table.configure(*this, v);
 }
 
 void RoomClient::awake() {

@@ -18,7 +18,6 @@ namespace ludo {
 namespace gui = eng::gui;
 using eng::Rect;
 using G = LudoGameLogic;
-using S = ShellRequests;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/core/time.h"
@@ -9,7 +10,11 @@
 
 namespace ludo {
 
-void FPS_GuiText::configure(const eng::Params& v) { updatePeriod = v.getFloat("updatePeriod", updatePeriod); }
+void FPS_GuiText::configure(const eng::Params& v) {
+    static const eng::FieldTable<FPS_GuiText> table = eng::FieldTable<FPS_GuiText>()
+        .param("updatePeriod", &FPS_GuiText::updatePeriod);
+    table.configure(*this, v);
+}
 
 void FPS_GuiText::update() {
     frames += 1;

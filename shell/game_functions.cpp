@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
@@ -42,16 +43,18 @@ void GameFunctions::resetClassState() {
 }
 
 void GameFunctions::configure(const eng::Params& v) {
-    bundleIdentifier = v.getString("bundleIdentifier", bundleIdentifier);
-    androidSameAsAbove = v.getBool("androidSameAsAbove", androidSameAsAbove);
-    androidID = v.getString("androidID", androidID);
-    iTunesID = v.getString("iTunesID", iTunesID);
-    gameName = v.getString("gameName", gameName);
-    bitlyAndroid = v.getString("bitlyAndroid", bitlyAndroid);
-    bitlyIOS = v.getString("bitlyIOS", bitlyIOS);
-    androidAppPage = v.getString("androidAppPage", kAndroidAppPageBase);
-    otherGamesPage = v.getString("otherGamesPage", kAndroidDeveloperPage);
-    iosAppPage = v.getString("iosAppPage", kIosAppPageBase);
+    static const eng::FieldTable<GameFunctions> table = eng::FieldTable<GameFunctions>()
+        .param("bundleIdentifier", &GameFunctions::bundleIdentifier)
+        .param("androidSameAsAbove", &GameFunctions::androidSameAsAbove)
+        .param("androidID", &GameFunctions::androidID)
+        .param("iTunesID", &GameFunctions::iTunesID)
+        .param("gameName", &GameFunctions::gameName)
+        .param("bitlyAndroid", &GameFunctions::bitlyAndroid)
+        .param("bitlyIOS", &GameFunctions::bitlyIOS)
+        .param("androidAppPage", &GameFunctions::androidAppPage, kAndroidAppPageBase)
+        .param("otherGamesPage", &GameFunctions::otherGamesPage, kAndroidDeveloperPage)
+        .param("iosAppPage", &GameFunctions::iosAppPage, kIosAppPageBase);
+    table.configure(*this, v);
 }
 
 void GameFunctions::awake() {

@@ -4,6 +4,7 @@
 // swipe and pinch that the game does not use; its values are kept as the
 // scene sets them).
 #include "engine/core/component.h"
+#include "engine/core/field_table.h"
 #include "engine/core/math.h"
 #include "engine/core/params.h"
 
@@ -23,11 +24,13 @@ public:
     eng::Vec3 position;
 
     void configure(const eng::Params& v) override {
-        swipefactor = v.getFloat("swipefactor", swipefactor);
-        zoomfactor = v.getFloat("zoomfactor", zoomfactor);
-        minpos = v.getFloat("minpos", minpos);
-        maxpos = v.getFloat("maxpos", maxpos);
-        isMax = v.getBool("isMax", isMax);
+        static const eng::FieldTable<zoom> table = eng::FieldTable<zoom>()
+            .param("swipefactor", &zoom::swipefactor)
+            .param("zoomfactor", &zoom::zoomfactor)
+            .param("minpos", &zoom::minpos)
+            .param("maxpos", &zoom::maxpos)
+            .param("isMax", &zoom::isMax);
+        table.configure(*this, v);
     }
 };
 

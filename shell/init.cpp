@@ -59,28 +59,8 @@ void _init::resetClassState() {
 // ------------------------------------------------------------------ creation
 
 void _init::configure(const eng::Params& v) {
-    AppName = v.getString("AppName", AppName);
-    AndroidID = v.getString("AndroidID", AndroidID);
-    universalID = v.getString("universalID", universalID);
-    appVersion = v.getFloat("appVersion", appVersion);
-    DebugMode = v.getBool("DebugMode", DebugMode);
-    matrixAngle = v.getFloat("matrixAngle", matrixAngle);
-    OnOffSwitch2Enable = v.getBool("OnOffSwitch2Enable", OnOffSwitch2Enable);
-    max1SwitchATimeEnable = v.getBool("max1SwitchATimeEnable", max1SwitchATimeEnable);
-    singlePlayerEnable = v.getBool("singlePlayerEnable", singlePlayerEnable);
-    maxNameSize = v.getInt("maxNameSize", maxNameSize);
-    bgTransparency = v.getFloat("bgTransparency", bgTransparency);
-    frameColor = v.getColor("frameColor", frameColor);
-    showShare = v.getBool("showShare", showShare);
-    pauseButtonShowLeftSide = v.getBool("pauseButtonShowLeftSide", pauseButtonShowLeftSide);
-    pauseButtonShowLower = v.getBool("pauseButtonShowLower", pauseButtonShowLower);
-    showInGamePauseButton = v.getBool("showInGamePauseButton", showInGamePauseButton);
-
-    ratingPanelName_ = v.getString("ratingPanelObject", "StarRating");
-    fpsTextName_ = v.getString("fpsText", "FPSCounter");
-    newsURL = v.getString("newsURL", newsURL);
-    showNewsBox = v.getBool("showNewsBox", showNewsBox);
-    bannerName_ = v.getString("KavrenBanner", "KavrenBanner");
+    fields().configure(*this, v);
+    InitState::fields.configure(v);  // DebugMode, showInGamePauseButton
     frame = picture(v, "frame", "");
     shareButton = picture(v, "shareButton", "GUI/ShareIcon");
     chatTexRed = picture(v, "chatTexRed", "GUI/ChatBubbleRed");

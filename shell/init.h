@@ -24,16 +24,13 @@
 // key, debug button, then the slide transition, the popup window, the
 // settings screen or language selector, instructions, share box and chat.
 //
-// Scene values: "AppName", "AndroidID", "universalID", "DebugMode",
-// "appVersion", "matrixAngle", "OnOffSwitch2Enable", "max1SwitchATimeEnable",
-// "singlePlayerEnable", "maxNameSize", "bgTransparency", "frameColor",
-// "showShare", "pauseButtonShowLeftSide", "pauseButtonShowLower",
-// "ratingPanelObject" and "KavrenBanner" (object names), and picture paths
-// "frame", "shareButton", "chatTexRed", "chatTexBlue", "chatTexGreen",
-// "chatTexYellow", "ludoBoards" (one per board index).
-//
-// News feed: "newsURL", "showNewsBox" (see news_feed.h and init_news.cpp);
-// the debug-mode frame-rate text is the object named by "fpsText".
+// Scene values: the params of its field table (fields(), init_fields.cpp),
+// among them "ratingPanelObject" and "KavrenBanner" (object names), the
+// news feed's "newsURL" and "showNewsBox" (see news_feed.h and
+// init_news.cpp) and "fpsText" (the object of the debug-mode frame-rate
+// text); "DebugMode" and "showInGamePauseButton" of InitState::fields; and
+// picture paths "frame", "shareButton", "chatTexRed", "chatTexBlue",
+// "chatTexGreen", "chatTexYellow", "ludoBoards" (one per board index).
 //
 // By name on "_init": DownloadNews (flag), OpenLink, getStoredPlayerNames, saveSettings,
 // buildInstructionText, showBG, setShowPanelUI (flag), showExitGameScreen,
@@ -195,6 +192,8 @@ public:
     std::string shareMessage() const;
     // Registers the class-wide and instance fields with the driver's state.
     static void registerState();
+    // This component's own fields (the class-wide ones: InitState::fields).
+    static const eng::FieldTable<_init>& fields();
     static void resetClassState();
 
 private:

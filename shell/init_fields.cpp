@@ -1,50 +1,45 @@
-// The shell's fields in the automation driver's `state` object.
+// The shell's fields: the component's table, and all of them in the
+// automation driver's `state` object.
+#include "engine/driver/field_binding.h"
 #include "engine/driver/state_fields.h"
 #include "engine/locale/localization.h"
 #include "shell/init.h"
 
 namespace ludo {
 
+const eng::FieldTable<_init>& _init::fields() {
+    using I = _init;
+    static const eng::FieldTable<I> table = eng::FieldTable<I>()
+        // In the driver's reply, in this order:
+        .state("showInstructions", &I::showInstructions).show()
+        .param("showShare", &I::showShare).show()
+        .state("newsText", &I::newsText).show("news.newsText")
+        .state("newsTextTargetURL", &I::newsTextTargetURL).show("news.newsTextTargetURL")
+        // The scene's values (picture paths and the boards: configure()):
+        .param("AppName", &I::AppName)
+        .param("AndroidID", &I::AndroidID)
+        .param("universalID", &I::universalID)
+        .param("appVersion", &I::appVersion)
+        .param("matrixAngle", &I::matrixAngle)
+        .param("OnOffSwitch2Enable", &I::OnOffSwitch2Enable)
+        .param("max1SwitchATimeEnable", &I::max1SwitchATimeEnable)
+        .param("singlePlayerEnable", &I::singlePlayerEnable)
+        .param("maxNameSize", &I::maxNameSize)
+        .param("bgTransparency", &I::bgTransparency)
+        .param("frameColor", &I::frameColor)
+        .param("pauseButtonShowLeftSide", &I::pauseButtonShowLeftSide)
+        .param("pauseButtonShowLower", &I::pauseButtonShowLower)
+        .param("ratingPanelObject", &I::ratingPanelName_)
+        .param("fpsText", &I::fpsTextName_)
+        .param("newsURL", &I::newsURL)
+        .param("showNewsBox", &I::showNewsBox)
+        .param("KavrenBanner", &I::bannerName_);
+    return table;
+}
+
 void _init::registerState() {
     using namespace eng::StateFields;
-    using S = InitState;
-    bindBool("showMainMenu", &S::showMainMenu);
-    bindBool("gameIsPlaying", &S::gameIsPlaying);
-    bindBool("selectPlayers", &S::selectPlayers);
-    bindInt("playerMenuStep", &S::playerMenuStep);
-    bindInt("playerMenuStepCount", &S::playerMenuStepCount);
-    bindInt("players", &S::players);
-    bindStringArray("playerName", S::playerName, 5);
-    bindIntArray("GCPlayerStatus", S::GCPlayerStatus.data(), 4);
-    bindStringArray("GCPlayerAlias", S::GCPlayerAlias, 4);
-    bindStringArray("GCPlayerIds", S::GCPlayerIds, 4);
-    bindString("GCMyAlias", &S::GCMyAlias);
-    bindString("GCMyId", &S::GCMyId);
-    bindInt("GCcurPlayer", &S::GCcurPlayer);
-    bindBool("showSettings", &S::showSettings);
-    bindBool("showLanguageSelector", &S::showLanguageSelector);
-    bindBool("showPanelUI", &S::showPanelUI);
-    bindBool("showExternalGUI", &S::showExternalGUI);
-    bindBool("showUserDialogue", &S::showUserDialogue);
-    bindBool("masterGUITrigger", &S::masterGUITrigger);
-    bindBool("chatEnable", &S::chatEnable);
-    bindInt("showChatMessage", &S::showChatMessage);
-    bindString("chatMessage", &S::chatMessage);
-    bindBool("showInputChat", &S::showInputChat);
-    bindBool("onOffSwitch", &S::onOffSwitch);
-    bindBool("onOffSwitch2", &S::onOffSwitch2);
-    bindFloat("musicSlider", &S::musicSlider);
-    bindFloat("soundSlider", &S::soundSlider);
-    bindFloat("myScale", &S::myScale);
-    bindFloat("scaleFactor", &S::scaleFactor);
-    bindFloat("screenW", &S::screenW);
-    bindFloat("screenH", &S::screenH);
-    bindBool("isPortrait", &S::isPortrait);
-    bindInt("launchCount", &S::launchCount);
-    bindBool("DebugMode", &S::DebugMode);
-    bindBool("popup.open", &S::showPopupWindow);
-    bindString("popup.text", &S::popupText);
-    bindString("popup.yesRoutine", &S::popupYesRoutine);
+    eng::showFields(InitState::fields);
 
     // The statistics screen and the stored figures it shows (read from the
     // store at each look, as the screen reads them).
@@ -69,27 +64,8 @@ void _init::registerState() {
     addFloat("statistics.pValue", [] { return static_cast<float>(St::load().fairness().pValue); });
     addString("statistics.verdict", [] { return StatisticsScreen::verdictText(St::load().fairness()); });
 
-    // Instance fields: read false (writes ignored) while no shell is in the scene.
-    addBool(
-        "showInstructions", [] { return instance() && instance()->showInstructions; },
-        [](bool v) {
-            if (instance()) instance()->showInstructions = v;
-        });
-    addBool(
-        "showShare", [] { return instance() && instance()->showShare; },
-        [](bool v) {
-            if (instance()) instance()->showShare = v;
-        });
-    addString(
-        "news.newsText", [] { return instance() ? instance()->newsText : std::string(); },
-        [](const std::string& v) {
-            if (instance()) instance()->newsText = v;
-        });
-    addString(
-        "news.newsTextTargetURL", [] { return instance() ? instance()->newsTextTargetURL : std::string(); },
-        [](const std::string& v) {
-            if (instance()) instance()->newsTextTargetURL = v;
-        });
+    // Instance fields: read false or empty (writes ignored) while no shell is in the scene.
+    eng::showFields<_init>(fields(), [] { return instance(); });
     addString(
         "language", [] { return eng::Localization::currentLanguage(); },
         [](const std::string& code) { eng::Localization::setLanguage(code); });

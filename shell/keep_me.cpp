@@ -1,5 +1,6 @@
 #include "shell/keep_me.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -7,7 +8,11 @@
 
 namespace ludo {
 
-void KeepMe::configure(const eng::Params& v) { renameTo = v.getString("renameTo", renameTo); }
+void KeepMe::configure(const eng::Params& v) {
+    static const eng::FieldTable<KeepMe> table = eng::FieldTable<KeepMe>()
+        .param("renameTo", &KeepMe::renameTo);
+    table.configure(*this, v);
+}
 
 void KeepMe::awake() {
     eng::GameObject* me = gameObject();

@@ -2,11 +2,13 @@
 
 #include "audio/sound_effects.h"
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/core/time.h"
+#include "engine/driver/field_binding.h"
 #include "engine/driver/state_fields.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/skin.h"
@@ -27,6 +29,21 @@ constexpr int kSoundRatingChosen = 1;
 
 StarRating* StarRating::instance() { return g_instance; }
 
+namespace {
+// The scene's values and, read-only, what the driver shows of the screen.
+const eng::FieldTable<StarRating>& fields() {
+    using R = StarRating;
+    static const eng::FieldTable<R> table = eng::FieldTable<R>()
+        .param("texSize", &R::texSize)
+        .param("space", &R::space)
+        .param("registerRatingUrl", &R::registerRatingUrl)
+        .shown("rating.rating", &R::rating).readOnly()
+        .shown("rating.showRating", &R::showRating).readOnly()
+        .shown("rating.finishRating", &R::finishRating).readOnly();
+    return table;
+}
+}  // namespace
+
 int StarRating::starLeft(int index, int screenW, int texSize, int space) {
     int x0 = static_cast<int>(screenW / 2.0f - (2.0f * space + 2.5f * texSize));
     return x0 + index * (texSize + space);
@@ -44,6 +61,7 @@ int StarRating::starUnder(float pointerX, int screenW, int texSize, int space) {
 }
 
 void StarRating::configure(const eng::Params& v) {
+    fields().configure(*this, v);
     auto picture = [&](const char* key, const char* def) {
         std::string path = v.getString(key, def);
         return path.empty() ? nullptr : eng::Resources::loadTexture(path);
@@ -51,9 +69,6 @@ void StarRating::configure(const eng::Params& v) {
     starOn = picture("starOn", "GUI/StarOn");
     starOff = picture("starOff", "GUI/StarOff");
     rateBG = picture("rateBG", "GUI/RateBG");
-    texSize = v.getInt("texSize", texSize);
-    space = v.getInt("space", space);
-    registerRatingUrl = v.getString("registerRatingUrl", registerRatingUrl);
 }
 
 void StarRating::awake() {
@@ -217,9 +232,8 @@ void StarRating::registerState() {
     addBool("rating.open", [] {
         return g_instance && g_instance->gameObject() && g_instance->gameObject()->activeInHierarchy();
     });
-    addInt("rating.rating", [] { return g_instance ? g_instance->rating : 0; });
-    addBool("rating.showRating", [] { return g_instance && g_instance->showRating; });
-    addBool("rating.finishRating", [] { return g_instance && g_instance->finishRating; });
+    // Zero and false while no rating screen is in the scene.
+    eng::showFields<StarRating>(fields(), [] { return g_instance; });
 }
 
 }  // namespace ludo

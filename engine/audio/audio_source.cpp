@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -202,9 +203,12 @@ void AudioSource::configure(const Params& values) {
         std::string path = values.getString("clip");
         if (!path.empty()) clip_ = AudioClip::load(path);
     }
-    volume_ = clamp01(values.getFloat("volume", volume_));
-    loop_ = values.getBool("loop", loop_);
-    playOnAwake = values.getBool("playOnAwake", playOnAwake);
+    static const FieldTable<AudioSource> table = FieldTable<AudioSource>()
+        .param("volume", &AudioSource::volume_)
+        .param("loop", &AudioSource::loop_)
+        .param("playOnAwake", &AudioSource::playOnAwake);
+    table.configure(*this, values);
+    volume_ = clamp01(volume_);
 }
 
 void AudioSource::onEnable() {

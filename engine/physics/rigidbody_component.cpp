@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/core/scene.h"
@@ -84,14 +85,19 @@ void Rigidbody::configure(const Params& v) {
         settings_.shape = ColliderShape::plane(size.x / 2, size.z / 2, size.y > 0 ? size.y : 1.0f);
     else
         settings_.shape = ColliderShape::box(size * 0.5f);
-    settings_.mass = v.getFloat("mass", 0);
-    settings_.friction = v.getFloat("friction", 0.5f);
-    settings_.restitution = v.getFloat("restitution", 0);
-    settings_.linearDamping = v.getFloat("linearDamping", 0);
-    settings_.angularDamping = v.getFloat("angularDamping", 0);
-    settings_.linearSleepThreshold = v.getFloat("linearSleep", 0.8f);
-    settings_.angularSleepThreshold = v.getFloat("angularSleep", 1.0f);
-    settings_.kinematic = v.getBool("kinematic", false);
+    // A value the scene leaves out is the body's default, whatever the body
+    // held before.
+    static const BodySettings d{};
+    static const FieldTable<BodySettings> table = FieldTable<BodySettings>()
+        .param("mass", &BodySettings::mass, d.mass)
+        .param("friction", &BodySettings::friction, d.friction)
+        .param("restitution", &BodySettings::restitution, d.restitution)
+        .param("linearDamping", &BodySettings::linearDamping, d.linearDamping)
+        .param("angularDamping", &BodySettings::angularDamping, d.angularDamping)
+        .param("linearSleep", &BodySettings::linearSleepThreshold, d.linearSleepThreshold)
+        .param("angularSleep", &BodySettings::angularSleepThreshold, d.angularSleepThreshold)
+        .param("kinematic", &BodySettings::kinematic, d.kinematic);
+    table.configure(settings_, v);
 }
 
 void Rigidbody::awake() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/core/scene.h"
@@ -11,21 +12,23 @@
 namespace eng {
 
 void Camera::configure(const Params& v) {
-    orthographic = v.getBool("orthographic", orthographic);
-    fieldOfView = v.getFloat("fieldOfView", fieldOfView);
-    orthographicSize = v.getFloat("orthographicSize", orthographicSize);
-    nearClip = v.getFloat("near", nearClip);
-    farClip = v.getFloat("far", farClip);
+    static const FieldTable<Camera> table = FieldTable<Camera>()
+        .param("orthographic", &Camera::orthographic)
+        .param("fieldOfView", &Camera::fieldOfView)
+        .param("orthographicSize", &Camera::orthographicSize)
+        .param("near", &Camera::nearClip)
+        .param("far", &Camera::farClip)
+        .param("backgroundColor", &Camera::backgroundColor)
+        .param("depth", &Camera::depth)
+        .param("main", &Camera::isMain);
+    table.configure(*this, v);
     std::string c = v.getString("clear", "");
     if (c == "color") clear = ClearMode::Color;
     else if (c == "depth") clear = ClearMode::DepthOnly;
     else if (c == "nothing") clear = ClearMode::Nothing;
-    backgroundColor = v.getColor("backgroundColor", backgroundColor);
-    depth = v.getFloat("depth", depth);
     auto r = v.getFloats("rect");
     if (r.size() == 4) rect = {r[0], r[1], r[2], r[3]};
     if (v.has("cullingMask")) cullingMask = static_cast<std::uint32_t>(v.getInt("cullingMask"));
-    isMain = v.getBool("main", isMain);
 }
 
 std::vector<Camera*> Camera::allInDrawOrder() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/core/scene.h"
@@ -9,14 +10,16 @@
 namespace eng {
 
 void Light::configure(const Params& v) {
+    static const FieldTable<Light> table = FieldTable<Light>()
+        .param("color", &Light::color)
+        .param("intensity", &Light::intensity)
+        .param("groundColor", &Light::groundColor)
+        .param("shadows", &Light::shadows)
+        .param("shadowStrength", &Light::shadowStrength);
+    table.configure(*this, v);
     std::string t = v.getString("type");
     if (t == "ambient") type = LightType::Ambient;
     else if (t == "directional") type = LightType::Directional;
-    color = v.getColor("color", color);
-    intensity = v.getFloat("intensity", intensity);
-    groundColor = v.getColor("groundColor", groundColor);
-    shadows = v.getBool("shadows", shadows);
-    shadowStrength = v.getFloat("shadowStrength", shadowStrength);
 }
 
 Vec3 Light::direction() const { return transform().rotation().rotate({0, 0, 1}).normalized(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
@@ -9,22 +10,26 @@
 namespace eng {
 
 void Material::configure(const Params& v) {
-    color = v.getColor("color", color);
-    emissive = v.getColor("emissive", emissive);
-    unlit = v.getBool("unlit", unlit);
-    transparent = v.getBool("transparent", transparent);
-    doubleSided = v.getBool("doubleSided", doubleSided);
-    specular = v.getFloat("specular", specular);
-    shininess = v.getFloat("shininess", shininess);
+    static const FieldTable<Material> table = FieldTable<Material>()
+        .param("color", &Material::color)
+        .param("emissive", &Material::emissive)
+        .param("unlit", &Material::unlit)
+        .param("transparent", &Material::transparent)
+        .param("doubleSided", &Material::doubleSided)
+        .param("specular", &Material::specular)
+        .param("shininess", &Material::shininess);
+    table.configure(*this, v);
     std::string tex = v.getString("texture");
     if (!tex.empty()) texture = Resources::loadTexture(tex);
 }
 
 void MeshRenderer::configure(const Params& v) {
+    static const FieldTable<MeshRenderer> table = FieldTable<MeshRenderer>()
+        .param("layer", &MeshRenderer::layer)
+        .param("castShadows", &MeshRenderer::castShadows)
+        .param("receiveShadows", &MeshRenderer::receiveShadows);
+    table.configure(*this, v);
     material_.configure(v);
-    layer = v.getInt("layer", layer);
-    castShadows = v.getBool("castShadows", castShadows);
-    receiveShadows = v.getBool("receiveShadows", receiveShadows);
     std::string shape = v.getString("mesh");
     if (!shape.empty()) {
         MeshShape s = meshShapeFromName(shape);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/core/time.h"
@@ -10,25 +11,27 @@
 namespace eng {
 
 void ParticleEmitter::configure(const Params& v) {
-    emit = v.getBool("emit", emit);
-    rate = v.getFloat("rate", rate);
-    lifetime = v.getFloat("lifetime", lifetime);
-    speed = v.getFloat("speed", speed);
-    size = v.getFloat("size", size);
-    endSize = v.getFloat("endSize", endSize);
-    color = v.getColor("color", color);
-    endColor = v.getColor("endColor", endColor);
+    static const FieldTable<ParticleEmitter> table = FieldTable<ParticleEmitter>()
+        .param("emit", &ParticleEmitter::emit)
+        .param("rate", &ParticleEmitter::rate)
+        .param("lifetime", &ParticleEmitter::lifetime)
+        .param("speed", &ParticleEmitter::speed)
+        .param("size", &ParticleEmitter::size)
+        .param("endSize", &ParticleEmitter::endSize)
+        .param("color", &ParticleEmitter::color)
+        .param("endColor", &ParticleEmitter::endColor)
+        .param("radius", &ParticleEmitter::radius)
+        .param("velocity", &ParticleEmitter::velocity)
+        .param("gravity", &ParticleEmitter::gravity)
+        .param("maxParticles", &ParticleEmitter::maxParticles)
+        .param("additive", &ParticleEmitter::additive)
+        .param("layer", &ParticleEmitter::layer);
+    table.configure(*this, v);
     std::string s = v.getString("shape");
     if (s == "point") shape = EmitShape::Point;
     else if (s == "circle") shape = EmitShape::Circle;
     else if (s == "ring") shape = EmitShape::Ring;
     else if (s == "sphere") shape = EmitShape::Sphere;
-    radius = v.getFloat("radius", radius);
-    velocity = v.getVec3("velocity", velocity);
-    gravity = v.getFloat("gravity", gravity);
-    maxParticles = v.getInt("maxParticles", maxParticles);
-    additive = v.getBool("additive", additive);
-    layer = v.getInt("layer", layer);
     if (v.has("seed")) setSeed(static_cast<std::uint32_t>(v.getInt("seed")));
 }
 

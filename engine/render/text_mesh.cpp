@@ -1,5 +1,6 @@
 #include "engine/render/text_mesh.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/params.h"
 
 namespace eng {
@@ -13,11 +14,13 @@ TextAnchor textAnchorFromName(const std::string& n, TextAnchor fallback) {
 }
 
 void TextMesh::configure(const Params& v) {
-    text = v.getString("text", text);
-    characterSize = v.getFloat("characterSize", characterSize);
-    color = v.getColor("color", color);
+    static const FieldTable<TextMesh> table = FieldTable<TextMesh>()
+        .param("text", &TextMesh::text)
+        .param("characterSize", &TextMesh::characterSize)
+        .param("color", &TextMesh::color)
+        .param("layer", &TextMesh::layer);
+    table.configure(*this, v);
     anchor = textAnchorFromName(v.getString("anchor"), anchor);
-    layer = v.getInt("layer", layer);
 }
 
 

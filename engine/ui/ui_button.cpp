@@ -1,6 +1,7 @@
 #include "engine/ui/ui_button.h"
 
 #include "engine/core/cursor.h"
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/gui/internal.h"
@@ -24,15 +25,17 @@ gui::Style recordStyle(const GameObject* obj) {
 
 void UIButton::configure(const Params& v) {
     UIElement::configure(v);
-    text = v.getString("text", text);
+    static const FieldTable<UIButton> table = FieldTable<UIButton>()
+        .param("text", &UIButton::text)
+        .param("background", &UIButton::background)
+        .param("pressedColor", &UIButton::pressedColor)
+        .param("disabledColor", &UIButton::disabledColor)
+        .param("textColor", &UIButton::textColor)
+        .param("fontSize", &UIButton::fontSize)
+        .param("interactable", &UIButton::interactable);
+    table.configure(*this, v);
     image = detail::picture(v, "image");
     border = detail::edges(v, "border");
-    background = v.getColor("background", background);
-    pressedColor = v.getColor("pressedColor", pressedColor);
-    disabledColor = v.getColor("disabledColor", disabledColor);
-    textColor = v.getColor("textColor", textColor);
-    fontSize = v.getFloat("fontSize", fontSize);
-    interactable = v.getBool("interactable", interactable);
     onClick.configure(v, "onClick", true);
 }
 
@@ -71,11 +74,13 @@ void UIButton::onGUI() {
 
 void UIToggle::configure(const Params& v) {
     UIElement::configure(v);
-    text = v.getString("text", text);
-    isOn = v.getBool("isOn", isOn);
-    interactable = v.getBool("interactable", interactable);
-    textColor = v.getColor("textColor", textColor);
-    fontSize = v.getFloat("fontSize", fontSize);
+    static const FieldTable<UIToggle> table = FieldTable<UIToggle>()
+        .param("text", &UIToggle::text)
+        .param("isOn", &UIToggle::isOn)
+        .param("interactable", &UIToggle::interactable)
+        .param("textColor", &UIToggle::textColor)
+        .param("fontSize", &UIToggle::fontSize);
+    table.configure(*this, v);
     onValueChanged.configure(v, "onValueChanged", true);
 }
 

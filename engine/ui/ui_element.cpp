@@ -1,6 +1,7 @@
 #include "engine/ui/ui_element.h"
 
 #include "engine/core/application.h"
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 
@@ -51,11 +52,13 @@ Placement placementOf(const GameObject* obj) {
 }  // namespace
 
 void UIElement::configure(const Params& v) {
+    static const FieldTable<UIElement> table = FieldTable<UIElement>()
+        .param("stretch", &UIElement::stretch)
+        .param("color", &UIElement::color);
+    table.configure(*this, v);
     size = vec2(v, "size", size);
     anchor = vec2(v, "anchor", anchor);
     pivot = vec2(v, "pivot", pivot);
-    stretch = v.getBool("stretch", stretch);
-    color = v.getColor("color", color);
 }
 
 Rect UIElement::screenRect() const { return placementOf(gameObject()).rect; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/gui/internal.h"
@@ -21,13 +22,15 @@ std::string cut(const std::string& s, int limit) {
 
 void UIInputField::configure(const Params& v) {
     UIElement::configure(v);
-    text = v.getString("text", text);
-    characterLimit = v.getInt("characterLimit", characterLimit);
-    placeholder = v.getString("placeholder", placeholder);
-    textObject = v.getString("textObject", textObject);
-    fontSize = v.getFloat("fontSize", fontSize);
-    textColor = v.getColor("textColor", textColor);
-    interactable = v.getBool("interactable", interactable);
+    static const FieldTable<UIInputField> table = FieldTable<UIInputField>()
+        .param("text", &UIInputField::text)
+        .param("characterLimit", &UIInputField::characterLimit)
+        .param("placeholder", &UIInputField::placeholder)
+        .param("textObject", &UIInputField::textObject)
+        .param("fontSize", &UIInputField::fontSize)
+        .param("textColor", &UIInputField::textColor)
+        .param("interactable", &UIInputField::interactable);
+    table.configure(*this, v);
     onValueChanged.configure(v, "onValueChanged", true);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/field_table.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
 #include "engine/gui/internal.h"
@@ -123,12 +124,14 @@ gui::Anchor anchorFromName(const std::string& n, gui::Anchor def) {
 
 void UILabel::configure(const Params& v) {
     UIElement::configure(v);
-    text = v.getString("text", text);
-    fontSize = v.getFloat("fontSize", fontSize);
+    static const FieldTable<UILabel> table = FieldTable<UILabel>()
+        .param("text", &UILabel::text)
+        .param("fontSize", &UILabel::fontSize)
+        .param("wrap", &UILabel::wrap)
+        .param("bold", &UILabel::bold)
+        .param("font", &UILabel::font);
+    table.configure(*this, v);
     alignment = anchorFromName(v.getString("alignment"), alignment);
-    wrap = v.getBool("wrap", wrap);
-    bold = v.getBool("bold", bold);
-    font = v.getString("font", font);
 }
 
 std::string UILabel::plainText() const { return stripRichText(text); }

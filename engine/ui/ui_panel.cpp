@@ -1,5 +1,6 @@
 #include "engine/ui/ui_panel.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/params.h"
 #include "engine/gui/internal.h"
 
@@ -44,10 +45,12 @@ TextureRef picture(const Params& v, const char* key) {
 
 void UIPanel::configure(const Params& v) {
     UIElement::configure(v);
+    static const FieldTable<UIPanel> table = FieldTable<UIPanel>()
+        .param("raycastTarget", &UIPanel::raycastTarget);
+    table.configure(*this, v);
     image = detail::picture(v, "image");
     if (image && !v.has("color")) color = Color::white();
     border = detail::edges(v, "border");
-    raycastTarget = v.getBool("raycastTarget", raycastTarget);
 }
 
 void UIPanel::onGUI() {
@@ -59,10 +62,12 @@ void UIPanel::onGUI() {
 
 void UIImage::configure(const Params& v) {
     UIElement::configure(v);
+    static const FieldTable<UIImage> table = FieldTable<UIImage>()
+        .param("preserveAspect", &UIImage::preserveAspect)
+        .param("raycastTarget", &UIImage::raycastTarget);
+    table.configure(*this, v);
     image = detail::picture(v, "image");
     border = detail::edges(v, "border");
-    preserveAspect = v.getBool("preserveAspect", preserveAspect);
-    raycastTarget = v.getBool("raycastTarget", raycastTarget);
 }
 
 void UIImage::onGUI() {
