@@ -91,8 +91,16 @@ struct Options {
     // row prints the clients' CPU beside the server's to show it).
     std::vector<int> clientCores = {2, 3, 4, 5};
     std::vector<std::string> modes = {"one", "three", "mqtt"};
+    // How ping and pong travel: the game's receipted calls go unacknowledged
+    // (ConfirmedByGame) and are repeated until answered; "reliable" sends
+    // them as the game did before, acknowledged by ENet.
+    wire::Delivery delivery = wire::Delivery::ConfirmedByGame;
     std::string server, mosquitto = "/usr/sbin/mosquitto", redisServer = "redis-server";
 };
+
+// A ping without its pong after this long is sent again, as the game's
+// channel repeats a master message that has no receipt yet.
+constexpr auto kPingRepeat = std::chrono::milliseconds(1500);
 
 struct Room {
     ENetPeer* creator = nullptr;
@@ -100,7 +108,7 @@ struct Room {
     int node = 0;
     std::int32_t seq = 0;
     bool waiting = false;
-    Clock::time_point pingAt, nextDue;
+    Clock::time_point pingAt, lastSent, nextDue;
 };
 
 class RelayBench {
@@ -198,9 +206,11 @@ private:
         redisDir_.clear();
     }
 
-    static void send(ENetPeer* peer, const wire::ClientMessage& m) {
+    static void send(ENetPeer* peer, const wire::ClientMessage& m,
+                     wire::Delivery delivery = wire::Delivery::Reliable) {
         std::vector<std::uint8_t> b = wire::encode(m);
-        enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_uint32 flags = delivery == wire::Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+        enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), flags));
     }
 
     // Index of the client behind a peer: room * 2 (+1 for the joiner).
@@ -213,6 +223,7 @@ private:
         for (int got = enet_host_service(h, &e, static_cast<enet_uint32>(waitMs)); got > 0;
              got = enet_host_check_events(h, &e)) {
             if (e.type == ENET_EVENT_TYPE_CONNECT) {
+                eng::keepUnreliableSends(e.peer);
                 send(e.peer, wire::Hello{wire::kProtocol, "bench", "c" + std::to_string(indexOf(e.peer)), false});
             } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
                 if (auto m = wire::decodeServer(e.packet->data, e.packet->dataLength)) onMessage(indexOf(e.peer), *m);
@@ -296,8 +307,8 @@ private:
     void measure(Figures& f) {
         struct PerHost {
             std::vector<double> rtts;
-            std::uint64_t sent = 0, received = 0, counted = 0;
-            std::atomic<std::uint64_t> sentAtomic{0}, receivedAtomic{0};  // for the drain
+            std::uint64_t sent = 0, received = 0, counted = 0, repeated = 0;
+            std::atomic<std::size_t> waitingAtomic{0};  // rooms waiting for a pong, for the drain
         };
         auto parts = slices();
         std::vector<PerHost> per(parts.size());
@@ -319,8 +330,8 @@ private:
                 if (now == 1) ++mine.counted;
                 Room& r = rooms_[index / 2];
                 std::int32_t seq = std::get<std::int32_t>(d->args[0]);
-                if (index % 2 == 1) {  // the joiner answers every ping, also while draining
-                    send(r.joiner, wire::Call{wire::Target::Others, "pong", {seq}});
+                if (index % 2 == 1) {  // the joiner answers every ping (repeats too), also while draining
+                    send(r.joiner, wire::Call{wire::Target::Others, "pong", {seq}}, o_.delivery);
                     ++mine.sent;
                 } else if (seq == r.seq) {
                     r.waiting = false;
@@ -330,20 +341,27 @@ private:
             };
             while (phase.load() < 3) {
                 auto now = Clock::now();
-                if (phase.load() < 2) {
-                    for (std::size_t ri = firstRoom; ri < lastRoom; ++ri) {
-                        Room& r = rooms_[ri];
-                        if (r.waiting || now < r.nextDue) continue;
+                bool pinging = phase.load() < 2;
+                std::size_t waiting = 0;
+                for (std::size_t ri = firstRoom; ri < lastRoom; ++ri) {
+                    Room& r = rooms_[ri];
+                    if (r.waiting && now - r.lastSent >= kPingRepeat) {
+                        r.lastSent = now;
+                        send(r.creator, wire::Call{wire::Target::Others, "ping", {r.seq}}, o_.delivery);
+                        ++mine.sent;
+                        ++mine.repeated;
+                    }
+                    if (!r.waiting && pinging && now >= r.nextDue) {
                         r.waiting = true;
-                        r.pingAt = now;
+                        r.pingAt = r.lastSent = now;
                         r.nextDue = now + gap;
-                        send(r.creator, wire::Call{wire::Target::Others, "ping", {++r.seq}});
+                        send(r.creator, wire::Call{wire::Target::Others, "ping", {++r.seq}}, o_.delivery);
                         ++mine.sent;
                     }
+                    waiting += r.waiting ? 1 : 0;
                 }
                 serviceRange(parts[t].first, parts[t].second, 1, on);
-                mine.sentAtomic.store(mine.sent, std::memory_order_relaxed);
-                mine.receivedAtomic.store(mine.received, std::memory_order_relaxed);
+                mine.waitingAtomic.store(waiting, std::memory_order_relaxed);
             }
         };
         std::vector<std::thread> threads;
@@ -363,19 +381,19 @@ private:
         double cpu = totalCpu() - cpu0;
         f.clientCpuPerCore = (clientCpu() - client0) / elapsed /
                              static_cast<double>(std::max<std::size_t>(1, o_.clientCores.size()));
-        // What is in flight arrives (a saturated server may take a while);
-        // whatever has not arrived after 30 s counts as lost.
+        // Every exchange in flight completes (a saturated server may take a
+        // while); one still waiting for its pong after 30 s is lost.
         auto drainUntil = Clock::now() + std::chrono::seconds(30);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::size_t unanswered = 0;
         while (Clock::now() < drainUntil) {
-            std::uint64_t sent = 0, received = 0;
-            for (const PerHost& p : per) {
-                sent += p.sentAtomic.load();
-                received += p.receivedAtomic.load();
-            }
-            if (sent == received) break;
+            unanswered = 0;
+            for (const PerHost& p : per) unanswered += p.waitingAtomic.load();
+            if (unanswered == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        // The answers to repeats that were in flight when the last pong came.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         phase = 3;
         for (auto& t : threads) t.join();
 
@@ -384,6 +402,7 @@ private:
         for (const PerHost& p : per) {
             f.sent += p.sent;
             f.received += p.received;
+            f.repeated += p.repeated;
             counted += p.counted;
             rtts.insert(rtts.end(), p.rtts.begin(), p.rtts.end());
         }
@@ -392,10 +411,15 @@ private:
         f.hopP99us = percentile(rtts, 0.99) / 2;
         f.cpuPerCore = cpu / elapsed / static_cast<double>(std::max<std::size_t>(1, o_.serverCores.size()));
         f.messagesPerCpuSecond = cpu > 0 ? static_cast<double>(counted) / cpu : 0;
-        f.ok = f.sent == f.received && lost_ == 0;
+        // Reliable sends must all arrive; unacknowledged ones may be lost
+        // on the way (a full socket buffer), and the ping's repeat must then
+        // complete the exchange, as the game's channel does.
+        bool reliable = o_.delivery == wire::Delivery::Reliable;
+        f.ok = unanswered == 0 && lost_ == 0 && (!reliable || f.sent == f.received);
         if (!f.ok)
             f.why = "sent " + std::to_string(f.sent) + ", received " + std::to_string(f.received) + ", " +
-                    std::to_string(lost_.load()) + " clients disconnected";
+                    std::to_string(unanswered) + " pings unanswered, " + std::to_string(lost_.load()) +
+                    " clients disconnected";
     }
 
 public:
@@ -423,10 +447,10 @@ void print(const char* mode, const Figures& f) {
         return;
     }
     std::printf("  %-16s relayed/s=%9.0f hop_p50_us=%7.1f hop_p99_us=%8.1f bytes/room=%7.0f server cpu/core=%5.1f%% "
-                "client cpu/core=%5.1f%% msgs/server_cpu_s=%9.0f sent=%llu received=%llu%s%s%s\n",
+                "client cpu/core=%5.1f%% msgs/server_cpu_s=%9.0f sent=%llu received=%llu repeated=%llu%s%s%s\n",
                 mode, f.relayedPerSecond, f.hopP50us, f.hopP99us, f.bytesPerRoom, 100 * f.cpuPerCore,
                 100 * f.clientCpuPerCore, f.messagesPerCpuSecond, static_cast<unsigned long long>(f.sent),
-                static_cast<unsigned long long>(f.received),
+                static_cast<unsigned long long>(f.received), static_cast<unsigned long long>(f.repeated),
                 f.clientCpuPerCore >= kClientsBusy ? "  (clients busy: this row may measure the clients)" : "",
                 f.ok ? "" : "  LOSS: ", f.ok ? "" : f.why.c_str());
 }
@@ -477,10 +501,14 @@ void usage(FILE* to) {
                  "  --server-cores  the cores the servers are pinned to (one relay thread per core)\n"
                  "  --client-cores  the cores of the clients (two client threads or processes per core)\n"
                  "  --modes         one: one ludo-relay; three: three nodes behind a Redis; mqtt: mosquitto\n"
+                 "  --delivery      how ping and pong travel: confirmed (default: unacknowledged, the ping\n"
+                 "                  repeated after 1.5 s without its pong, as the game's channel does) or\n"
+                 "                  reliable (acknowledged and resent by ENet)\n"
                  "  --server, --mosquitto, --redis-server  the programs to run\n"
                  "Each row prints relayed/s, the hop latency, memory per room, the server's and the clients' CPU\n"
                  "and messages per server CPU second, then both ratios to mosquitto beside their goals.\n"
-                 "Exit status 1 when a ludo-relay row lost a message.\n");
+                 "sent/received count every message; repeated counts the pings sent again.\n"
+                 "Exit status 1 when a ludo-relay row lost a message (reliable) or an exchange (confirmed).\n");
 }
 
 }  // namespace
@@ -511,6 +539,8 @@ int main(int argc, char** argv) {
         else if (f == "--server") o.server = v;
         else if (f == "--mosquitto") o.mosquitto = v;
         else if (f == "--redis-server") o.redisServer = v;
+        else if (f == "--delivery" && (v == "confirmed" || v == "reliable"))
+            o.delivery = v == "reliable" ? wire::Delivery::Reliable : wire::Delivery::ConfirmedByGame;
         else if (f == "--modes") {
             o.modes.clear();
             std::size_t pos = 0;

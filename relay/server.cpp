@@ -384,7 +384,7 @@ void Server::handleEvents(Group& g) {
         switch (static_cast<ENetEventType>(e.type)) {
             case ENET_EVENT_TYPE_CONNECT: onConnect(e.peer); break;
             case ENET_EVENT_TYPE_RECEIVE:
-                onReceive(e.peer, e.packet->data, e.packet->dataLength);
+                onReceive(e.peer, *e.packet);
                 enet_packet_destroy(e.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(e.peer); break;
@@ -482,6 +482,7 @@ void Server::onConnect(ENetPeer* peer) {
     // Keep-alive: ENet pings a quiet peer every 500 ms; one that stops
     // answering is given up after this long instead of ENet's 30 s.
     enet_peer_timeout(peer, 0, config_.peerTimeoutMs, config_.peerTimeoutMs);
+    eng::keepUnreliableSends(peer);
     Conn conn;
     conn.peer = peer;
     conn.group = active_;
@@ -519,7 +520,9 @@ bool Server::takeToken(ClientId id, Conn& conn, Clock::time_point now) {
     return false;
 }
 
-void Server::onReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
+void Server::onReceive(ENetPeer* peer, const ENetPacket& packet) {
+    const std::uint8_t* data = packet.data;
+    std::size_t size = packet.dataLength;
     auto it = conns_.find(static_cast<ClientId>(idOf(peer)));
     if (it == conns_.end()) return;  // refused or already kicked
     ClientId id = it->first;
@@ -538,7 +541,7 @@ void Server::onReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t siz
     // bytes behind a Delivered header, in one packet for every recipient.
     if (std::optional<wire::Target> target = wire::peekCall(data, size);
         target && *target != wire::Target::OthersBuffered) {
-        relayCall(id, *target, data, size);
+        relayCall(id, *target, packet);
         return;
     }
     std::optional<wire::ClientMessage> message = wire::decodeClient(data, size);
@@ -576,7 +579,12 @@ void Server::kickSlowReaders() {
     }
 }
 
-void Server::relayCall(ClientId from, wire::Target target, const std::uint8_t* data, std::size_t size) {
+void Server::relayCall(ClientId from, wire::Target target, const ENetPacket& call) {
+    const std::uint8_t* data = call.data;
+    std::size_t size = call.dataLength;
+    // ENet marks what arrived reliably; anything else came unacknowledged
+    // and leaves that way.
+    enet_uint32 flags = (call.flags & ENET_PACKET_FLAG_RELIABLE) != 0 ? ENET_PACKET_FLAG_RELIABLE : 0;
     std::int32_t sender = 0;
     const std::vector<ClientId>* to = rooms_.callRecipients(from, target, sender);
     if (to == nullptr) {
@@ -586,7 +594,7 @@ void Server::relayCall(ClientId from, wire::Target target, const std::uint8_t* d
     std::size_t body = size - wire::kCallHeaderBytes;
     std::size_t length = wire::kDeliveredHeaderBytes + body;
     auto make = [&] {
-        ENetPacket* p = enet_packet_create(nullptr, length, ENET_PACKET_FLAG_RELIABLE);
+        ENetPacket* p = enet_packet_create(nullptr, length, flags);
         if (p != nullptr) {
             wire::writeDeliveredHeader(p->data, sender);
             std::memcpy(p->data + wire::kDeliveredHeaderBytes, data + wire::kCallHeaderBytes, body);

@@ -51,6 +51,10 @@
 //   it) in Welcome.
 // - dropRate: fraction of remote-call deliveries thrown away on purpose,
 //   for fault tests (seeded by `seed`).
+// A remote call goes on to its recipients the way it came (wire::Delivery):
+// one its sender confirms itself travels unacknowledged both ways, one
+// datagram in and one out per recipient, so a relayed call costs the server
+// no acknowledgements to read or write. Its other messages are reliable.
 // Packets that do not decode are dropped and counted ("malformed").
 #include <atomic>
 #include <chrono>
@@ -229,10 +233,10 @@ private:
     void wakeOrdered();
     ServerStats statsUnlocked() const;
     void onConnect(_ENetPeer* peer);
-    void onReceive(_ENetPeer* peer, const std::uint8_t* data, std::size_t size);
+    void onReceive(_ENetPeer* peer, const _ENetPacket& packet);
     void onDisconnect(_ENetPeer* peer);
     void send(const ClientId* to, std::size_t count, const eng::wire::ServerMessage& message);
-    void relayCall(ClientId from, eng::wire::Target target, const std::uint8_t* data, std::size_t size);
+    void relayCall(ClientId from, eng::wire::Target target, const _ENetPacket& call);
     void noteQueued(ClientId id, Conn& conn, std::size_t bytes);
     void handOverCopies();
     void kick(ClientId id, eng::wire::DisconnectReason reason, bool now = false);
