@@ -218,7 +218,11 @@ private:
         int wakeFd = -1;             // eventfd: orders wait, or the server stops
         std::thread thread;
         std::uint64_t socketErrors = 0;
-        Clock::time_point lastTraffic;
+        // When this group last queued something ENet must see acknowledged
+        // (a reliable message, a handshake, a goodbye): for a while after,
+        // resends may be due. Unacknowledged calls leave nothing to resend.
+        Clock::time_point lastReliable;
+        bool reliableQueued = false;  // in the current step
         Clock::time_point lastSweep;
         Clock::time_point lastCollect;  // when the socket pass before this one ended
     };
@@ -247,6 +251,8 @@ private:
     void refuse(_ENetPeer* peer, eng::wire::DisconnectReason reason);
     void forget(std::unordered_map<ClientId, Conn>::iterator it);
     void noteSocketError();
+    // The group whose thread holds the lock queued a reliable send.
+    void noteReliable() { groups_[active_]->reliableQueued = true; }
     void kickSlowReaders();
 
     ServerConfig config_;
