@@ -3,12 +3,17 @@
 //
 //   relay-bench [--rooms 1,100,2000,9990] [--seconds 5] [--pace 80]
 //               [--server-cores 0,1] [--client-cores 2,3,4,5] [--modes one,three,mqtt]
-//               [--server PATH] [--mosquitto PATH] [--redis-server PATH]   (--help)
+//               [--server PATH] [--mosquitto PATH] [--redis-server PATH]
+//               [--delivery confirmed|reliable]   (--help)
 //
 // Every room has two clients; the first sends "ping", the second answers
 // "pong", one exchange in flight per room, each client at most `pace`
 // messages per second: under the server's real rate limit (100 per second,
 // as the game runs it), which disconnects clients that keep exceeding it.
+// Ping and pong travel as the game's master message and its receipt do:
+// unacknowledged (wire::Delivery::ConfirmedByGame), a ping without its pong
+// sent again after 1.5 s; --delivery reliable sends both through ENet's
+// acknowledged channel instead, as the game did before.
 // Modes: "one" = one ludo-relay process with a thread per server core
 // (--threads); "three" = three single-threaded ludo-relay nodes
 // sharing a lobby through a redis-server that the bench starts (rooms spread
@@ -16,8 +21,10 @@
 // Per mode and room count: relayed messages per second, the added latency of
 // one pass through the server (half the round trip, p50 and p99), server
 // memory per room, server CPU per core, messages per server CPU second.
-// Server CPU is every thread's scheduler time. Every message sent is counted
-// against the messages received; any difference fails the run (exit 1).
+// Server CPU is every thread's scheduler time. Every exchange must complete
+// (and, reliable, every message sent must arrive); otherwise the run fails
+// (exit 1). `repeated` counts the pings sent again: datagrams the kernel
+// dropped on the way (full socket buffers of a saturated server).
 //
 // Client CPU is the client threads' (or processes') scheduler time over the
 // client cores: a row whose clients use 90% of their cores or more is
@@ -45,14 +52,38 @@
 // In the slow runs the new server's CPU stayed well under two cores
 // (cpu/core 47-79%), which we take for other work sharing cores 10,11;
 // mosquitto, one thread, needs only one of them.
-// Where 2x is not reached: at the paced rows the server's cost per message
-// is the kernel's (72% of its CPU in perf, ENet 14%, the relay's own code
-// 3%): ENet acknowledges each reliable datagram at once from inside its
-// service call, before the handler's reply is queued, so each relayed
-// message costs two datagrams in and two out (message and acknowledgement
-// each way; about 2.1 recvmsg and 1.9 sendmsg per message counted with perf),
-// against one read and one write for MQTT QoS 0 over TCP. Halving that needs
-// a transport that lets acknowledgements ride with replies.
+// Then, with the reliable calls of that time, each relayed message cost two
+// datagrams in and two out (message and ENet's acknowledgement each way:
+// 1.95 sendmsg and 1.95 recvmsg per message at 2,000 rooms, 2.0 and 2.3 at
+// 100, counted with perf's syscall tracepoints).
+//
+// Since the game's receipted calls travel unacknowledged (and the relay
+// forwards a call the way it came), a relayed message costs one datagram in
+// and one out: 1.05 sendmsg and 1.07 recvmsg per message at 2,000 rooms,
+// 1.05 and 1.22 at 100 (the rest: one empty read per wake-up, which ENet
+// makes to find the socket drained), 1.05 and 2.07 with one poll at 1 room.
+// Three runs, server cores 0,1, clients 2-5, load average 10-25 from other
+// work, mosquitto beside it in each run (messages per server CPU second,
+// relayed/s, hop p99):
+//   rooms   1 node                          3 nodes                         mosquitto p99
+//   1       1.08-1.50x                      0.91-1.44x
+//   100     1.63-1.81x                      1.13-1.33x
+//   2,000   3.32-3.94x, 3.31-5.55x,         3.49-3.59x, 3.94-5.86x,         40.3-42.9 ms
+//           12.1-21.6 ms                    6.5-19.3 ms
+//   9,990   2.13-2.72x, 2.85-5.33x,         2.80-2.99x, 5.05-6.00x,         162.2-208.3 ms
+//           138.6-311.3 ms (met in 2 of 3)  77.3-171.8 ms
+// Nothing was lost; at 9,990 rooms one node had 190-2,864 pings repeated
+// (of 1.0-1.7 million messages), datagrams the kernel dropped while the
+// saturated server was off its cores, each exchange completed by the repeat.
+// Where 2x is still not reached, the 1- and 100-room rows, both servers carry
+// the whole paced load and each message costs them about the same: a
+// wake-up per message at 1 room (poll, two reads, one write for the relay;
+// epoll, read, write for mosquitto), and at 100 rooms the kernel's
+// per-datagram work (perf: 79% of the relay's CPU in the kernel, sendmsg
+// 59% of it including the delivery on loopback and the receiver's wake-up;
+// ENet 11%, the relay's own code 5%). recvmmsg/sendmmsg would save only the
+// system call entries (about 8% of the server's CPU at 2,000 rooms), and
+// would need ENet's socket layer patched; its source is not in the tree.
 #include <enet/enet.h>
 #include <signal.h>
 #include <unistd.h>
