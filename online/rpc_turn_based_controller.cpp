@@ -15,6 +15,12 @@
 namespace ludo {
 namespace {
 
+// The calls answered and repeated by this channel (game messages, their
+// receipts, commands to the master and its confirmations) need no
+// acknowledgement from the transport as well; chat has no answer and goes
+// reliably.
+constexpr auto kConfirmed = eng::RelayDelivery::ConfirmedByGame;
+
 constexpr float kConfirmRetrySeconds = 2.5f;
 constexpr float kReceiptRetrySeconds = 1.5f;
 // A master message is resent until every player has answered: the first
@@ -89,9 +95,9 @@ void RPC_TurnBased_Controller::onRelayEvent(const eng::RelayEvent& e) {
 }
 
 bool RPC_TurnBased_Controller::call(const std::string& method, const std::vector<eng::RelayArg>& args,
-                                    eng::RelayTarget target) {
+                                    eng::RelayTarget target, eng::RelayDelivery delivery) {
     if (!roomClient_) return false;
-    return roomClient_->transport().call(method, args, target);
+    return roomClient_->transport().call(method, args, target, delivery);
 }
 
 bool RPC_TurnBased_Controller::inList(const eng::RelayPlayer& p) const { return room().slotOf(p.id) >= 0; }
@@ -155,11 +161,11 @@ void RPC_TurnBased_Controller::update() {
         std::string lock = ch.msgLock;
         ch.msgLock.clear();
         if (lock == "ReceiptGameMessage") {
-            call("ReceiptGameMessage", {ch.lastMessageID, r.myID}, eng::RelayTarget::Master);
+            call("ReceiptGameMessage", {ch.lastMessageID, r.myID}, eng::RelayTarget::Master, kConfirmed);
         } else if (lock == "ConfirmFromMaster") {
             std::vector<eng::RelayArg> args{ch.toMasterConfirmID};
             if (!ch.boardTagOut.empty()) args.emplace_back(ch.boardTagOut);
-            call("ConfirmFromMaster", args, eng::RelayTarget::Others);
+            call("ConfirmFromMaster", args, eng::RelayTarget::Others, kConfirmed);
         } else if (lock == "resetMasterMessageVars") {
             resetMasterMessageVars();
         }
@@ -219,7 +225,7 @@ void RPC_TurnBased_Controller::sendGameMessage(bool resend) {
     ch.MasterBuffered = false;
     std::vector<eng::RelayArg> args{ch.MasterCommand, ch.MasterMessage, ch.lastMessageID};
     if (!ch.boardTagOut.empty()) args.emplace_back(ch.boardTagOut);
-    call("GameMessage", args, target);
+    call("GameMessage", args, target, kConfirmed);
     eng::Log::info("GameMessage Sent: MasterCommand=" + ch.MasterCommand + ", MasterMessage=" + ch.MasterMessage +
                    ", lastMessageID=" + std::to_string(ch.lastMessageID) + ", resend=" + trueFalse(resend));
     waitReceivedMSGConfirm = true;
@@ -239,13 +245,13 @@ void RPC_TurnBased_Controller::sendGameMessageToMaster(const std::string& comman
     ch.unconfirmedCommand = command;
     ch.unconfirmedMessage = message;
     ch.waitForConfirmationTimer = 0;
-    call("GameMessageToMaster", {command, message, ch.myConfirmID}, eng::RelayTarget::Master);
+    call("GameMessageToMaster", {command, message, ch.myConfirmID}, eng::RelayTarget::Master, kConfirmed);
 }
 
 void RPC_TurnBased_Controller::resendToMaster() {
     const ChannelState& ch = channel();
     call("GameMessageToMaster", {ch.unconfirmedCommand, ch.unconfirmedMessage, ch.myConfirmID},
-         eng::RelayTarget::Master);
+         eng::RelayTarget::Master, kConfirmed);
 }
 
 void RPC_TurnBased_Controller::sendChat(const std::string& message) {

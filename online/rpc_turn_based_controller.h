@@ -142,7 +142,8 @@ private:
     void onRelayEvent(const eng::RelayEvent& e);
     // The moves in the inbox and among the accepted commands, in order.
     std::vector<ChannelState::InboxEntry> untakenMoves() const;
-    bool call(const std::string& method, const std::vector<eng::RelayArg>& args, eng::RelayTarget target);
+    bool call(const std::string& method, const std::vector<eng::RelayArg>& args, eng::RelayTarget target,
+              eng::RelayDelivery delivery = eng::RelayDelivery::Reliable);
     void resendToMaster();
     void noteBoardTag(const std::string& text);
     bool inList(const eng::RelayPlayer& p) const;

@@ -3,12 +3,17 @@
 //
 //   relay-bench [--rooms 1,100,2000,9990] [--seconds 5] [--pace 80]
 //               [--server-cores 0,1] [--client-cores 2,3,4,5] [--modes one,three,mqtt]
-//               [--server PATH] [--mosquitto PATH] [--redis-server PATH]   (--help)
+//               [--server PATH] [--mosquitto PATH] [--redis-server PATH]
+//               [--delivery confirmed|reliable]   (--help)
 //
 // Every room has two clients; the first sends "ping", the second answers
 // "pong", one exchange in flight per room, each client at most `pace`
 // messages per second: under the server's real rate limit (100 per second,
 // as the game runs it), which disconnects clients that keep exceeding it.
+// Ping and pong travel as the game's master message and its receipt do:
+// unacknowledged (wire::Delivery::ConfirmedByGame), a ping without its pong
+// sent again after 1.5 s; --delivery reliable sends both through ENet's
+// acknowledged channel instead, as the game did before.
 // Modes: "one" = one ludo-relay process with a thread per server core
 // (--threads); "three" = three single-threaded ludo-relay nodes
 // sharing a lobby through a redis-server that the bench starts (rooms spread
@@ -16,8 +21,10 @@
 // Per mode and room count: relayed messages per second, the added latency of
 // one pass through the server (half the round trip, p50 and p99), server
 // memory per room, server CPU per core, messages per server CPU second.
-// Server CPU is every thread's scheduler time. Every message sent is counted
-// against the messages received; any difference fails the run (exit 1).
+// Server CPU is every thread's scheduler time. Every exchange must complete
+// (and, reliable, every message sent must arrive); otherwise the run fails
+// (exit 1). `repeated` counts the pings sent again: datagrams the kernel
+// dropped on the way (full socket buffers of a saturated server).
 //
 // Client CPU is the client threads' (or processes') scheduler time over the
 // client cores: a row whose clients use 90% of their cores or more is
@@ -27,32 +34,7 @@
 // both servers carry at least 90% of the paced ceiling, 2 * pace messages
 // per second per room, relayed/s is ~1.0x by construction and is marked so).
 //
-// Measured on the shared 15-core machine (load average 10-22 from other
-// work), server cores 10,11, client cores 12,13; old and new server run by
-// turns within the same minutes; relayed/s of one node, mosquitto beside it:
-//   rooms   before (one thread)        after (--threads 2)          mosquitto
-//   1       150 paced, CPU/msg 1.0-1.2x 150 paced, CPU/msg 0.85-1.0x 150
-//   100     15,200 paced, 1.1-1.25x    15,200 paced, 1.1-1.45x      15,000-15,200
-//   2,000   42,000-50,000 (1 lost      81,000-101,000 in 8 of 12    30,000-42,000
-//           message in 1 of 5 runs)    runs (2.2-2.4x), 46,000-67,000
-//                                      in 4 (down to 1.5x)
-//   9,990   27,000-42,000; 4 of 9      72,000-95,000 in 11 of 15    31,000-46,000
-//           runs lost messages and     runs (2.1-2.4x), 37,000-56,000
-//           clients                    in 4; every client seated and
-//                                      nothing lost in all 15
-// (CPU per message before came from 10 ms clock ticks, after from the
-// scheduler's nanoseconds: the 1-room figures are a few ticks and noisy.)
-// In the slow runs the new server's CPU stayed well under two cores
-// (cpu/core 47-79%), which we take for other work sharing cores 10,11;
-// mosquitto, one thread, needs only one of them.
-// Where 2x is not reached: at the paced rows the server's cost per message
-// is the kernel's (72% of its CPU in perf, ENet 14%, the relay's own code
-// 3%): ENet acknowledges each reliable datagram at once from inside its
-// service call, before the handler's reply is queued, so each relayed
-// message costs two datagrams in and two out (message and acknowledgement
-// each way; about 2.1 recvmsg and 1.9 sendmsg per message counted with perf),
-// against one read and one write for MQTT QoS 0 over TCP. Halving that needs
-// a transport that lets acknowledgements ride with replies.
+// Results, and what stands in the way of 2x: bench/RESULTS.md.
 #include <enet/enet.h>
 #include <signal.h>
 #include <unistd.h>
@@ -92,8 +74,16 @@ struct Options {
     // row prints the clients' CPU beside the server's to show it).
     std::vector<int> clientCores = {2, 3, 4, 5};
     std::vector<std::string> modes = {"one", "three", "mqtt"};
+    // How ping and pong travel: the game's receipted calls go unacknowledged
+    // (ConfirmedByGame) and are repeated until answered; "reliable" sends
+    // them as the game did before, acknowledged by ENet.
+    wire::Delivery delivery = wire::Delivery::ConfirmedByGame;
     std::string server, mosquitto = "/usr/sbin/mosquitto", redisServer = "redis-server";
 };
+
+// A ping without its pong after this long is sent again, as the game's
+// channel repeats a master message that has no receipt yet.
+constexpr auto kPingRepeat = std::chrono::milliseconds(1500);
 
 struct Room {
     ENetPeer* creator = nullptr;
@@ -101,7 +91,7 @@ struct Room {
     int node = 0;
     std::int32_t seq = 0;
     bool waiting = false;
-    Clock::time_point pingAt, nextDue;
+    Clock::time_point pingAt, lastSent, nextDue;
 };
 
 class RelayBench {
@@ -199,9 +189,11 @@ private:
         redisDir_.clear();
     }
 
-    static void send(ENetPeer* peer, const wire::ClientMessage& m) {
+    static void send(ENetPeer* peer, const wire::ClientMessage& m,
+                     wire::Delivery delivery = wire::Delivery::Reliable) {
         std::vector<std::uint8_t> b = wire::encode(m);
-        enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_uint32 flags = delivery == wire::Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+        enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), flags));
     }
 
     // Index of the client behind a peer: room * 2 (+1 for the joiner).
@@ -214,6 +206,7 @@ private:
         for (int got = enet_host_service(h, &e, static_cast<enet_uint32>(waitMs)); got > 0;
              got = enet_host_check_events(h, &e)) {
             if (e.type == ENET_EVENT_TYPE_CONNECT) {
+                eng::keepUnreliableSends(e.peer);
                 send(e.peer, wire::Hello{wire::kProtocol, "bench", "c" + std::to_string(indexOf(e.peer)), false});
             } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
                 if (auto m = wire::decodeServer(e.packet->data, e.packet->dataLength)) onMessage(indexOf(e.peer), *m);
@@ -297,8 +290,8 @@ private:
     void measure(Figures& f) {
         struct PerHost {
             std::vector<double> rtts;
-            std::uint64_t sent = 0, received = 0, counted = 0;
-            std::atomic<std::uint64_t> sentAtomic{0}, receivedAtomic{0};  // for the drain
+            std::uint64_t sent = 0, received = 0, counted = 0, repeated = 0;
+            std::atomic<std::size_t> waitingAtomic{0};  // rooms waiting for a pong, for the drain
         };
         auto parts = slices();
         std::vector<PerHost> per(parts.size());
@@ -320,8 +313,8 @@ private:
                 if (now == 1) ++mine.counted;
                 Room& r = rooms_[index / 2];
                 std::int32_t seq = std::get<std::int32_t>(d->args[0]);
-                if (index % 2 == 1) {  // the joiner answers every ping, also while draining
-                    send(r.joiner, wire::Call{wire::Target::Others, "pong", {seq}});
+                if (index % 2 == 1) {  // the joiner answers every ping (repeats too), also while draining
+                    send(r.joiner, wire::Call{wire::Target::Others, "pong", {seq}}, o_.delivery);
                     ++mine.sent;
                 } else if (seq == r.seq) {
                     r.waiting = false;
@@ -331,20 +324,27 @@ private:
             };
             while (phase.load() < 3) {
                 auto now = Clock::now();
-                if (phase.load() < 2) {
-                    for (std::size_t ri = firstRoom; ri < lastRoom; ++ri) {
-                        Room& r = rooms_[ri];
-                        if (r.waiting || now < r.nextDue) continue;
+                bool pinging = phase.load() < 2;
+                std::size_t waiting = 0;
+                for (std::size_t ri = firstRoom; ri < lastRoom; ++ri) {
+                    Room& r = rooms_[ri];
+                    if (r.waiting && now - r.lastSent >= kPingRepeat) {
+                        r.lastSent = now;
+                        send(r.creator, wire::Call{wire::Target::Others, "ping", {r.seq}}, o_.delivery);
+                        ++mine.sent;
+                        ++mine.repeated;
+                    }
+                    if (!r.waiting && pinging && now >= r.nextDue) {
                         r.waiting = true;
-                        r.pingAt = now;
+                        r.pingAt = r.lastSent = now;
                         r.nextDue = now + gap;
-                        send(r.creator, wire::Call{wire::Target::Others, "ping", {++r.seq}});
+                        send(r.creator, wire::Call{wire::Target::Others, "ping", {++r.seq}}, o_.delivery);
                         ++mine.sent;
                     }
+                    waiting += r.waiting ? 1 : 0;
                 }
                 serviceRange(parts[t].first, parts[t].second, 1, on);
-                mine.sentAtomic.store(mine.sent, std::memory_order_relaxed);
-                mine.receivedAtomic.store(mine.received, std::memory_order_relaxed);
+                mine.waitingAtomic.store(waiting, std::memory_order_relaxed);
             }
         };
         std::vector<std::thread> threads;
@@ -364,19 +364,19 @@ private:
         double cpu = totalCpu() - cpu0;
         f.clientCpuPerCore = (clientCpu() - client0) / elapsed /
                              static_cast<double>(std::max<std::size_t>(1, o_.clientCores.size()));
-        // What is in flight arrives (a saturated server may take a while);
-        // whatever has not arrived after 30 s counts as lost.
+        // Every exchange in flight completes (a saturated server may take a
+        // while); one still waiting for its pong after 30 s is lost.
         auto drainUntil = Clock::now() + std::chrono::seconds(30);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::size_t unanswered = 0;
         while (Clock::now() < drainUntil) {
-            std::uint64_t sent = 0, received = 0;
-            for (const PerHost& p : per) {
-                sent += p.sentAtomic.load();
-                received += p.receivedAtomic.load();
-            }
-            if (sent == received) break;
+            unanswered = 0;
+            for (const PerHost& p : per) unanswered += p.waitingAtomic.load();
+            if (unanswered == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        // The answers to repeats that were in flight when the last pong came.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         phase = 3;
         for (auto& t : threads) t.join();
 
@@ -385,6 +385,7 @@ private:
         for (const PerHost& p : per) {
             f.sent += p.sent;
             f.received += p.received;
+            f.repeated += p.repeated;
             counted += p.counted;
             rtts.insert(rtts.end(), p.rtts.begin(), p.rtts.end());
         }
@@ -393,10 +394,15 @@ private:
         f.hopP99us = percentile(rtts, 0.99) / 2;
         f.cpuPerCore = cpu / elapsed / static_cast<double>(std::max<std::size_t>(1, o_.serverCores.size()));
         f.messagesPerCpuSecond = cpu > 0 ? static_cast<double>(counted) / cpu : 0;
-        f.ok = f.sent == f.received && lost_ == 0;
+        // Reliable sends must all arrive; unacknowledged ones may be lost
+        // on the way (a full socket buffer), and the ping's repeat must then
+        // complete the exchange, as the game's channel does.
+        bool reliable = o_.delivery == wire::Delivery::Reliable;
+        f.ok = unanswered == 0 && lost_ == 0 && (!reliable || f.sent == f.received);
         if (!f.ok)
             f.why = "sent " + std::to_string(f.sent) + ", received " + std::to_string(f.received) + ", " +
-                    std::to_string(lost_.load()) + " clients disconnected";
+                    std::to_string(unanswered) + " pings unanswered, " + std::to_string(lost_.load()) +
+                    " clients disconnected";
     }
 
 public:
@@ -424,10 +430,10 @@ void print(const char* mode, const Figures& f) {
         return;
     }
     std::printf("  %-16s relayed/s=%9.0f hop_p50_us=%7.1f hop_p99_us=%8.1f bytes/room=%7.0f server cpu/core=%5.1f%% "
-                "client cpu/core=%5.1f%% msgs/server_cpu_s=%9.0f sent=%llu received=%llu%s%s%s\n",
+                "client cpu/core=%5.1f%% msgs/server_cpu_s=%9.0f sent=%llu received=%llu repeated=%llu%s%s%s\n",
                 mode, f.relayedPerSecond, f.hopP50us, f.hopP99us, f.bytesPerRoom, 100 * f.cpuPerCore,
                 100 * f.clientCpuPerCore, f.messagesPerCpuSecond, static_cast<unsigned long long>(f.sent),
-                static_cast<unsigned long long>(f.received),
+                static_cast<unsigned long long>(f.received), static_cast<unsigned long long>(f.repeated),
                 f.clientCpuPerCore >= kClientsBusy ? "  (clients busy: this row may measure the clients)" : "",
                 f.ok ? "" : "  LOSS: ", f.ok ? "" : f.why.c_str());
 }
@@ -478,10 +484,14 @@ void usage(FILE* to) {
                  "  --server-cores  the cores the servers are pinned to (one relay thread per core)\n"
                  "  --client-cores  the cores of the clients (two client threads or processes per core)\n"
                  "  --modes         one: one ludo-relay; three: three nodes behind a Redis; mqtt: mosquitto\n"
+                 "  --delivery      how ping and pong travel: confirmed (default: unacknowledged, the ping\n"
+                 "                  repeated after 1.5 s without its pong, as the game's channel does) or\n"
+                 "                  reliable (acknowledged and resent by ENet)\n"
                  "  --server, --mosquitto, --redis-server  the programs to run\n"
                  "Each row prints relayed/s, the hop latency, memory per room, the server's and the clients' CPU\n"
                  "and messages per server CPU second, then both ratios to mosquitto beside their goals.\n"
-                 "Exit status 1 when a ludo-relay row lost a message.\n");
+                 "sent/received count every message; repeated counts the pings sent again.\n"
+                 "Exit status 1 when a ludo-relay row lost a message (reliable) or an exchange (confirmed).\n");
 }
 
 }  // namespace
@@ -512,6 +522,8 @@ int main(int argc, char** argv) {
         else if (f == "--server") o.server = v;
         else if (f == "--mosquitto") o.mosquitto = v;
         else if (f == "--redis-server") o.redisServer = v;
+        else if (f == "--delivery" && (v == "confirmed" || v == "reliable"))
+            o.delivery = v == "reliable" ? wire::Delivery::Reliable : wire::Delivery::ConfirmedByGame;
         else if (f == "--modes") {
             o.modes.clear();
             std::size_t pos = 0;

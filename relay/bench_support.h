@@ -23,6 +23,7 @@ struct Figures {
     double messagesPerCpuSecond = 0;
     double clientCpuPerCore = 0;  // the clients' CPU over elapsed time and the client cores, 0..1
     std::uint64_t sent = 0, received = 0;
+    std::uint64_t repeated = 0;   // pings sent again for want of their pong
 };
 
 // A child process running `argv`, pinned to `cores` (empty: anywhere), its

@@ -26,11 +26,12 @@ constexpr auto kRoomListInterval = std::chrono::milliseconds(250);
 constexpr auto kErrorLogInterval = std::chrono::seconds(1);
 // ENet's memory for one queued command besides the packet bytes.
 constexpr std::size_t kCommandOverhead = 96;
-// Waiting without traffic: soon after traffic ENet may have resends to make;
-// later only keep-alives (every 500 ms) and housekeeping.
+// Waiting without traffic: soon after a reliable send ENet may have resends
+// to make; otherwise only keep-alives (every 500 ms) and housekeeping. A
+// server carrying only unacknowledged calls thus wakes for datagrams alone.
 constexpr int kBusyWaitMs = 10;
 constexpr int kQuietWaitMs = 100;
-constexpr auto kBusyAfterTraffic = std::chrono::seconds(1);
+constexpr auto kBusyAfterReliable = std::chrono::seconds(1);
 // Datagrams ENet reads from the socket in one service call at most.
 constexpr enet_uint32 kEnetReceiveBatch = 256;
 // A half-open handshake younger than this is never pushed out by newer ones
@@ -200,7 +201,7 @@ bool Server::start() {
             g->budgets.push_back(b);
         }
         g->lastSweep = g->lastCollect = Clock::now();
-        g->lastTraffic = Clock::now() - kBusyAfterTraffic;
+        g->lastReliable = Clock::now() - kBusyAfterReliable;
         if (config_.threads > 1) g->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         groups_.push_back(std::move(g));
     }
@@ -289,7 +290,7 @@ void Server::wait(Group& g, int waitMs, int wakeFd) {
         if (!anyPeer) {
             waitMs = directory_ && g.index == 0 ? kQuietWaitMs : -1;  // nothing to resend, nobody to time out
         } else {
-            waitMs = now - g.lastTraffic < kBusyAfterTraffic ? kBusyWaitMs : kQuietWaitMs;
+            waitMs = now - g.lastReliable < kBusyAfterReliable ? kBusyWaitMs : kQuietWaitMs;
         }
     }
     pollfd fds[kMaxHosts + 2];
@@ -323,6 +324,10 @@ void Server::stepGroup(Group& g, int waitMs, int wakeFd) {
         handleEvents(g);
         housekeeping(g, Clock::now());
         wakeOrdered();
+    }
+    if (g.reliableQueued) {
+        g.lastReliable = collected;
+        g.reliableQueued = false;
     }
     // Everything the step queued leaves in one datagram per peer.
     for (ENetHost* host : g.hosts) enet_host_flush(host);
@@ -367,11 +372,12 @@ void Server::collect(Group& g) {
             ++taken;
             if (event.type == ENET_EVENT_TYPE_DISCONNECT && idOf(event.peer) != 0)
                 g.closing.push_back(static_cast<ClientId>(idOf(event.peer)));
+            // A handshake or a goodbye has ENet's reliable commands in flight.
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) g.reliableQueued = true;
             g.events.push_back(Event{static_cast<int>(event.type), event.peer, event.packet});
         }
         connectsRead = nullptr;
     }
-    if (!g.events.empty()) g.lastTraffic = Clock::now();
 }
 
 void Server::handleEvents(Group& g) {
@@ -384,7 +390,7 @@ void Server::handleEvents(Group& g) {
         switch (static_cast<ENetEventType>(e.type)) {
             case ENET_EVENT_TYPE_CONNECT: onConnect(e.peer); break;
             case ENET_EVENT_TYPE_RECEIVE:
-                onReceive(e.peer, e.packet->data, e.packet->dataLength);
+                onReceive(e.peer, *e.packet);
                 enet_packet_destroy(e.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(e.peer); break;
@@ -422,12 +428,14 @@ void Server::runOrders(Group& g) {
                     (g.closing.empty() || !std::binary_search(g.closing.begin(), g.closing.end(), o.id));
         if (o.packet == nullptr) {
             if (!same) continue;
+            g.reliableQueued = true;
             o.peer->data = nullptr;
             if (o.now) enet_peer_disconnect_now(o.peer, o.reason);
             else enet_peer_disconnect(o.peer, o.reason);
             continue;
         }
         if (same && enet_peer_send(o.peer, 0, o.packet) == 0) {
+            if ((o.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0) g.reliableQueued = true;
             if (o.countAs == CountAs::Call) {
                 ++stats_.relayed;
                 rooms_.countRelayed(1);
@@ -482,6 +490,7 @@ void Server::onConnect(ENetPeer* peer) {
     // Keep-alive: ENet pings a quiet peer every 500 ms; one that stops
     // answering is given up after this long instead of ENet's 30 s.
     enet_peer_timeout(peer, 0, config_.peerTimeoutMs, config_.peerTimeoutMs);
+    eng::keepUnreliableSends(peer);
     Conn conn;
     conn.peer = peer;
     conn.group = active_;
@@ -519,7 +528,9 @@ bool Server::takeToken(ClientId id, Conn& conn, Clock::time_point now) {
     return false;
 }
 
-void Server::onReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
+void Server::onReceive(ENetPeer* peer, const ENetPacket& packet) {
+    const std::uint8_t* data = packet.data;
+    std::size_t size = packet.dataLength;
     auto it = conns_.find(static_cast<ClientId>(idOf(peer)));
     if (it == conns_.end()) return;  // refused or already kicked
     ClientId id = it->first;
@@ -538,7 +549,7 @@ void Server::onReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t siz
     // bytes behind a Delivered header, in one packet for every recipient.
     if (std::optional<wire::Target> target = wire::peekCall(data, size);
         target && *target != wire::Target::OthersBuffered) {
-        relayCall(id, *target, data, size);
+        relayCall(id, *target, packet);
         return;
     }
     std::optional<wire::ClientMessage> message = wire::decodeClient(data, size);
@@ -576,7 +587,12 @@ void Server::kickSlowReaders() {
     }
 }
 
-void Server::relayCall(ClientId from, wire::Target target, const std::uint8_t* data, std::size_t size) {
+void Server::relayCall(ClientId from, wire::Target target, const ENetPacket& call) {
+    const std::uint8_t* data = call.data;
+    std::size_t size = call.dataLength;
+    // ENet marks what arrived reliably; anything else came unacknowledged
+    // and leaves that way.
+    enet_uint32 flags = (call.flags & ENET_PACKET_FLAG_RELIABLE) != 0 ? ENET_PACKET_FLAG_RELIABLE : 0;
     std::int32_t sender = 0;
     const std::vector<ClientId>* to = rooms_.callRecipients(from, target, sender);
     if (to == nullptr) {
@@ -586,7 +602,7 @@ void Server::relayCall(ClientId from, wire::Target target, const std::uint8_t* d
     std::size_t body = size - wire::kCallHeaderBytes;
     std::size_t length = wire::kDeliveredHeaderBytes + body;
     auto make = [&] {
-        ENetPacket* p = enet_packet_create(nullptr, length, ENET_PACKET_FLAG_RELIABLE);
+        ENetPacket* p = enet_packet_create(nullptr, length, flags);
         if (p != nullptr) {
             wire::writeDeliveredHeader(p->data, sender);
             std::memcpy(p->data + wire::kDeliveredHeaderBytes, data + wire::kCallHeaderBytes, body);
@@ -617,6 +633,7 @@ void Server::relayCall(ClientId from, wire::Target target, const std::uint8_t* d
         ++sent;
         noteQueued(id, conn, packet->dataLength);
     }
+    if (sent > 0 && flags != 0) noteReliable();
     stats_.relayed += sent;
     rooms_.countRelayed(sent);
     if (packet != nullptr && packet->referenceCount == 0) enet_packet_destroy(packet);
@@ -673,6 +690,7 @@ void Server::kick(ClientId id, wire::DisconnectReason reason, bool now) {
         order(it->second.group, Order{peer, id, nullptr, false, CountAs::Nothing, static_cast<std::uint32_t>(reason), now});
     } else {
         peer->data = nullptr;
+        noteReliable();
         // "now" frees the peer's queues at once (a slow reader's backlog, a
         // flooder's slot); otherwise the goodbye waits behind what is queued.
         if (now) enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(reason));
@@ -714,6 +732,7 @@ void Server::send(const ClientId* to, std::size_t count, const wire::ServerMessa
             if (packet == nullptr) break;
         }
         if (enet_peer_send(conn.peer, 0, packet) != 0) continue;
+        noteReliable();
         if (isCall) ++stats_.relayed;
         if (isList) stats_.roomListBytes += packet->dataLength;
         noteQueued(to[i], conn, packet->dataLength);

@@ -51,6 +51,10 @@
 //   it) in Welcome.
 // - dropRate: fraction of remote-call deliveries thrown away on purpose,
 //   for fault tests (seeded by `seed`).
+// A remote call goes on to its recipients the way it came (wire::Delivery):
+// one its sender confirms itself travels unacknowledged both ways, one
+// datagram in and one out per recipient, so a relayed call costs the server
+// no acknowledgements to read or write. Its other messages are reliable.
 // Packets that do not decode are dropped and counted ("malformed").
 #include <atomic>
 #include <chrono>
@@ -214,7 +218,11 @@ private:
         int wakeFd = -1;             // eventfd: orders wait, or the server stops
         std::thread thread;
         std::uint64_t socketErrors = 0;
-        Clock::time_point lastTraffic;
+        // When this group last queued something ENet must see acknowledged
+        // (a reliable message, a handshake, a goodbye): for a while after,
+        // resends may be due. Unacknowledged calls leave nothing to resend.
+        Clock::time_point lastReliable;
+        bool reliableQueued = false;  // in the current step
         Clock::time_point lastSweep;
         Clock::time_point lastCollect;  // when the socket pass before this one ended
     };
@@ -229,10 +237,10 @@ private:
     void wakeOrdered();
     ServerStats statsUnlocked() const;
     void onConnect(_ENetPeer* peer);
-    void onReceive(_ENetPeer* peer, const std::uint8_t* data, std::size_t size);
+    void onReceive(_ENetPeer* peer, const _ENetPacket& packet);
     void onDisconnect(_ENetPeer* peer);
     void send(const ClientId* to, std::size_t count, const eng::wire::ServerMessage& message);
-    void relayCall(ClientId from, eng::wire::Target target, const std::uint8_t* data, std::size_t size);
+    void relayCall(ClientId from, eng::wire::Target target, const _ENetPacket& call);
     void noteQueued(ClientId id, Conn& conn, std::size_t bytes);
     void handOverCopies();
     void kick(ClientId id, eng::wire::DisconnectReason reason, bool now = false);
@@ -243,6 +251,8 @@ private:
     void refuse(_ENetPeer* peer, eng::wire::DisconnectReason reason);
     void forget(std::unordered_map<ClientId, Conn>::iterator it);
     void noteSocketError();
+    // The group whose thread holds the lock queued a reliable send.
+    void noteReliable() { groups_[active_]->reliableQueued = true; }
     void kickSlowReaders();
 
     ServerConfig config_;

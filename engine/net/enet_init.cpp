@@ -13,4 +13,10 @@ bool ensureEnetInitialized() {
     return ok;
 }
 
+void keepUnreliableSends(ENetPeer* peer) {
+    // Without deceleration the throttle never leaves its full scale (ENet's
+    // starting value), at which no send is dropped.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
 }  // namespace eng

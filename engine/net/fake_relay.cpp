@@ -99,7 +99,7 @@ void FakeRelayClient::dropConnection() {
     endSession(RelayDisconnectCause::Lost, 0, false);
 }
 
-bool FakeRelayClient::transmit(std::vector<std::uint8_t> bytes) {
+bool FakeRelayClient::transmit(std::vector<std::uint8_t> bytes, RelayDelivery) {
     if (relay_ == nullptr || id_ == 0) return false;
     relay_->request(id_, bytes);
     return true;

@@ -84,7 +84,8 @@ public:
 private:
     friend class FakeRelay;
     explicit FakeRelayClient(FakeRelay* relay) : relay_(relay) {}
-    bool transmit(std::vector<std::uint8_t> bytes) override;
+    // In process, every delivery alike: losses are the relay's Faults.
+    bool transmit(std::vector<std::uint8_t> bytes, RelayDelivery delivery) override;
     void leaveRelay();
 
     FakeRelay* relay_;

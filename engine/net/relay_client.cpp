@@ -133,7 +133,7 @@ void RelayClient::disconnect() {
     if (host_ == nullptr && state() == RelayState::Disconnected) return;
     origin_.reset();
     // What still waits for the pace (a match's last move, say) leaves now.
-    pacer_.flush([this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
+    pacer_.flush(sender());
     if (host_ != nullptr) enet_host_flush(host_);
     close();
     discardEvents();
@@ -156,17 +156,23 @@ void RelayClient::close() {
     }
 }
 
-bool RelayClient::transmit(std::vector<std::uint8_t> bytes) {
+bool RelayClient::transmit(std::vector<std::uint8_t> bytes, RelayDelivery delivery) {
     if (peer_ == nullptr || !linkUp_) return false;
-    return pacer_.push(std::move(bytes), std::chrono::steady_clock::now(),
-                       [this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
+    return pacer_.push(std::move(bytes), std::chrono::steady_clock::now(), sender(), delivery);
+}
+
+RelayPacer::Send RelayClient::sender() {
+    return [this](const std::vector<std::uint8_t>& b, RelayDelivery d) { return sendNow(b, d); };
 }
 
 void RelayClient::paced(const wire::Pace& pace) { pacer_.setPace(pace, std::chrono::steady_clock::now()); }
 
-bool RelayClient::sendNow(const std::vector<std::uint8_t>& bytes) {
+bool RelayClient::sendNow(const std::vector<std::uint8_t>& bytes, RelayDelivery delivery) {
     if (peer_ == nullptr || !linkUp_) return false;
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    // Unacknowledged sends are ENet's unreliable sequenced ones: in order
+    // behind the reliable ones, never resent by ENet.
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
+                                            delivery == RelayDelivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr) return false;
     if (enet_peer_send(peer_, 0, packet) != 0) {
         enet_packet_destroy(packet);
@@ -215,7 +221,8 @@ void RelayClient::poll() {
                     // service call reads what waited in the socket); linkSilent()
                     // decides, after the read.
                     enet_peer_timeout(peer_, 0, 2 * kRelayLinkTimeoutMs, 2 * kRelayLinkTimeoutMs);
-                    transmit(wire::encode(wire::ClientMessage{hello()}));
+                    keepUnreliableSends(peer_);
+                    transmit(wire::encode(wire::ClientMessage{hello()}), RelayDelivery::Reliable);
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
                     receive(event.packet->data, event.packet->dataLength);
@@ -250,7 +257,7 @@ void RelayClient::poll() {
         }
         if (host_ != nullptr)
             pacer_.drain(std::chrono::steady_clock::now(),
-                         [this](const std::vector<std::uint8_t>& b) { return sendNow(b); });
+                         sender());
         heartbeat();
     }
     if (origin_ && state() == RelayState::InRoom) origin_.reset();  // the redirect has been followed

@@ -62,10 +62,11 @@ public:
     void setOtherNodes(const std::vector<std::string>& nodes);
 
 private:
-    bool transmit(std::vector<std::uint8_t> bytes) override;
+    bool transmit(std::vector<std::uint8_t> bytes, RelayDelivery delivery) override;
     void follow(const wire::Redirect& redirect) override;
     void paced(const wire::Pace& pace) override;
-    bool sendNow(const std::vector<std::uint8_t>& bytes);
+    bool sendNow(const std::vector<std::uint8_t>& bytes, RelayDelivery delivery);
+    RelayPacer::Send sender();
     bool open(const std::string& host, std::uint16_t port);
     void close();
     void heartbeat();

@@ -17,17 +17,18 @@ void RelayPacer::refill(Clock::time_point now) {
     if (elapsed > 0) tokens_ = std::min(burst_, tokens_ + elapsed * rate_);
 }
 
-bool RelayPacer::push(Bytes bytes, Clock::time_point now, const Send& send) {
-    if (rate_ <= 0) return send(bytes);
+bool RelayPacer::push(Bytes bytes, Clock::time_point now, const Send& send, wire::Delivery delivery) {
+    if (rate_ <= 0) return send(bytes, delivery);
     drain(now, send);
     if (queue_.empty() && tokens_ >= 1.0) {
-        if (!send(bytes)) return false;
+        if (!send(bytes, delivery)) return false;
         tokens_ -= 1.0;
         return true;
     }
-    if (std::find(queue_.begin(), queue_.end(), bytes) != queue_.end()) return true;
+    Waiting message{std::move(bytes), delivery};
+    if (std::find(queue_.begin(), queue_.end(), message) != queue_.end()) return true;
     if (queue_.size() >= kMaxWaiting) return false;
-    queue_.push_back(std::move(bytes));
+    queue_.push_back(std::move(message));
     return true;
 }
 
@@ -35,14 +36,14 @@ void RelayPacer::drain(Clock::time_point now, const Send& send) {
     if (rate_ <= 0) return;
     refill(now);
     while (!queue_.empty() && tokens_ >= 1.0) {
-        if (!send(queue_.front())) return;  // the link is down: keep them for nothing, reset() follows
+        if (!send(queue_.front().bytes, queue_.front().delivery)) return;  // the link is down: keep them for nothing, reset() follows
         queue_.pop_front();
         tokens_ -= 1.0;
     }
 }
 
 void RelayPacer::flush(const Send& send) {
-    while (!queue_.empty() && send(queue_.front())) queue_.pop_front();
+    while (!queue_.empty() && send(queue_.front().bytes, queue_.front().delivery)) queue_.pop_front();
 }
 
 void RelayPacer::reset() {

@@ -9,6 +9,8 @@
 // server counts a message when it gets round to it, so a server that was
 // busy for a moment sees what arrived meanwhile as one burst.
 //
+// A message keeps the way it travels (wire::Delivery) while it waits.
+//
 // An exact copy of a message that still waits is not queued again: the
 // command channel repeats a message (and its receipt) until it is answered,
 // and a repeat of one that has not even left would only lengthen the queue
@@ -29,7 +31,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using Bytes = std::vector<std::uint8_t>;
     // Sends one message now; false when the transport cannot take it.
-    using Send = std::function<bool(const Bytes&)>;
+    using Send = std::function<bool(const Bytes&, wire::Delivery)>;
 
     // Shares of the server's rate and burst that this client uses.
     static constexpr double kRateShare = 0.8;
@@ -43,7 +45,8 @@ public:
     // Sends `bytes` now if the budget allows and nothing waits before it,
     // otherwise queues it (unless the same bytes wait already). False only
     // when the queue is full or the send failed.
-    bool push(Bytes bytes, Clock::time_point now, const Send& send);
+    bool push(Bytes bytes, Clock::time_point now, const Send& send,
+              wire::Delivery delivery = wire::Delivery::Reliable);
     // Sends what the budget allows of the queue, in order.
     void drain(Clock::time_point now, const Send& send);
     // Sends everything that waits, whatever the budget (the client is
@@ -57,13 +60,18 @@ public:
     double burst() const { return burst_; }
 
 private:
+    struct Waiting {
+        Bytes bytes;
+        wire::Delivery delivery;
+        bool operator==(const Waiting&) const = default;
+    };
     void refill(Clock::time_point now);
 
     double rate_ = 0;  // 0 = no limit
     double burst_ = 0;
     double tokens_ = 0;
     Clock::time_point refilled_{};
-    std::deque<Bytes> queue_;
+    std::deque<Waiting> queue_;
 };
 
 }  // namespace eng

@@ -52,25 +52,26 @@ bool RelaySession::setRoomOpen(bool open) {
     return send(wire::SetRoomOpen{open});
 }
 
-bool RelaySession::call(const std::string& method, const std::vector<RelayArg>& args,
-                        RelayTarget target) {
+bool RelaySession::call(const std::string& method, const std::vector<RelayArg>& args, RelayTarget target,
+                        RelayDelivery delivery) {
     if (state_ != RelayState::InRoom || method.empty() || method.size() > wire::kMaxNameBytes ||
         args.size() > wire::kMaxArgs)
         return false;
     for (const RelayArg& a : args)
         if (const auto* s = std::get_if<std::string>(&a); s && s->size() > wire::kMaxTextArgBytes)
             return false;
-    return send(wire::Call{target, method, args});
+    if (target == RelayTarget::OthersBuffered) delivery = RelayDelivery::Reliable;
+    return send(wire::Call{target, method, args}, delivery);
 }
 
-bool RelaySession::send(const wire::ClientMessage& message) {
+bool RelaySession::send(const wire::ClientMessage& message, RelayDelivery delivery) {
     std::vector<std::uint8_t> bytes = wire::encode(message);
     if (maxMessage_ != 0 && bytes.size() > maxMessage_) {
         Log::warning("Relay: message of " + std::to_string(bytes.size()) +
                      " bytes exceeds the server's limit of " + std::to_string(maxMessage_));
         return false;
     }
-    return transmit(std::move(bytes));
+    return transmit(std::move(bytes), delivery);
 }
 
 bool RelaySession::nextEvent(RelayEvent& out) {

@@ -19,8 +19,8 @@ public:
     bool joinRoom(const std::string& name) override;
     bool leaveRoom() override;
     bool setRoomOpen(bool open) override;
-    bool call(const std::string& method, const std::vector<RelayArg>& args,
-              RelayTarget target) override;
+    bool call(const std::string& method, const std::vector<RelayArg>& args, RelayTarget target,
+              RelayDelivery delivery = RelayDelivery::Reliable) override;
 
     void setEventHandler(EventHandler handler) override { handler_ = std::move(handler); }
     bool nextEvent(RelayEvent& out) override;
@@ -38,9 +38,9 @@ public:
 
 protected:
     // Sends one encoded client message; false when it could not be queued.
-    virtual bool transmit(std::vector<std::uint8_t> bytes) = 0;
+    virtual bool transmit(std::vector<std::uint8_t> bytes, RelayDelivery delivery) = 0;
 
-    bool send(const wire::ClientMessage& message);
+    bool send(const wire::ClientMessage& message, RelayDelivery delivery = RelayDelivery::Reliable);
     // Feeds one received packet; malformed ones are counted and dropped.
     void receive(const std::uint8_t* data, std::size_t size);
     void apply(const wire::ServerMessage& message);

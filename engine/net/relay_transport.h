@@ -29,6 +29,7 @@ constexpr std::uint32_t kRelayLinkTimeoutMs = 8000;
 
 using RelayArg = wire::Arg;
 using RelayTarget = wire::Target;
+using RelayDelivery = wire::Delivery;
 
 struct RelayPlayer {
     int id = 0;  // positive, unique in the room, chosen by the server
@@ -113,8 +114,11 @@ public:
     virtual bool setRoomOpen(bool open) = 0;
     // Sends a remote call to a target group of the current room; the server
     // adds the sender. False outside a room or when the call is too large.
-    virtual bool call(const std::string& method, const std::vector<RelayArg>& args,
-                      RelayTarget target) = 0;
+    // ConfirmedByGame only for calls the game answers and repeats itself
+    // (see wire::Delivery); a buffered call always goes Reliable, as the
+    // server keeps it for players who join later.
+    virtual bool call(const std::string& method, const std::vector<RelayArg>& args, RelayTarget target,
+                      RelayDelivery delivery = RelayDelivery::Reliable) = 0;
 
     // Receives and hands out events; never blocks.
     virtual void poll() = 0;

@@ -34,6 +34,18 @@ enum class Target : std::uint8_t {
     Master = 2,          // the room's master (even when that is the sender)
 };
 
+// How a message travels on its connection (the transport's own matter: the
+// bytes are the same either way, so peers that only ever send Reliable read
+// both).
+// - Reliable: the transport acknowledges it and sends it again until it is.
+// - ConfirmedByGame: the game answers it with its own receipt and sends it
+//   again until that comes (online/rpc_turn_based_controller.h), so the
+//   transport sends it once, with no acknowledgement of its own. It stays in
+//   order behind the reliable messages sent before it; a late one that a
+//   newer one overtook is dropped, the game's repeat replaces it. The relay
+//   forwards a call the way it came.
+enum class Delivery : std::uint8_t { Reliable, ConfirmedByGame };
+
 // A positional argument of a remote call: a 32-bit integer or a text.
 using Arg = std::variant<std::int32_t, std::string>;
 

@@ -4,6 +4,7 @@
 #include "tests/relay/relay_harness.h"
 
 using eng::RelayArg;
+using eng::RelayDelivery;
 using eng::RelayEventType;
 using eng::RelayTarget;
 using relay::test::RawClient;
@@ -116,4 +117,56 @@ TEST(RelayCalls, MalformedPacketsAreCountedAndTheServerCarriesOn) {
     ASSERT_TRUE(a->call("still", {}, RelayTarget::Others));
     ASSERT_TRUE(h.pump([&] { return b.calls().size() == 1; }));
     EXPECT_TRUE(raw.up) << "malformed packets are dropped, not punished";
+}
+
+// A call travels unacknowledged only when its sender chose so, and stays in
+// order with the reliable traffic around it; a peer that sends everything
+// reliably (an older game) reads both kinds and is read by the others.
+TEST(RelayCalls, ACallTravelsOnTheWayItsSenderChoseInOrderWithTheRest) {
+    RelayHarness h;
+    Recorder& game = h.add();
+    ASSERT_TRUE(h.connect(game, "G"));
+    ASSERT_TRUE(h.createRoom(game, "ways", 2));
+    std::unique_ptr<RawClient> raw = relay::test::joinRaw(h, game, "R", "ways");
+    ASSERT_NE(raw, nullptr);
+    std::size_t before = raw->received.size();  // the room as it was joined
+
+    struct Case {
+        const char* method;
+        RelayTarget target;
+        RelayDelivery delivery;
+        bool arrivesReliably;
+    };
+    const Case cases[] = {
+        {"GameMessage", RelayTarget::Others, RelayDelivery::ConfirmedByGame, false},
+        {"ChatMessage", RelayTarget::Others, RelayDelivery::Reliable, true},
+        {"ConfirmFromMaster", RelayTarget::Others, RelayDelivery::ConfirmedByGame, false},
+        // The server keeps a buffered call for later joiners: never unacknowledged.
+        {"GameMessage", RelayTarget::OthersBuffered, RelayDelivery::ConfirmedByGame, true},
+        {"ChatMessage", RelayTarget::Others, RelayDelivery::Reliable, true},
+        {"GameMessage", RelayTarget::Others, RelayDelivery::ConfirmedByGame, false},
+    };
+    for (const Case& c : cases) ASSERT_TRUE(game->call(c.method, {std::string(c.method)}, c.target, c.delivery));
+    const std::size_t n = std::size(cases);
+    ASSERT_TRUE(h.pump([&] { raw->poll(); return raw->received.size() >= before + n; }));
+    h.settle(20);
+    raw->poll();
+    ASSERT_EQ(raw->received.size(), before + n) << "each call once";
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& bytes = raw->received[before + i];
+        auto m = wire::decodeServer(bytes.data(), bytes.size());
+        ASSERT_TRUE(m && std::holds_alternative<wire::Delivered>(*m)) << "call " << i;
+        const auto& d = std::get<wire::Delivered>(*m);
+        EXPECT_EQ(d.method, cases[i].method) << "call " << i << " in the order sent";
+        EXPECT_EQ(raw->arrivedReliably[before + i], cases[i].arrivesReliably) << "call " << i << " " << d.method;
+    }
+
+    // The other way: a raw peer's unacknowledged call reaches the game, and
+    // so does a reliable one, in order.
+    raw->call("ReceiptGameMessage", {1, 2}, wire::Target::Master, wire::Delivery::ConfirmedByGame);
+    raw->call("ChatMessage", {std::string("hi")}, wire::Target::Others, wire::Delivery::Reliable);
+    ASSERT_TRUE(h.pump([&] { raw->poll(); return game.calls().size() == 2; }));
+    EXPECT_EQ(game.calls()[0].method, "ReceiptGameMessage");
+    EXPECT_EQ(game.calls()[1].method, "ChatMessage");
+    EXPECT_EQ(h.server->stats().relayed, n + 2);
 }

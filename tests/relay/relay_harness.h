@@ -125,14 +125,16 @@ public:
         send(eng::wire::encode(eng::wire::ClientMessage{eng::wire::Hello{eng::wire::kProtocol, "1.0", name}}));
         send(eng::wire::encode(eng::wire::ClientMessage{eng::wire::JoinRoom{room}}));
     }
-    void send(const std::vector<std::uint8_t>& bytes) {
-        enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    void send(const std::vector<std::uint8_t>& bytes, eng::wire::Delivery delivery = eng::wire::Delivery::Reliable) {
+        enet_uint32 flags = delivery == eng::wire::Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+        enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), flags));
         enet_host_flush(host_);
     }
     // A remote call, sent at once: this client knows nothing of the pace.
     void call(const std::string& method, std::vector<eng::wire::Arg> args,
-              eng::wire::Target target = eng::wire::Target::Others) {
-        send(eng::wire::encode(eng::wire::ClientMessage{eng::wire::Call{target, method, std::move(args)}}));
+              eng::wire::Target target = eng::wire::Target::Others,
+              eng::wire::Delivery delivery = eng::wire::Delivery::Reliable) {
+        send(eng::wire::encode(eng::wire::ClientMessage{eng::wire::Call{target, method, std::move(args)}}), delivery);
     }
     // Sends its CONNECT and never services the connection again (a handshake
     // left half-open).
@@ -150,6 +152,7 @@ public:
             }
             if (e.type == ENET_EVENT_TYPE_RECEIVE) {
                 received.emplace_back(e.packet->data, e.packet->data + e.packet->dataLength);
+                arrivedReliably.push_back((e.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
                 enet_packet_destroy(e.packet);
             }
         }
@@ -158,6 +161,7 @@ public:
     bool down = false;
     std::uint32_t reason = 0;
     std::vector<std::vector<std::uint8_t>> received;
+    std::vector<bool> arrivedReliably;  // of each packet in `received`, as ENet marked it
 
 private:
     ENetHost* host_;

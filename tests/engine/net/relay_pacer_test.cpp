@@ -5,16 +5,21 @@
 #include "engine/net/relay_pacer.h"
 
 using eng::RelayPacer;
+namespace wire = eng::wire;
 using namespace std::chrono_literals;
 
 namespace {
 
 struct Wire {
     std::vector<RelayPacer::Bytes> sent;
+    std::vector<wire::Delivery> deliveries;  // of each message in `sent`
     bool up = true;
     RelayPacer::Send send() {
-        return [this](const RelayPacer::Bytes& b) {
-            if (up) sent.push_back(b);
+        return [this](const RelayPacer::Bytes& b, wire::Delivery d) {
+            if (up) {
+                sent.push_back(b);
+                deliveries.push_back(d);
+            }
             return up;
         };
     }
@@ -104,4 +109,23 @@ TEST(RelayPacer, FlushSendsEverythingThatWaitsWhateverTheBudget) {
     p.flush(w.send());
     EXPECT_EQ(w.sent.size(), 5u);
     EXPECT_EQ(p.waiting(), 0u);
+}
+
+TEST(RelayPacer, AWaitingMessageLeavesTheWayItWasToTravel) {
+    RelayPacer p;
+    Wire w;
+    auto t = RelayPacer::Clock::now();
+    p.setPace({10, 2}, t);  // bursts of one
+    constexpr auto confirmed = wire::Delivery::ConfirmedByGame;
+    constexpr auto reliable = wire::Delivery::Reliable;
+    p.push(msg(1), t, w.send(), confirmed);  // goes
+    p.push(msg(2), t, w.send(), confirmed);
+    p.push(msg(3), t, w.send(), reliable);
+    // The same bytes to travel another way are another message.
+    p.push(msg(2), t, w.send(), reliable);
+    p.push(msg(2), t, w.send(), confirmed);
+    EXPECT_EQ(p.waiting(), 3u);
+    p.flush(w.send());
+    EXPECT_EQ(w.sent, (std::vector<RelayPacer::Bytes>{msg(1), msg(2), msg(3), msg(2)}));
+    EXPECT_EQ(w.deliveries, (std::vector<wire::Delivery>{confirmed, confirmed, reliable, reliable}));
 }
