@@ -44,8 +44,10 @@ constexpr int kYardShift = 56;  // own[c] bit 56 + k: chip k in the yard
 constexpr std::uint64_t kAllInYard = std::uint64_t{0xF} << kYardShift;
 
 namespace detail {
-using ByPosition64 = std::array<std::array<std::uint64_t, kGoal + 1>, kColours>;
-using ByPosition8 = std::array<std::array<std::uint8_t, kGoal + 1>, kColours>;
+// Rows of 64 (positions 0..45 used): a colour's row is a shift away, not a
+// multiplication by 46.
+using ByPosition64 = std::array<std::array<std::uint64_t, 64>, kColours>;
+using ByPosition8 = std::array<std::array<std::uint8_t, 64>, kColours>;
 
 // Global bit (g - 1) of a colour's track position, 0 off the track.
 constexpr ByPosition64 makeTrackBits() {

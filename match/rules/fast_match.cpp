@@ -49,8 +49,22 @@ SimulationResult playPacked(const SimulationConfig& config) {
     int throws = 0, moves = 0, captures = 0, turns = 0;
     const int maxThrows = config.maxThrows;
     Ranking ranking;
+    // The computer's matches draw nothing but throws, so each throw is drawn
+    // one ahead: its draw (PCG32, the refusal test and the remainder by 6,
+    // about a dozen cycles one after another) is then done while the
+    // throw before it is played, not at the head of the throw that needs
+    // it. The stream and every result stay the same; the one draw left over
+    // at the end is never read. The random policy draws its chips between
+    // the throws, so its throws are drawn in turn.
+    int ahead = randomPolicy ? 0 : rng.die();
     while (throws < maxThrows) {
-        int value = rng.die();
+        int value;
+        if constexpr (randomPolicy) {
+            value = rng.die();
+        } else {
+            value = ahead;
+            ahead = rng.die();
+        }
         ++throws;
         int c = turn;
         fast::Reach reach = fast::reachOf(b, track, onStart, c, value);
