@@ -308,7 +308,11 @@ LUDO_FAST_INLINE Moved applyOf(Board& b, std::uint64_t& track, unsigned& onStart
     track = (track & ~detail::kTrackBit[colour][from]) | detail::kTrackBit[colour][to];
     // Only a move from the yard reaches the start square, and only the next
     // move of that chip leaves it: the flag turns on a move from 0 or 1.
-    onStart ^= static_cast<unsigned>(from <= kStartSquare) << colour;
+    // A branch, not a flag computed from `from`: the next throw's guarded
+    // squares read the flags, and computed they chained every throw to the
+    // choice of the one before (about 2% of the loop's speed); the branch
+    // is predicted and the next throw starts at once.
+    if (__builtin_expect(from <= kStartSquare, 0)) onStart ^= 1u << colour;
     b.square[slot] = static_cast<Board::Entry>(chip);
     return m;
 }
