@@ -104,13 +104,20 @@ SimulationResult playPacked(const SimulationConfig& config) {
                 gameOver = true;
                 break;
             }
+            // It is no longer playing: it passes the turn, six or not.
+            turn = next[c];
+            playerThrows = 0;
+            turns += turn != c;
+            continue;
         }
-        bool playing = status[c] == kPlaying;
-        if (b.allInYardOrGoal(c) & (playerThrows <= 1) & playing) {
+        // Every colour in turn here is still playing: only a playing colour
+        // is ever handed the turn, and one that has just finished passed it
+        // above.
+        if (b.allInYardOrGoal(c) & (playerThrows <= 1)) {
             ++playerThrows;
             continue;
         }
-        if (value != 6 || !playing) turn = next[c];
+        if (value != 6) turn = next[c];
         playerThrows = 0;
         turns += turn != c;
     }
@@ -133,6 +140,14 @@ SimulationResult playPacked(const SimulationConfig& config) {
 }  // namespace
 
 SimulationResult simulatePackedMatch(const SimulationConfig& config) {
+    // The packed loop takes the colour in turn to be playing (only playing
+    // colours are handed the turn). A match in which no colour plays (no
+    // players, or an anchor that is no colour) breaks that: the turn-cycle
+    // loop plays it, with the same result.
+    bool anyPlaying = false;
+    for (int st : seatsAgainstComputer(config.players, config.anchorColour))
+        anyPlaying = anyPlaying || st == kPlaying;
+    if (!anyPlaying) return simulateMatch(config, [](const MatchState&, int) {});
     bool positions = config.hash == SimulationConfig::Hash::Positions;
     if (config.randomPolicy)
         return positions ? playPacked<true, true>(config) : playPacked<true, false>(config);
