@@ -85,8 +85,8 @@ SimulationResult playPacked(const SimulationConfig& config) {
             }
             fast::Moved m = fast::applyOf(b, track, onStart, c, d.k, d.from, d.to, d.captures);
             ++moves;
-            if (m.to == kGoal) playerThrows = 2;
-            if (m.captured != kNoChip) ++captures;
+            if (__builtin_expect(m.to == kGoal, 0)) playerThrows = 2;
+            captures += d.captures;
             if constexpr (hashPositions) {
                 for (auto p : b.pos) hash = fnv1a(hash, static_cast<std::uint8_t>(p));
             } else {
