@@ -44,8 +44,10 @@ constexpr int kYardShift = 56;  // own[c] bit 56 + k: chip k in the yard
 constexpr std::uint64_t kAllInYard = std::uint64_t{0xF} << kYardShift;
 
 namespace detail {
-using ByPosition64 = std::array<std::array<std::uint64_t, kGoal + 1>, kColours>;
-using ByPosition8 = std::array<std::array<std::uint8_t, kGoal + 1>, kColours>;
+// Rows of 64 (positions 0..45 used): a colour's row is a shift away, not a
+// multiplication by 46.
+using ByPosition64 = std::array<std::array<std::uint64_t, 64>, kColours>;
+using ByPosition8 = std::array<std::array<std::uint8_t, 64>, kColours>;
 
 // Global bit (g - 1) of a colour's track position, 0 off the track.
 constexpr ByPosition64 makeTrackBits() {
@@ -306,7 +308,11 @@ LUDO_FAST_INLINE Moved applyOf(Board& b, std::uint64_t& track, unsigned& onStart
     track = (track & ~detail::kTrackBit[colour][from]) | detail::kTrackBit[colour][to];
     // Only a move from the yard reaches the start square, and only the next
     // move of that chip leaves it: the flag turns on a move from 0 or 1.
-    onStart ^= static_cast<unsigned>(from <= kStartSquare) << colour;
+    // A branch, not a flag computed from `from`: the next throw's guarded
+    // squares read the flags, and computed they chained every throw to the
+    // choice of the one before (about 2% of the loop's speed); the branch
+    // is predicted and the next throw starts at once.
+    if (__builtin_expect(from <= kStartSquare, 0)) onStart ^= 1u << colour;
     b.square[slot] = static_cast<Board::Entry>(chip);
     return m;
 }

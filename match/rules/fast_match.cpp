@@ -49,8 +49,22 @@ SimulationResult playPacked(const SimulationConfig& config) {
     int throws = 0, moves = 0, captures = 0, turns = 0;
     const int maxThrows = config.maxThrows;
     Ranking ranking;
+    // The computer's matches draw nothing but throws, so each throw is drawn
+    // one ahead: its draw (PCG32, the refusal test and the remainder by 6,
+    // about a dozen cycles one after another) is then done while the
+    // throw before it is played, not at the head of the throw that needs
+    // it. The stream and every result stay the same; the one draw left over
+    // at the end is never read. The random policy draws its chips between
+    // the throws, so its throws are drawn in turn.
+    int ahead = randomPolicy ? 0 : rng.die();
     while (throws < maxThrows) {
-        int value = rng.die();
+        int value;
+        if constexpr (randomPolicy) {
+            value = rng.die();
+        } else {
+            value = ahead;
+            ahead = rng.die();
+        }
         ++throws;
         int c = turn;
         fast::Reach reach = fast::reachOf(b, track, onStart, c, value);
@@ -71,8 +85,8 @@ SimulationResult playPacked(const SimulationConfig& config) {
             }
             fast::Moved m = fast::applyOf(b, track, onStart, c, d.k, d.from, d.to, d.captures);
             ++moves;
-            if (m.to == kGoal) playerThrows = 2;
-            if (m.captured != kNoChip) ++captures;
+            if (__builtin_expect(m.to == kGoal, 0)) playerThrows = 2;
+            captures += d.captures;
             if constexpr (hashPositions) {
                 for (auto p : b.pos) hash = fnv1a(hash, static_cast<std::uint8_t>(p));
             } else {
@@ -90,13 +104,20 @@ SimulationResult playPacked(const SimulationConfig& config) {
                 gameOver = true;
                 break;
             }
+            // It is no longer playing: it passes the turn, six or not.
+            turn = next[c];
+            playerThrows = 0;
+            turns += turn != c;
+            continue;
         }
-        bool playing = status[c] == kPlaying;
-        if (b.allInYardOrGoal(c) & (playerThrows <= 1) & playing) {
+        // Every colour in turn here is still playing: only a playing colour
+        // is ever handed the turn, and one that has just finished passed it
+        // above.
+        if (b.allInYardOrGoal(c) & (playerThrows <= 1)) {
             ++playerThrows;
             continue;
         }
-        if (value != 6 || !playing) turn = next[c];
+        if (value != 6) turn = next[c];
         playerThrows = 0;
         turns += turn != c;
     }
@@ -119,6 +140,14 @@ SimulationResult playPacked(const SimulationConfig& config) {
 }  // namespace
 
 SimulationResult simulatePackedMatch(const SimulationConfig& config) {
+    // The packed loop takes the colour in turn to be playing (only playing
+    // colours are handed the turn). A match in which no colour plays (no
+    // players, or an anchor that is no colour) breaks that: the turn-cycle
+    // loop plays it, with the same result.
+    bool anyPlaying = false;
+    for (int st : seatsAgainstComputer(config.players, config.anchorColour))
+        anyPlaying = anyPlaying || st == kPlaying;
+    if (!anyPlaying) return simulateMatch(config, [](const MatchState&, int) {});
     bool positions = config.hash == SimulationConfig::Hash::Positions;
     if (config.randomPolicy)
         return positions ? playPacked<true, true>(config) : playPacked<true, false>(config);
