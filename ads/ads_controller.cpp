@@ -42,6 +42,7 @@ const char* flagText(bool b) { return b ? "True" : "False"; }
 AdsController* AdsController::instance() { return g_instance; }
 
 void AdsController::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<AdsController> table = eng::FieldTable<AdsController>()
         .param("timedInterstitial", &AdsController::timedInterstitial)
         .param("timedInterstitialDelay", &AdsController::timedInterstitialDelay)
@@ -49,6 +50,7 @@ void AdsController::configure(const eng::Params& v) {
         .param("callTimedFunc", &AdsController::callTimedFunc)
         .param("minDelayBetweenAds", &AdsController::minDelayBetweenAds)
         .param("showInterstitialOnSceneLoaded", &AdsController::showInterstitialOnSceneLoaded);
+    // clang-format on
     table.configure(*this, v);
     bannerPostion = positionFrom(v, bannerPostion);
 }
@@ -172,8 +174,7 @@ void AdsController::CompleteRewardedVideo(bool completed, const std::string& adv
     eng::Log::info("CompleteRewardedVideo void");
     if (ads().debug())
         eng::Log::info("Video Reward Closed from advertiser: " + advertiser + " - Completed: " + flagText(completed));
-    else
-        eng::Log::info(std::string("Video Reward Completed: ") + flagText(completed));
+    else eng::Log::info(std::string("Video Reward Completed: ") + flagText(completed));
     if (alive(myReturnGO) && !myReturnFunc.empty()) eng::Messaging::sendTo(myReturnGO, myReturnFunc, completed);
 }
 

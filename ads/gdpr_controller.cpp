@@ -21,11 +21,24 @@ namespace ludo {
 namespace {
 GDPR_Controller* g_instance = nullptr;
 
-enum Ref { kPanelNew, kStartPanel, kLearnPanel, kSharingPanel, kStartButton, kNameLabel, kLearnHeader, kAdToggle,
-           kAnalyticsToggle, kAcceptToggle, kPauseGo, kRefCount };
-const char* kRefKeys[kRefCount] = {"gdprPanelNew", "startPanel", "leanMorePanel", "settingSharingPanel",
-                                   "startButton", "gameNameLabel", "learnHeader", "advertisementToggle",
-                                   "supportAndAnalyticsToggle", "acceptToggle", "pauseGameGO"};
+enum Ref {
+    kPanelNew,
+    kStartPanel,
+    kLearnPanel,
+    kSharingPanel,
+    kStartButton,
+    kNameLabel,
+    kLearnHeader,
+    kAdToggle,
+    kAnalyticsToggle,
+    kAcceptToggle,
+    kPauseGo,
+    kRefCount
+};
+const char* kRefKeys[kRefCount] = {"gdprPanelNew",        "startPanel",          "leanMorePanel",
+                                   "settingSharingPanel", "startButton",         "gameNameLabel",
+                                   "learnHeader",         "advertisementToggle", "supportAndAnalyticsToggle",
+                                   "acceptToggle",        "pauseGameGO"};
 
 eng::GameObject* findObject(const std::string& name) {
     return name.empty() ? nullptr : eng::Scene::current().findAny(name);
@@ -65,7 +78,8 @@ std::string GDPR_Controller::hexRGB(eng::Color c) {
     return buf;
 }
 
-std::string GDPR_Controller::markedHeader(const std::string& header, const std::string& rrggbb, const std::string& name) {
+std::string GDPR_Controller::markedHeader(const std::string& header, const std::string& rrggbb,
+                                          const std::string& name) {
     const std::string word = "GAME";
     const std::string mark = "<color=#" + rrggbb + "FF>" + name + "</color>";
     std::string out = header;
@@ -75,6 +89,7 @@ std::string GDPR_Controller::markedHeader(const std::string& header, const std::
 }
 
 void GDPR_Controller::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<GDPR_Controller> table = eng::FieldTable<GDPR_Controller>()
         .param("gameName", &GDPR_Controller::gameName)
         .param("hideObjects", &GDPR_Controller::hideNames_, {})
@@ -83,6 +98,7 @@ void GDPR_Controller::configure(const eng::Params& v) {
         .param("colButtonEnabled", &GDPR_Controller::colButtonEnabled)
         .param("termsOfServiceURL", &GDPR_Controller::termsOfServiceURL)
         .param("privacyPolicyURL", &GDPR_Controller::privacyPolicyURL);
+    // clang-format on
     table.configure(*this, v);
     for (int i = 0; i < kRefCount; ++i) names_[i] = v.getString(kRefKeys[i], names_[i]);
 }

@@ -1,8 +1,8 @@
 #include "app/game_setup.h"
 
+#include "ads/register_ads.h"
 #include "app/registration.h"
 #include "app/update_order.h"
-#include "ads/register_ads.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // Registers the ads subsystem's components, the house provider's art and
 // texts, the analytics switch, and the driver's `ads` and `consent` fields.
+#include "ads/register_ads.h"
 #include "ads/ads_controller.h"
 #include "ads/gdpr_controller.h"
 #include "ads/gn_handler.h"
-#include "ads/register_ads.h"
 #include "ads/temp_fix_gdpr.h"
 #include "engine/ads/house_ads.h"
 #include "engine/analytics/analytics.h"

@@ -37,9 +37,11 @@ void resetDialogState() {
 // `open` and `phase` of a kind, read through its class-wide instance.
 template <class T>
 void phaseFields(const std::string& kind, T* const* instance) {
-    addBool("dialogs." + kind + ".open", [instance] { return *instance && (*instance)->phase() != DialogPhase::Hidden; });
-    addString("dialogs." + kind + ".phase",
-              [instance] { return std::string(dialogPhaseName(*instance ? (*instance)->phase() : DialogPhase::Hidden)); });
+    addBool("dialogs." + kind + ".open",
+            [instance] { return *instance && (*instance)->phase() != DialogPhase::Hidden; });
+    addString("dialogs." + kind + ".phase", [instance] {
+        return std::string(dialogPhaseName(*instance ? (*instance)->phase() : DialogPhase::Hidden));
+    });
 }
 
 void text(const std::string& path, std::function<const eng::ui::UILabel*()> label) {
@@ -48,15 +50,18 @@ void text(const std::string& path, std::function<const eng::ui::UILabel*()> labe
 
 void registerDialogFields() {
     phaseFields("RequesterInfoOK", &RequesterInfoOK::instance);
-    text("dialogs.RequesterInfoOK.header", [] { return RequesterInfoOK::instance ? RequesterInfoOK::instance->Header : nullptr; });
-    text("dialogs.RequesterInfoOK.info", [] { return RequesterInfoOK::instance ? RequesterInfoOK::instance->Info : nullptr; });
+    text("dialogs.RequesterInfoOK.header",
+         [] { return RequesterInfoOK::instance ? RequesterInfoOK::instance->Header : nullptr; });
+    text("dialogs.RequesterInfoOK.info",
+         [] { return RequesterInfoOK::instance ? RequesterInfoOK::instance->Info : nullptr; });
 
     phaseFields("RequesterYN", &RequesterYN::instance);
     text("dialogs.RequesterYN.header", [] { return RequesterYN::instance ? RequesterYN::instance->Header : nullptr; });
     text("dialogs.RequesterYN.info", [] { return RequesterYN::instance ? RequesterYN::instance->Info : nullptr; });
 
     phaseFields("RequesterMenu", &RequesterMenu::instance);
-    text("dialogs.RequesterMenu.header", [] { return RequesterMenu::instance ? RequesterMenu::instance->Header : nullptr; });
+    text("dialogs.RequesterMenu.header",
+         [] { return RequesterMenu::instance ? RequesterMenu::instance->Header : nullptr; });
     addStringList("dialogs.RequesterMenu.items", [] {
         return RequesterMenu::instance ? RequesterMenu::instance->shownItems() : std::vector<std::string>{};
     });
@@ -69,14 +74,18 @@ void registerDialogFields() {
     text("dialogs.RequesterInputText.charsLeft", [] { return IT::instance ? IT::instance->charsLeft : nullptr; });
 
     phaseFields("RequesterTimer", &RequesterTimer::instance);
-    text("dialogs.RequesterTimer.header", [] { return RequesterTimer::instance ? RequesterTimer::instance->headerText : nullptr; });
-    text("dialogs.RequesterTimer.info", [] { return RequesterTimer::instance ? RequesterTimer::instance->infoText : nullptr; });
-    text("dialogs.RequesterTimer.time", [] { return RequesterTimer::instance ? RequesterTimer::instance->timeLabel : nullptr; });
+    text("dialogs.RequesterTimer.header",
+         [] { return RequesterTimer::instance ? RequesterTimer::instance->headerText : nullptr; });
+    text("dialogs.RequesterTimer.info",
+         [] { return RequesterTimer::instance ? RequesterTimer::instance->infoText : nullptr; });
+    text("dialogs.RequesterTimer.time",
+         [] { return RequesterTimer::instance ? RequesterTimer::instance->timeLabel : nullptr; });
 
     phaseFields("RequesterQuitGame", &RequesterQuitGame::instance);
 
     phaseFields("QuickMessage", &QuickMessage::instance);
-    addString("dialogs.QuickMessage.text", [] { return QuickMessage::instance ? QuickMessage::instance->text() : std::string(); });
+    addString("dialogs.QuickMessage.text",
+              [] { return QuickMessage::instance ? QuickMessage::instance->text() : std::string(); });
 }
 }  // namespace
 

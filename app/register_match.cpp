@@ -31,8 +31,7 @@ void registerMatchFields() {
     eng::showFields<G>(G::fields, [] { return G::instance(); });
 
     addIntArray(
-        "diceNum", 1, [](int k) { return diceControl::diceNum[k]; },
-        [](int k, int v) { diceControl::diceNum[k] = v; });
+        "diceNum", 1, [](int k) { return diceControl::diceNum[k]; }, [](int k, int v) { diceControl::diceNum[k] = v; });
     eng::showFields(diceControl::fields);
     bindInt("activeBoard", &BoardControl::activeBoard);
 }

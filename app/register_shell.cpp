@@ -1,5 +1,6 @@
 // Registers the shell's and the audio controllers' components, their
 // fresh-run reset, the driver's state fields and its `sounds` and `music`.
+#include "shell/register_shell.h"
 #include "audio/audio_controller.h"
 #include "audio/music_controller.h"
 #include "engine/core/application.h"
@@ -13,7 +14,6 @@
 #include "shell/init.h"
 #include "shell/keep_me.h"
 #include "shell/nocta_gui.h"
-#include "shell/register_shell.h"
 #include "shell/social.h"
 #include "shell/star_rating.h"
 

@@ -88,7 +88,7 @@ Vec2 counterSpot(int colour) {
 bool inGoalTriangle(int colour, Vec2 p) {
     Vec2 d = p - kCentre;
     Vec2 side = homeSide(colour);
-    float along = d.x * side.x + d.y * side.y;       // towards the home column
+    float along = d.x * side.x + d.y * side.y;  // towards the home column
     float across = std::fabs(d.x * side.y - d.y * side.x);
     return along > 0 && along <= kGoalHalf && across <= along;
 }

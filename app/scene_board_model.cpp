@@ -47,7 +47,8 @@ void slab(eng::MeshData& m, const BoardPalette& pal) {
     // left-handed frame, so cross() points up.
     m.indices.insert(m.indices.end(), {base, base + 3, base + 2, base, base + 2, base + 1});
     if (eng::dot(eng::cross(m.vertices[base + 3] - m.vertices[base], m.vertices[base + 2] - m.vertices[base]), up) < 0)
-        for (size_t i = m.indices.size() - 6; i < m.indices.size(); i += 3) std::swap(m.indices[i + 1], m.indices[i + 2]);
+        for (size_t i = m.indices.size() - 6; i < m.indices.size(); i += 3)
+            std::swap(m.indices[i + 1], m.indices[i + 2]);
     Paint side{pal.side, kBoardWhiteUv};
     meshkit::quad(m, {x0, yb, z0}, {x1, yb, z0}, {x1, yt, z0}, {x0, yt, z0}, {0, 0, -1}, side);
     meshkit::quad(m, {x0, yb, z1}, {x1, yb, z1}, {x1, yt, z1}, {x0, yt, z1}, {0, 0, 1}, side);
@@ -119,11 +120,13 @@ void yards(eng::MeshData& m, int style, const BoardPalette& pal) {
         meshkit::roundedFrame(m, yc, kYardFrameY, h, h, 0.3f, 0.14f, {style == 0 ? pal.tileEdge : pc, kBoardWhiteUv});
         for (int k = 0; k < 4; ++k) {
             Vec2 s = L::yardSpot(col, k);
-            meshkit::disc(m, s, kSpotY - 0.001f, L::kYardSpotRadius, 32, {style == 0 ? pal.spotEdge : pc, kBoardWhiteUv});
+            meshkit::disc(m, s, kSpotY - 0.001f, L::kYardSpotRadius, 32,
+                          {style == 0 ? pal.spotEdge : pc, kBoardWhiteUv});
             meshkit::disc(m, s, kSpotY, L::kYardSpotRadius - 0.05f, 32, {pal.spot, kBoardWhiteUv});
         }
         Color mark = style == 0 ? symbolColor(col) : pc;
-        for (const auto& piece : colourSymbol(col, yc, 0.22f)) meshkit::polygon(m, piece, kSpotY, {mark, kBoardWhiteUv});
+        for (const auto& piece : colourSymbol(col, yc, 0.22f))
+            meshkit::polygon(m, piece, kSpotY, {mark, kBoardWhiteUv});
         // The goal counter's badge.
         Vec2 b = L::counterSpot(col);
         meshkit::disc(m, b, kSpotY - 0.001f, 0.3f, 28, {pc, kBoardWhiteUv});
@@ -151,14 +154,35 @@ std::string boardTexturePath(int style) {
 const BoardPalette& boardPalette(int style) {
     static const BoardPalette palettes[kBoardStyles] = {
         // classic painted
-        {{0.16f, 0.17f, 0.22f, 1}, {0.22f, 0.23f, 0.28f, 1}, {0.98f, 0.97f, 0.93f, 1}, {0.12f, 0.12f, 0.14f, 1},
-         {0.98f, 0.97f, 0.93f, 1}, {0.98f, 0.97f, 0.93f, 1}, {0.12f, 0.12f, 0.14f, 1}, {0.1f, 0.1f, 0.12f, 1}, 0.08f},
+        {{0.16f, 0.17f, 0.22f, 1},
+         {0.22f, 0.23f, 0.28f, 1},
+         {0.98f, 0.97f, 0.93f, 1},
+         {0.12f, 0.12f, 0.14f, 1},
+         {0.98f, 0.97f, 0.93f, 1},
+         {0.98f, 0.97f, 0.93f, 1},
+         {0.12f, 0.12f, 0.14f, 1},
+         {0.1f, 0.1f, 0.12f, 1},
+         0.08f},
         // wooden
-        {{0.33f, 0.19f, 0.09f, 1}, {0.40f, 0.24f, 0.12f, 1}, {0.90f, 0.77f, 0.55f, 1}, {0.36f, 0.22f, 0.11f, 1},
-         {0.84f, 0.69f, 0.47f, 1}, {0.72f, 0.55f, 0.34f, 1}, {0.36f, 0.22f, 0.11f, 1}, {0.22f, 0.13f, 0.06f, 1}, 0.2f},
+        {{0.33f, 0.19f, 0.09f, 1},
+         {0.40f, 0.24f, 0.12f, 1},
+         {0.90f, 0.77f, 0.55f, 1},
+         {0.36f, 0.22f, 0.11f, 1},
+         {0.84f, 0.69f, 0.47f, 1},
+         {0.72f, 0.55f, 0.34f, 1},
+         {0.36f, 0.22f, 0.11f, 1},
+         {0.22f, 0.13f, 0.06f, 1},
+         0.2f},
         // night
-        {{0.30f, 0.34f, 0.62f, 1}, {0.05f, 0.06f, 0.13f, 1}, {0.11f, 0.13f, 0.27f, 1}, {0.62f, 0.70f, 1.0f, 1},
-         {0.07f, 0.08f, 0.17f, 1}, {0.10f, 0.11f, 0.22f, 1}, {0.62f, 0.70f, 1.0f, 1}, {0.02f, 0.02f, 0.05f, 1}, 0.0f},
+        {{0.30f, 0.34f, 0.62f, 1},
+         {0.05f, 0.06f, 0.13f, 1},
+         {0.11f, 0.13f, 0.27f, 1},
+         {0.62f, 0.70f, 1.0f, 1},
+         {0.07f, 0.08f, 0.17f, 1},
+         {0.10f, 0.11f, 0.22f, 1},
+         {0.62f, 0.70f, 1.0f, 1},
+         {0.02f, 0.02f, 0.05f, 1},
+         0.0f},
     };
     return palettes[clampStyle(style)];
 }

@@ -12,7 +12,6 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "match/match_screen.h"
-#include "match/match_screen.h"
 
 namespace ludo {
 
@@ -38,7 +37,7 @@ BoardFraming frameBoard(float halfExtent, float distance, float width, float hei
         bottom *= k;
     }
     float span = std::min(width, height - top - bottom);  // pixels the square may take
-    float halfView = halfExtent * height / span;           // half the view's height at the square
+    float halfView = halfExtent * height / span;          // half the view's height at the square
     float fov = 2.0f * std::atan(halfView / distance) * eng::kRad2Deg;
     float d = distance;
     if (fov > maxFov) {
@@ -56,14 +55,18 @@ BoardFraming frameBoard(float halfExtent, float distance, float width, float hei
 }
 
 void BoardCameraFit::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<BoardCameraFit> table = eng::FieldTable<BoardCameraFit>()
         .param("halfExtent", &BoardCameraFit::halfExtent)
         .param("minFov", &BoardCameraFit::minFov)
         .param("maxFov", &BoardCameraFit::maxFov)
         .param("distance", &BoardCameraFit::distance);
+    // clang-format on
     table.configure(*this, v);
     std::string keep = v.getString("keepClearOf", "");
-    keepClearOf = keep == "board" ? KeepClear::Board : keep == "colourChoice" ? KeepClear::ColourChoice : KeepClear::None;
+    keepClearOf = keep == "board"          ? KeepClear::Board
+                  : keep == "colourChoice" ? KeepClear::ColourChoice
+                                           : KeepClear::None;
 }
 
 void BoardCameraFit::fit() {
@@ -102,12 +105,14 @@ void BoardCameraFit::fit() {
 }
 
 void DiceCloseUp::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<DiceCloseUp> table = eng::FieldTable<DiceCloseUp>()
         .param("target", &DiceCloseUp::targetName_)
         .param("height", &DiceCloseUp::height)
         .param("size", &DiceCloseUp::size)
         .param("margin", &DiceCloseUp::margin)
         .param("top", &DiceCloseUp::top);
+    // clang-format on
     table.configure(*this, v);
 }
 

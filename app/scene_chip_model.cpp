@@ -61,9 +61,8 @@ eng::MeshRef buildChip(int colour) {
     const float h = layout::kChipHeight / 2;
     const float top = h, dip = h - 0.025f;
     std::vector<Vec2> profile = {
-        {0.0f, -h},          {0.44f, -h},          {0.5f, -h + 0.05f},   {0.5f, top - 0.06f},
-        {0.47f, top - 0.01f}, {0.42f, top},         {0.36f, top},         {0.33f, dip},
-        {0.0f, dip},
+        {0.0f, -h},   {0.44f, -h},  {0.5f, -h + 0.05f}, {0.5f, top - 0.06f}, {0.47f, top - 0.01f},
+        {0.42f, top}, {0.36f, top}, {0.33f, dip},       {0.0f, dip},
     };
     meshkit::lathe(*m, profile, 40, body);
     // A groove line round the side, a shade darker.
@@ -85,8 +84,10 @@ eng::MeshRef chipMesh(int colour) {
 }
 
 void ChipModel::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<ChipModel> table = eng::FieldTable<ChipModel>()
         .param("colour", &ChipModel::colour);
+    // clang-format on
     table.configure(*this, v);
 }
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/scene_mesh_kit.h"
-#include "match/dice_faces.h"
 #include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
+#include "match/dice_faces.h"
 
 namespace ludo {
 using eng::Vec2;

@@ -17,8 +17,10 @@ eng::MeshRef markerMesh(float radius) {
 }
 
 void MarkerModel::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<MarkerModel> table = eng::FieldTable<MarkerModel>()
         .param("radius", &MarkerModel::radius);
+    // clang-format on
     table.configure(*this, v);
 }
 

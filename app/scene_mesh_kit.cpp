@@ -99,8 +99,8 @@ std::vector<Vec2> roundedRectOutline(Vec2 c, float hx, float hz, float corner, i
                              {c.x + hx - corner, c.y - hz + corner}};
     for (int q = 0; q < 4; ++q)
         for (int i = 0; i <= cornerSegments; ++i) {
-            float a = (static_cast<float>(q) + static_cast<float>(i) / static_cast<float>(cornerSegments)) * 0.5f *
-                      eng::kPi;
+            float a =
+                (static_cast<float>(q) + static_cast<float>(i) / static_cast<float>(cornerSegments)) * 0.5f * eng::kPi;
             out.push_back({centres[q].x + corner * std::cos(a), centres[q].y + corner * std::sin(a)});
         }
     return out;

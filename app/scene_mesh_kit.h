@@ -22,8 +22,7 @@ struct Paint {
 // Appends a triangle that faces `facing` (whatever order the corners come in).
 void triangle(eng::MeshData& m, eng::Vec3 a, eng::Vec3 b, eng::Vec3 c, eng::Vec3 facing, const Paint& paint);
 // Appends a quad a-b-c-d (in order round its rim) facing `facing`.
-void quad(eng::MeshData& m, eng::Vec3 a, eng::Vec3 b, eng::Vec3 c, eng::Vec3 d, eng::Vec3 facing,
-          const Paint& paint);
+void quad(eng::MeshData& m, eng::Vec3 a, eng::Vec3 b, eng::Vec3 c, eng::Vec3 d, eng::Vec3 facing, const Paint& paint);
 
 // Flat pieces facing +Y at height y, centred on (x, z) = centre.
 void disc(eng::MeshData& m, eng::Vec2 centre, float y, float radius, int segments, const Paint& paint);

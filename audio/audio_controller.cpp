@@ -1,5 +1,6 @@
 #include "audio/audio_controller.h"
 
+#include "audio/sound_effects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/field_table.h"
 #include "engine/core/log.h"
@@ -7,7 +8,6 @@
 #include "engine/core/params.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preferences.h"
-#include "audio/sound_effects.h"
 
 namespace ludo {
 namespace {
@@ -34,10 +34,12 @@ void AudioController::resetClassState() {
 }
 
 void AudioController::configure(const eng::Params& values) {
+    // clang-format off
     static const eng::FieldTable<AudioController> table = eng::FieldTable<AudioController>()
         .param("sounds", &AudioController::soundPaths_)
         .param("on", &AudioController::on)
         .param("voiceOff", &AudioController::voiceOff);
+    // clang-format on
     table.configure(*this, values);
 }
 
@@ -51,7 +53,8 @@ void AudioController::awake() {
     auto all = eng::Scene::current().findAll<AudioController>();
     inst = all.empty() ? this : all.front();
     if (!inst)
-        eng::Log::error("Could not locate a GameController object. You have to have exactly one GameController in the scene.");
+        eng::Log::error(
+            "Could not locate a GameController object. You have to have exactly one GameController in the scene.");
     // The match plays its sounds through the one controller.
     setSoundHook([](int id) {
         if (inst) inst->PlaySound(id);
@@ -203,8 +206,8 @@ void AudioController::QueueSound(int soundID, bool isVoice) {
                           " not available - array too short!");
         return;
     }
-    startRoutine(queueRoutine(sound[soundID], "THIS SHOULD NOT HAPPEN: SoundID " + std::to_string(soundID) + " not fount",
-                              true, isVoice));
+    startRoutine(queueRoutine(
+        sound[soundID], "THIS SHOULD NOT HAPPEN: SoundID " + std::to_string(soundID) + " not fount", true, isVoice));
 }
 
 }  // namespace ludo

@@ -15,12 +15,14 @@ constexpr const char* kMusicLevelKey = "MusicLevel";
 }
 
 void MusicController::configure(const eng::Params& values) {
+    // clang-format off
     static const eng::FieldTable<MusicController> table = eng::FieldTable<MusicController>()
         .param("songNames", &MusicController::songNames)
         .param("on", &MusicController::on)
         .param("autoStart", &MusicController::autoStart)
         .param("autoStartWithID", &MusicController::autoStartWithID)
         .param("loop", &MusicController::loop_);
+    // clang-format on
     table.configure(*this, values);
 }
 
@@ -30,7 +32,8 @@ void MusicController::awake() {
     auto all = eng::Scene::current().findAll<MusicController>();
     inst = all.empty() ? this : all.front();
     if (!inst)
-        eng::Log::error("Could not locate a MusicController object. You have to have exactly one MusicController in the scene.");
+        eng::Log::error(
+            "Could not locate a MusicController object. You have to have exactly one MusicController in the scene.");
     bind("Initialize", [this] { Initialize(); });
     bind("ReInitialize", [this] { ReInitialize(); });
     bind("StartMusic", [this](const eng::Value& v) {

@@ -59,4 +59,3 @@ int main(int argc, char** argv) {
     // No issue has set a goal for these: they are printed for comparison.
     return bench::runBenchmarks(argc, argv, "engine_bench", {0}, {});
 }
-

@@ -226,16 +226,18 @@ int main(int argc, char** argv) {
     std::string only = argc > 1 ? argv[1] : "";
     if (argc > 2 || (!only.empty() && only != "--quick" && only != "--start" && only != "--match" &&
                      only != "--headless" && only != "--window")) {
-        std::printf("usage: game_bench [--cores LIST] [--quick | --start | --match | --headless | --window]\n"
-                    "  --cores LIST  the cores the game is pinned to (such as 0,1 or 4-5; default 0,1)\n"
-                    "  --quick       fewer cold starts     --start     only the cold starts\n"
-                    "  --match       only the match        --headless  only the headless frames\n"
-                    "  --window      only the frames in a window\n");
+        std::printf(
+            "usage: game_bench [--cores LIST] [--quick | --start | --match | --headless | --window]\n"
+            "  --cores LIST  the cores the game is pinned to (such as 0,1 or 4-5; default 0,1)\n"
+            "  --quick       fewer cold starts     --start     only the cold starts\n"
+            "  --match       only the match        --headless  only the headless frames\n"
+            "  --window      only the frames in a window\n");
         return only == "--help" || only == "-h" ? 0 : 2;
     }
-    std::printf("ludo as a player meets it (%s), asked to run on cores %s (the X server and this driver "
-                "are not pinned)\n",
-                bench::ludoPath().c_str(), bench::describe(gCores).c_str());
+    std::printf(
+        "ludo as a player meets it (%s), asked to run on cores %s (the X server and this driver "
+        "are not pinned)\n",
+        bench::ludoPath().c_str(), bench::describe(gCores).c_str());
     if (only == "--match") {
         computerMatch();
         return 0;

@@ -6,12 +6,12 @@
 // from /proc. A window goes to a real X server (Xvfb) that the benchmark
 // starts once.
 #include <fcntl.h>
-#include <algorithm>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>

@@ -17,13 +17,13 @@ namespace bench {
 
 // A goal on one figure of the runs whose name starts with `run`.
 struct Goal {
-    std::string run;        // a benchmark's name, or the start of it ("BM_MatchFrame/1080/1920")
-    std::string figure;     // "time" (real time an iteration), "cpu" (CPU time an iteration) or a counter's name
-    std::string what;       // how the figure is printed
-    double limit = 0;       // in `unit`
-    bool atLeast = false;   // the figure must reach the limit (a rate) instead of staying under it
-    std::string unit;       // printed unit
-    double scale = 1;       // figure * scale = value in `unit` (time figures come in seconds)
+    std::string run;       // a benchmark's name, or the start of it ("BM_MatchFrame/1080/1920")
+    std::string figure;    // "time" (real time an iteration), "cpu" (CPU time an iteration) or a counter's name
+    std::string what;      // how the figure is printed
+    double limit = 0;      // in `unit`
+    bool atLeast = false;  // the figure must reach the limit (a rate) instead of staying under it
+    std::string unit;      // printed unit
+    double scale = 1;      // figure * scale = value in `unit` (time figures come in seconds)
 };
 
 // Every run's figures by run name: "time" and "cpu" (seconds an
@@ -42,8 +42,8 @@ struct Figures {
 // One figure beside its goal, as every benchmark prints them.
 inline void printGoal(const std::string& what, double value, const std::string& unit, bool atLeast, double limit) {
     bool met = atLeast ? value >= limit : value <= limit;
-    std::printf("  %-78s %12.3f %-9s goal %s %g %s  %s\n", what.c_str(), value, unit.c_str(), atLeast ? ">=" : "<=",
-                limit, unit.c_str(), met ? "met" : "NOT MET");
+    std::printf("  %-78s %12.3f %-9s goal %s %g %s  %s\n", what.c_str(), value, unit.c_str(),
+                atLeast ? ">=" : "<=", limit, unit.c_str(), met ? "met" : "NOT MET");
     std::fflush(stdout);
 }
 
@@ -113,8 +113,7 @@ private:
 
 // The whole main of such a benchmark program; `after` prints what is
 // worked out from the runs' figures (on the same cores).
-inline int runBenchmarks(int argc, char** argv, const char* program, const Cores& defaultCores,
-                         std::vector<Goal> goals,
+inline int runBenchmarks(int argc, char** argv, const char* program, const Cores& defaultCores, std::vector<Goal> goals,
                          const std::function<void(const Figures&, const Cores&)>& after = nullptr) {
     Cores asked = takeCoresFlag(argc, argv, defaultCores);
     Cores got = pinTo(asked);

@@ -27,7 +27,8 @@ void BM_FullMatchAgainstComputer(benchmark::State& state) {
         frames += m.frameCount;
         m.close();
     }
-    state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["matches/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["frames/match"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FullMatchAgainstComputer)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
@@ -68,4 +69,3 @@ int main(int argc, char** argv) {
          {"BM_FullMatchAgainstComputer/4", "cpu",
           "four-colour match vs the computer (in process; the real program's is game_bench's)", 0.5, false, "s"}});
 }
-

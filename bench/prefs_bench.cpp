@@ -97,4 +97,3 @@ int main(int argc, char** argv) {
     // No issue has set a goal for these: they are printed for comparison.
     return bench::runBenchmarks(argc, argv, "prefs_bench", {0}, {});
 }
-

@@ -25,7 +25,7 @@ namespace {
 constexpr double kGoalMatchesPerSecond = 200000;
 constexpr double kGoalNsPerThrow = 8;
 constexpr double kGoalPeerRatio = 1000;  // random policy, a throw, against the Python peer
-constexpr int kRandomPolicy = 0;  // benchmark argument: the random policy instead of a level
+constexpr int kRandomPolicy = 0;         // benchmark argument: the random policy instead of a level
 
 void BM_SimulatedMatch(benchmark::State& state) {
     ludo::SimulationConfig config;
@@ -33,8 +33,7 @@ void BM_SimulatedMatch(benchmark::State& state) {
     int level = static_cast<int>(state.range(1));
     config.randomPolicy = level == kRandomPolicy;
     config.AIDifficulty = {level, level, level, level};
-    config.hash = state.range(2) ? ludo::SimulationConfig::Hash::Positions
-                                 : ludo::SimulationConfig::Hash::Moves;
+    config.hash = state.range(2) ? ludo::SimulationConfig::Hash::Positions : ludo::SimulationConfig::Hash::Moves;
     std::uint64_t seed = 1;
     std::int64_t throws = 0;
     for (auto _ : state) {
@@ -47,12 +46,11 @@ void BM_SimulatedMatch(benchmark::State& state) {
     double perMatch = static_cast<double>(throws) / static_cast<double>(state.iterations());
     state.counters["throws/match"] = benchmark::Counter(perMatch);
     // Time per throw (printed with its unit, such as "30.9ns").
-    state.counters["per_throw"] = benchmark::Counter(
-        static_cast<double>(throws), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_throw"] =
+        benchmark::Counter(static_cast<double>(throws), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (config.players == 4 && level == ludo::kMedium && !state.range(2))
         state.SetLabel("goal: >= 200k matches/s, <= 8 ns/throw");
-    else if (config.players == 4)
-        state.SetLabel("goal: <= 8 ns/throw (the 200k goal is for medium)");
+    else if (config.players == 4) state.SetLabel("goal: <= 8 ns/throw (the 200k goal is for medium)");
 }
 BENCHMARK(BM_SimulatedMatch)
     ->ArgNames({"players", "level", "posHash"})
@@ -144,8 +142,8 @@ BENCHMARK(BM_PackedThrowDecision);
 // The independent Python peer (bench/rules_peer.py) on the same core right
 // after the kernel's runs: nanoseconds a throw with a random policy.
 double peerNsPerThrow(const bench::Cores& cores) {
-    std::string cmd = "taskset -c " + bench::describe(cores) + " python3 " LUDO_SOURCE_DIR
-                      "/bench/rules_peer.py --seconds 3 2>/dev/null";
+    std::string cmd = "taskset -c " + bench::describe(cores) +
+                      " python3 " LUDO_SOURCE_DIR "/bench/rules_peer.py --seconds 3 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return 0;
     char line[256] = {0};
@@ -179,8 +177,8 @@ int main(int argc, char** argv) {
                 return;
             }
             char what[160];
-            std::snprintf(what, sizeof what, "random policy, a throw: the Python peer's %.0f ns over the kernel's %.2f ns",
-                          peer, ours);
+            std::snprintf(what, sizeof what,
+                          "random policy, a throw: the Python peer's %.0f ns over the kernel's %.2f ns", peer, ours);
             bench::printGoal(what, peer / ours, "x", true, kGoalPeerRatio);
         });
 }

@@ -126,7 +126,8 @@ void BM_MatchFrame(benchmark::State& state) {
         app.runFrame();
     }
     const double cpu = bench::processCpuSeconds(getpid()) - before;
-    state.counters["cpuMs"] = cpu * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["cpuMs"] =
+        cpu * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = renderer.lastFrameStats().drawCalls;
     state.SetLabel(renderer.glDescription());
@@ -137,7 +138,13 @@ void BM_MatchFrame(benchmark::State& state) {
     desktop.close();
 }
 // Arguments: width, height, MSAA samples (the game's window asks for 4).
-BENCHMARK(BM_MatchFrame)->Args({1080, 1920, 4})->Args({540, 960, 4})->Args({1080, 1920, 0})->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+BENCHMARK(BM_MatchFrame)
+    ->Args({1080, 1920, 4})
+    ->Args({540, 960, 4})
+    ->Args({1080, 1920, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0)
+    ->UseRealTime();
 
 }  // namespace
 

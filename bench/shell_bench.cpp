@@ -55,7 +55,8 @@ std::string program() {
     static std::string chosen = [] {
         std::string real = buildDir() + "/ludo";
         if (const char* env = std::getenv("LUDO_BIN")) real = env;
-        std::string reply = run("printf 'state\\n' | " + real + " --headless --data-dir /tmp/ludo-bench-probe 2>/dev/null");
+        std::string reply =
+            run("printf 'state\\n' | " + real + " --headless --data-dir /tmp/ludo-bench-probe 2>/dev/null");
         fs::remove_all("/tmp/ludo-bench-probe");
         if (reply.find("\"showInstructions\"") != std::string::npos) return real;
         std::string standin = buildDir() + "/tests/shell/ludo_shell_standin";
@@ -192,9 +193,7 @@ BENCHMARK(BM_FrameWithMainMenu)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runBenchmarks(
-        argc, argv, "shell_bench", {0, 1},
-        {{"BM_ColdStartToMainMenuHeadless", "time", "cold start to the main menu, headless (wall)", 100, false, "ms",
-          1e3}});
+    return bench::runBenchmarks(argc, argv, "shell_bench", {0, 1},
+                                {{"BM_ColdStartToMainMenuHeadless", "time",
+                                  "cold start to the main menu, headless (wall)", 100, false, "ms", 1e3}});
 }
-

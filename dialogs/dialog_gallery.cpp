@@ -69,7 +69,8 @@ void DialogGallery::showYN() {
 }
 
 void DialogGallery::showMenu() {
-    if (auto* d = RequesterMenu::instance) d->Show("Choose a board", gameObject(), "menuAnswered", "Classic,Wood,Night");
+    if (auto* d = RequesterMenu::instance)
+        d->Show("Choose a board", gameObject(), "menuAnswered", "Classic,Wood,Night");
 }
 
 void DialogGallery::showInput() {

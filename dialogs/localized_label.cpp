@@ -10,9 +10,11 @@
 namespace ludo {
 
 void LocalizedLabel::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<LocalizedLabel> table = eng::FieldTable<LocalizedLabel>()
         .param("key", &LocalizedLabel::key)
         .param("sheet", &LocalizedLabel::sheet);
+    // clang-format on
     table.configure(*this, v);
 }
 

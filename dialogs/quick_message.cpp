@@ -8,8 +8,10 @@
 namespace ludo {
 
 void QuickMessage::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<QuickMessage> table = eng::FieldTable<QuickMessage>()
         .param("Info", &QuickMessage::infoName_);
+    // clang-format on
     table.configure(*this, v);
 }
 

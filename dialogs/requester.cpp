@@ -68,9 +68,7 @@ void Requester::onDestroy() {
     releaseInstance();
 }
 
-eng::GameObject* Requester::animated() const {
-    return style_ == DialogStyle::PanelScaled ? container : gameObject();
-}
+eng::GameObject* Requester::animated() const { return style_ == DialogStyle::PanelScaled ? container : gameObject(); }
 
 DialogPhase Requester::phase() const {
     if (!container || !container->activeSelf()) return DialogPhase::Hidden;

@@ -45,8 +45,8 @@ enum class DialogStyle { PanelScaled, ObjectScaled };
 struct TweenRequest {
     enum class Kind { Scale, Move } kind = Kind::Scale;
     eng::GameObject* object = nullptr;
-    eng::Vec3 to;          // "scale" or "position"
-    float time = 0;        // seconds
+    eng::Vec3 to;    // "scale" or "position"
+    float time = 0;  // seconds
     bool islocal = true;
     std::string easetype;
     eng::GameObject* oncompletetarget = nullptr;

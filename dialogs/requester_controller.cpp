@@ -48,11 +48,13 @@ void RequesterController::resetClassState() {
 }
 
 void RequesterController::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<RequesterController> table = eng::FieldTable<RequesterController>()
         .param("myFont", &RequesterController::myFont)
         .param("touchShield", &RequesterController::touchShieldName_, "")
         .param("boardShields", &RequesterController::boardShieldNames_, {})
         .param("fitHeight", &RequesterController::fitHeight_);
+    // clang-format on
     table.configure(*this, v);
     quickMessageSnd = clipAt(v, "quickMessageSnd");
     buttonSnd = clipAt(v, "buttonSnd");

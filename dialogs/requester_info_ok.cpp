@@ -7,9 +7,11 @@
 namespace ludo {
 
 void RequesterInfoOK::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<RequesterInfoOK> table = eng::FieldTable<RequesterInfoOK>()
         .param("Info", &RequesterInfoOK::infoName_)
         .param("Header", &RequesterInfoOK::headerName_);
+    // clang-format on
     table.configure(*this, v);
 }
 

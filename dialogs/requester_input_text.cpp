@@ -18,6 +18,7 @@ int utf8Length(const std::string& text) {
 }
 
 void RequesterInputText::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<RequesterInputText> table = eng::FieldTable<RequesterInputText>()
         .param("headerText", &RequesterInputText::headerName_)
         .param("infoText", &RequesterInputText::infoName_)
@@ -27,6 +28,7 @@ void RequesterInputText::configure(const eng::Params& v) {
         .param("charsLeft", &RequesterInputText::charsLeftName_)
         .param("blackBG", &RequesterInputText::blackBGName_)
         .param("maxChars", &RequesterInputText::maxChars);
+    // clang-format on
     table.configure(*this, v);
 }
 

@@ -22,11 +22,13 @@ std::vector<std::string> splitMenuText(const std::string& menuText) {
 }
 
 void RequesterMenu::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<RequesterMenu> table = eng::FieldTable<RequesterMenu>()
         .param("menuItem", &RequesterMenu::itemNames_, {})
         .param("menuItemText", &RequesterMenu::itemTextNames_, {})
         .param("Header", &RequesterMenu::headerName_)
         .param("SpaceBetweenMenuItems", &RequesterMenu::SpaceBetweenMenuItems);
+    // clang-format on
     table.configure(*this, v);
 }
 
@@ -48,10 +50,12 @@ void RequesterMenu::findFields() {
     menuItem.clear();
     menuItemText.clear();
     for (int i = 0; i < kItems; ++i) {
-        eng::GameObject* item = i < static_cast<int>(itemNames_.size()) ? findBelow(gameObject(), itemNames_[i]) : nullptr;
+        eng::GameObject* item =
+            i < static_cast<int>(itemNames_.size()) ? findBelow(gameObject(), itemNames_[i]) : nullptr;
         eng::ui::UILabel* text =
             i < static_cast<int>(itemTextNames_.size()) ? labelBelow(gameObject(), itemTextNames_[i]) : nullptr;
-        if (!item || !text) eng::Log::error("RequesterMenu: menu item " + std::to_string(i) + " is missing in the scene");
+        if (!item || !text)
+            eng::Log::error("RequesterMenu: menu item " + std::to_string(i) + " is missing in the scene");
         menuItem.push_back(item);
         menuItemText.push_back(text);
     }

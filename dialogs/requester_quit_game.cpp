@@ -15,12 +15,14 @@
 namespace ludo {
 
 void RequesterQuitGame::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<RequesterQuitGame> table = eng::FieldTable<RequesterQuitGame>()
         .param("enableEscapeKeyChk", &RequesterQuitGame::enableEscapeKeyChk)
         .param("requesterGO", &RequesterQuitGame::panelName_)
         .param("gameGO", &RequesterQuitGame::gameNames_, {})
         .param("GameBundleId", &RequesterQuitGame::GameBundleId, {})
         .param("storeAppPageURL", &RequesterQuitGame::storeAppPageURL);
+    // clang-format on
     table.configure(*this, v);
 }
 
@@ -37,8 +39,7 @@ void RequesterQuitGame::awake() {
     bind("endCloseRequester", [this] { endCloseRequester(); });
     bind("hideGames", [this] { hideGames(); });
     bind("gameButtonPressed", [this](const eng::Value& v) { gameButtonPressed(v.asText()); });
-    for (int k = 0; k < 4; ++k)
-        bind("game_" + std::to_string(k), [this, k] { gameButtonPressed(std::to_string(k)); });
+    for (int k = 0; k < 4; ++k) bind("game_" + std::to_string(k), [this, k] { gameButtonPressed(std::to_string(k)); });
 }
 
 void RequesterQuitGame::start() {

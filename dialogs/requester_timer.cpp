@@ -22,10 +22,12 @@ std::string timerLabel(float seconds) {
 }
 
 void RequesterTimer::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<RequesterTimer> table = eng::FieldTable<RequesterTimer>()
         .param("headerText", &RequesterTimer::headerName_)
         .param("infoText", &RequesterTimer::infoName_)
         .param("timeLabel", &RequesterTimer::timeName_);
+    // clang-format on
     table.configure(*this, v);
 }
 

@@ -7,11 +7,13 @@
 namespace ludo {
 
 void RequesterYN::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<RequesterYN> table = eng::FieldTable<RequesterYN>()
         .param("Info", &RequesterYN::infoName_)
         .param("Header", &RequesterYN::headerName_)
         .param("YesButton", &RequesterYN::yesName_)
         .param("NoButton", &RequesterYN::noName_);
+    // clang-format on
     table.configure(*this, v);
 }
 
@@ -35,19 +37,18 @@ void RequesterYN::Show(const std::string& info, const std::string& header, eng::
     Show(info, header, go, func, dialogText("DIALOG_YES"), dialogText("DIALOG_NO"), 0, 0);
 }
 
-void RequesterYN::Show(const std::string& info, const std::string& header, eng::GameObject* go,
-                       const std::string& func, float width, float height) {
+void RequesterYN::Show(const std::string& info, const std::string& header, eng::GameObject* go, const std::string& func,
+                       float width, float height) {
     Show(info, header, go, func, dialogText("DIALOG_YES"), dialogText("DIALOG_NO"), width, height);
 }
 
-void RequesterYN::Show(const std::string& info, const std::string& header, eng::GameObject* go,
-                       const std::string& func, const std::string& yesButtonText, const std::string& noButtonText) {
+void RequesterYN::Show(const std::string& info, const std::string& header, eng::GameObject* go, const std::string& func,
+                       const std::string& yesButtonText, const std::string& noButtonText) {
     Show(info, header, go, func, yesButtonText, noButtonText, 0, 0);
 }
 
-void RequesterYN::Show(const std::string& info, const std::string& header, eng::GameObject* go,
-                       const std::string& func, const std::string& yesButtonText, const std::string& noButtonText,
-                       float width, float height) {
+void RequesterYN::Show(const std::string& info, const std::string& header, eng::GameObject* go, const std::string& func,
+                       const std::string& yesButtonText, const std::string& noButtonText, float width, float height) {
     resolve();
     setLabel(Info, info);
     setLabel(Header, header);

@@ -15,8 +15,10 @@
 namespace ludo {
 
 void BoardControl::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<BoardControl> table = eng::FieldTable<BoardControl>()
         .param("boards", &BoardControl::boardNames_, {});
+    // clang-format on
     table.configure(*this, v);
 }
 
@@ -54,9 +56,11 @@ void BoardControl::changeBoard(int id) {
 }
 
 void BoardChooser::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<BoardChooser> table = eng::FieldTable<BoardChooser>()
         .param("boardControl", &BoardChooser::controlName_)
         .param("boardChooser", &BoardChooser::panelName_, "");
+    // clang-format on
     table.configure(*this, v);
 }
 

@@ -11,8 +11,8 @@
 #include "match/ludo_game_logic.h"
 #include "match/marker_color.h"
 #include "match/match_calls.h"
-#include "match/rules/rules.h"
 #include "match/match_settings.h"
+#include "match/rules/rules.h"
 
 namespace ludo {
 namespace {

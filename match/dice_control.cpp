@@ -20,9 +20,11 @@ std::deque<int>& rigged() {
 }  // namespace
 
 void diceControl::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<diceControl> table = eng::FieldTable<diceControl>()
         .param("spawn", &diceControl::spawnName_, "")
         .param("dice", &diceControl::diceNames_, {});
+    // clang-format on
     table.configure(*this, v);
 }
 
@@ -150,12 +152,14 @@ const std::deque<int>& diceControl::riggedFaces() { return rigged(); }
 
 // Built at start-up, before anything writes the fields: each default is the
 // initialiser.
+// clang-format off
 const eng::FieldTable<diceControl> diceControl::fields = eng::FieldTable<diceControl>()
     .state("dices", &dices)
     .state("diceNum", &diceNum)  // the driver shows the first die only (register_match.cpp)
     .state("diceBusy", &diceBusy).show()
     .state("startRollDice", &startRollDice).show()
     .state("reRollOnDbl6", &reRollOnDbl6);
+// clang-format on
 
 void diceControl::resetClassState() {
     fields.reset();

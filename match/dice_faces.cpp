@@ -15,8 +15,8 @@ int faceFromSnapped(int xrot, int zrot, int previous) {
     struct Row {
         int x, z, face;  // z = -1: any
     };
-    static constexpr Row rows[] = {{270, -1, 1}, {90, -1, 6},  {180, 0, 2},  {0, 180, 2}, {180, 90, 3},
-                                   {0, 90, 4},   {0, 270, 3},  {180, 270, 4}, {0, 0, 5},   {180, 180, 5}};
+    static constexpr Row rows[] = {{270, -1, 1}, {90, -1, 6}, {180, 0, 2},   {0, 180, 2}, {180, 90, 3},
+                                   {0, 90, 4},   {0, 270, 3}, {180, 270, 4}, {0, 0, 5},   {180, 180, 5}};
     for (const Row& r : rows)
         if (r.x == xrot && (r.z < 0 || r.z == zrot)) return r.face;
     return previous;

@@ -17,11 +17,11 @@
 #include "engine/render/text_mesh.h"
 #include "match/dice_control.h"
 #include "match/match_calls.h"
+#include "match/match_settings.h"
 #include "match/match_statistics.h"
 #include "match/rules/computer.h"
 #include "match/rules/rules.h"
 #include "match/seat_table.h"
-#include "match/match_settings.h"
 
 namespace ludo {
 namespace {
@@ -33,7 +33,8 @@ double now() { return eng::Time::realtimeSinceStartup; }
 int& thrown() { return diceControl::diceNum[0]; }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
     return s;
 }
 }  // namespace
@@ -48,6 +49,7 @@ std::string LudoGameLogic::text(const std::string& key) {
 // value the field starts with (the match state's: CurrentMatch::initial()).
 const eng::FieldTable<LudoGameLogic> LudoGameLogic::fields = [] {
     using G = LudoGameLogic;
+    // clang-format off
     return eng::FieldTable<G>()
         .state("gameStatus", &gameStatus).show()
         .state("playMode", &playMode).show()
@@ -71,6 +73,7 @@ const eng::FieldTable<LudoGameLogic> LudoGameLogic::fields = [] {
         .shown("selectColorPlayerNum", &G::selectColorPlayerNum)
         .shown("playerTurnCounter", &G::playerTurnCounter)
         .shown("doMultiplayerMove", &G::doMultiplayerMove);
+    // clang-format on
 }();
 
 void LudoGameLogic::resetClassState() {
@@ -92,9 +95,11 @@ LudoGameLogic::LudoGameLogic() {
 // ------------------------------------------------------------ lifecycle
 
 void LudoGameLogic::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<LudoGameLogic> table = eng::FieldTable<LudoGameLogic>()
         .param("waitPlayerMove", &LudoGameLogic::waitPlayerMove)
         .param("displayAds", &LudoGameLogic::displayAds);
+    // clang-format on
     table.configure(*this, v);
 }
 
@@ -252,7 +257,8 @@ void LudoGameLogic::update() {
     keyPlay();
     pointerHints();
     if (Settings::gameIsPlaying && !Settings::masterGUITrigger) {
-        if ((gameStatus == kStateThrowKnown || gameStatus == kStateChipChosen) && !computersTurn() && touchBegan) touchChip(touchAt);
+        if ((gameStatus == kStateThrowKnown || gameStatus == kStateChipChosen) && !computersTurn() && touchBegan)
+            touchChip(touchAt);
         if (gameStatus == kStateMoveDecided && brikkeSelected != kNoChip) applyDecidedMove();
     }
 

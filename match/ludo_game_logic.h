@@ -63,8 +63,8 @@
 #include "engine/core/field_table.h"
 #include "engine/core/math.h"
 #include "match/current_match.h"
-#include "match/match_record.h"
 #include "match/match_online.h"
+#include "match/match_record.h"
 #include "match/match_states.h"
 #include "match/rules/match_state.h"
 
@@ -230,11 +230,11 @@ public:
     void showColourObjects();
 
     // ---- match screen buttons (the screen itself is drawn through screenGUI)
-    void playComputer();           // "PLAYCOMPUTER": mode 1, level choice (6)
-    void playLocal();              // "PLAYLOCAL": mode 2, colour choice (4)
-    void chooseLevel(int level);   // "EASY" / "MEDIUM" / "HARD" -> 3
-    void back();                   // "BACK" or the back key on screens 2 to 6
-    void rollDicePressed();        // "ROLLDICE"
+    void playComputer();          // "PLAYCOMPUTER": mode 1, level choice (6)
+    void playLocal();             // "PLAYLOCAL": mode 2, colour choice (4)
+    void chooseLevel(int level);  // "EASY" / "MEDIUM" / "HARD" -> 3
+    void back();                  // "BACK" or the back key on screens 2 to 6
+    void rollDicePressed();       // "ROLLDICE"
 
     // ---- saved match (keys in saved_match.h)
     static void preSaveGame();

@@ -32,8 +32,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
-#include "match/rules/rules.h"
 #include "match/match_settings.h"
+#include "match/rules/rules.h"
 
 namespace ludo {
 namespace {
@@ -73,9 +73,8 @@ std::vector<int> LudoGameLogic::keyChipOrder() const {
     if ((gameStatus != kStateThrowKnown && gameStatus != kStateChipChosen) || computersTurn()) return order;
     for (int chip : canMove)
         if (isChipIndex(chip) && colourOf(chip) == playerTurn) order.push_back(chip);
-    std::sort(order.begin(), order.end(), [](int a, int b) {
-        return brikkePos[a] != brikkePos[b] ? brikkePos[a] < brikkePos[b] : a < b;
-    });
+    std::sort(order.begin(), order.end(),
+              [](int a, int b) { return brikkePos[a] != brikkePos[b] ? brikkePos[a] < brikkePos[b] : a < b; });
     return order;
 }
 

@@ -74,8 +74,8 @@ void celebrateWin(LudoGameLogic& g, const std::string& winText) {
     g.startRoutine(g.showWinner());
 }
 
-void takeBoard(LudoGameLogic& g, const std::vector<int>& positions, const std::vector<int>& status,
-               int playerTurn, int playersCompleted) {
+void takeBoard(LudoGameLogic& g, const std::vector<int>& positions, const std::vector<int>& status, int playerTurn,
+               int playersCompleted) {
     for (int i = 0; i < kChips && i < static_cast<int>(positions.size()); ++i) G::brikkePos[i] = positions[i];
     for (int c = 0; c < kColours && c < static_cast<int>(status.size()); ++c) SeatTable::GCPlayerStatus[c] = status[c];
     G::playerTurn = playerTurn;

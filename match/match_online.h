@@ -124,8 +124,8 @@ void celebrateWin(LudoGameLogic& g, const std::string& winText);
 // statuses (as many as given), the colour in turn and the ranking; no chip
 // may move and no try is counted until the next throw; the turn marker
 // follows.
-void takeBoard(LudoGameLogic& g, const std::vector<int>& positions, const std::vector<int>& status,
-               int playerTurn, int playersCompleted);
+void takeBoard(LudoGameLogic& g, const std::vector<int>& positions, const std::vector<int>& status, int playerTurn,
+               int playersCompleted);
 
 // Move text of the wire: the value (one digit), the moved chip (two digits)
 // and the captured chip (two digits, 99 for none): "60599" is a six moving

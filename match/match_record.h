@@ -28,9 +28,9 @@ struct MatchRecord {
     std::array<std::string, kColours> name;  // as the name plate shows it
     std::array<bool, kColours> own{};        // played by a player of this device
     std::array<ColourTally, kColours> tally{};
-    std::array<int, kColours> place{};       // 1 the winner ...; 0 not placed yet
-    double startedAt = 0;                    // real seconds since the application started
-    double seconds = 0;                      // the match's length, once decided
+    std::array<int, kColours> place{};  // 1 the winner ...; 0 not placed yet
+    double startedAt = 0;               // real seconds since the application started
+    double seconds = 0;                 // the match's length, once decided
     bool decided = false;
 
     void begin(const std::array<bool, kColours>& playing, double now);

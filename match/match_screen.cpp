@@ -5,16 +5,16 @@
 #include "engine/ads/ads_service.h"
 #include "engine/core/application.h"
 #include "engine/gui/gui.h"
+#include "engine/gui/key_edges.h"
 #include "engine/gui/skin.h"
 #include "engine/locale/localization.h"
 #include "engine/res/resources.h"
 #include "match/dice_control.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
-#include "match/results_screen.h"
-#include "engine/gui/key_edges.h"
-#include "match/seat_table.h"
 #include "match/match_settings.h"
+#include "match/results_screen.h"
+#include "match/seat_table.h"
 
 namespace ludo {
 namespace gui = eng::gui;
@@ -115,7 +115,9 @@ void leaveRoom(LudoGameLogic& game) {
 }
 }  // namespace
 
-void MatchScreen::install() { LudoGameLogic::screenGUI = [](LudoGameLogic& g) { draw(g); }; }
+void MatchScreen::install() {
+    LudoGameLogic::screenGUI = [](LudoGameLogic& g) { draw(g); };
+}
 
 void MatchScreen::resetState() {
     pictures() = Pictures{};
@@ -149,7 +151,9 @@ eng::Color MatchScreen::namePlateTextColour(int colour) {
 
 std::string MatchScreen::valueLabel() {
     std::string text;
-    int n = diceControl::dices < 1 ? 1 : (diceControl::dices > diceControl::kMaxDice ? diceControl::kMaxDice : diceControl::dices);
+    int n = diceControl::dices < 1
+                ? 1
+                : (diceControl::dices > diceControl::kMaxDice ? diceControl::kMaxDice : diceControl::dices);
     for (int k = 0; k < n; ++k) text += (k ? "+" : "") + std::to_string(diceControl::diceNum[k]);
     // Several dice give a sum that is not a plain number: only one die shows.
     for (char ch : text)
@@ -235,8 +239,8 @@ void MatchScreen::draw(LudoGameLogic& game) {
         }
         const Rect buttonRow(10 * u, top + 35 * u, 140 * u, 40 * u);
         bool mayThrow = game.localMayThrow() && !(mode == kModeComputer && game.computersTurn());
-        if (state == kStateWaitingForThrow && mayThrow && !game.gameOver && (mode == kModeComputer || isOnlineMode(mode)) &&
-            gui::Button(buttonRow, ludoText("ROLLDICE")))
+        if (state == kStateWaitingForThrow && mayThrow && !game.gameOver &&
+            (mode == kModeComputer || isOnlineMode(mode)) && gui::Button(buttonRow, ludoText("ROLLDICE")))
             game.rollDicePressed();
         // A match over without its standings (one loaded from a store
         // that was already decided): the way back, as the pause screen's.
@@ -251,7 +255,8 @@ void MatchScreen::draw(LudoGameLogic& game) {
             if (!value.empty()) gui::Label(Rect(W - 90 * u, top + 2 * u, 80 * u, 35 * u), value);
         }
         gui::EndGroup();
-        if (mode == kModeRoom && LudoGameLogic::online) LudoGameLogic::online->drawMatchOverlay(game, ScreenArea{W, H, u});
+        if (mode == kModeRoom && LudoGameLogic::online)
+            LudoGameLogic::online->drawMatchOverlay(game, ScreenArea{W, H, u});
     }
 }
 

@@ -40,7 +40,7 @@ struct MatchSettings {
     static inline int playerMenuStepCount = 2;
     static inline std::string playerName[5];  // 1..4: the local players' names
     static inline bool selectPlayers = false;
-    static inline std::string GCMyAlias;      // the platform's name of this player
+    static inline std::string GCMyAlias;  // the platform's name of this player
 
     // --- screens
     static inline bool showMainMenu = true;

@@ -9,9 +9,9 @@
 #include "engine/render/text_mesh.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
+#include "match/match_settings.h"
 #include "match/rules/rules.h"
 #include "match/seat_table.h"
-#include "match/match_settings.h"
 
 namespace ludo {
 namespace {
@@ -186,8 +186,7 @@ void LudoGameLogic::back() {
             gameStatus = kStateModeChoice;
             playSound(kSoundButton);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

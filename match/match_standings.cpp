@@ -3,10 +3,10 @@
 #include "engine/locale/localization.h"
 #include "match/ludo_game_logic.h"
 #include "match/match_calls.h"
-#include "match/rules/rules.h"
-#include "match/match_statistics.h"
-#include "match/seat_table.h"
 #include "match/match_settings.h"
+#include "match/match_statistics.h"
+#include "match/rules/rules.h"
+#include "match/seat_table.h"
 
 namespace ludo {
 namespace {
@@ -62,8 +62,7 @@ bool LudoGameLogic::canPlayAgain() const {
         MatchOnline::Rematch m = online->rematch(*this);
         return m.possible && !m.mine;
     }
-    return gameOver && record.decided && isDeviceMode(playMode) && playMode != kModeNone &&
-           lastSetUp_.mode == playMode;
+    return gameOver && record.decided && isDeviceMode(playMode) && playMode != kModeNone && lastSetUp_.mode == playMode;
 }
 
 void LudoGameLogic::playAgain() {

@@ -34,17 +34,17 @@ constexpr int kStateModeChoice = 2;        // the mode buttons
 constexpr int kStateColourVsComputer = 3;  // the human's colour against the computer
 constexpr int kStateColoursLocal = 4;      // one colour per local player
 // (5 was the colour choice of matchmaker play; nothing enters it)
-constexpr int kStateLevelChoice = 6;       // the computer's level
-constexpr int kStateRoomConnecting = 7;    // room play: connecting, making the room
-constexpr int kStateRoomWaiting = 8;       // room play: waiting for the room's match
-constexpr int kStateMatchmakerStart = 9;   // matchmaker: waiting for the first seat
-constexpr int kStateStarting = 10;         // startGame once the players menu is closed
+constexpr int kStateLevelChoice = 6;      // the computer's level
+constexpr int kStateRoomConnecting = 7;   // room play: connecting, making the room
+constexpr int kStateRoomWaiting = 8;      // room play: waiting for the room's match
+constexpr int kStateMatchmakerStart = 9;  // matchmaker: waiting for the first seat
+constexpr int kStateStarting = 10;        // startGame once the players menu is closed
 // The turn cycle:
-constexpr int kStateThrowKnown = 95;       // the value is read; a chip is to be chosen
-constexpr int kStateChipChosen = 96;       // a chip touched once (its path shown)
-constexpr int kStateMoveDecided = 98;      // the move is applied in this frame
-constexpr int kStateDieRolling = 99;       // the die is rolling
-constexpr int kStateWaitingForThrow = 101; // the colour in turn may throw
+constexpr int kStateThrowKnown = 95;        // the value is read; a chip is to be chosen
+constexpr int kStateChipChosen = 96;        // a chip touched once (its path shown)
+constexpr int kStateMoveDecided = 98;       // the move is applied in this frame
+constexpr int kStateDieRolling = 99;        // the die is rolling
+constexpr int kStateWaitingForThrow = 101;  // the colour in turn may throw
 
 // States 10 and above: the match is starting or running (the banner shows,
 // an emptied room ends it).
@@ -57,14 +57,14 @@ constexpr bool throwAwaited(int state) { return state > kStateDieRolling; }
 constexpr bool inSetUp(int state) { return state < kStateStarting; }
 
 // ---- play modes (`LudoGameLogic::playMode`; also "PlayMode" of the saved match)
-constexpr int kModeNone = 0;        // no match
-constexpr int kModeComputer = 1;    // against the computer
-constexpr int kModeLocal = 2;       // several players on this device
+constexpr int kModeNone = 0;      // no match
+constexpr int kModeComputer = 1;  // against the computer
+constexpr int kModeLocal = 2;     // several players on this device
 // 3: matchmaker play. This platform has no matchmaker (online/multiplayer.h):
 // no menu sets it, but its by-name messages and the driver do, and the match
 // then runs as with a matchmaker's peers.
 constexpr int kModeMatchmaker = 3;
-constexpr int kModeRoom = 4;        // online through the relay's rooms
+constexpr int kModeRoom = 4;  // online through the relay's rooms
 
 // The modes whose colours are played on several devices.
 constexpr bool isOnlineMode(int mode) { return mode == kModeMatchmaker || mode == kModeRoom; }

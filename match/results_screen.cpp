@@ -19,7 +19,7 @@ namespace {
 std::string ludoText(const std::string& key) { return eng::Localization::text(key, "LUDO"); }
 
 // Units at scale 1.
-constexpr float kLogoBand = 48;   // the logo stays visible above the panel
+constexpr float kLogoBand = 48;  // the logo stays visible above the panel
 constexpr float kMargin = 8;
 constexpr float kCellWidth = 300;
 constexpr float kTitleHeight = 34;
@@ -54,10 +54,8 @@ bool ResultsScreen::shown(const LudoGameLogic& game) {
 std::string ResultsScreen::lengthText(double seconds) {
     long total = seconds > 0 ? static_cast<long>(seconds + 0.5) : 0;
     char buf[32];
-    if (total >= 3600)
-        std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
-    else
-        std::snprintf(buf, sizeof buf, "%ld:%02ld", total / 60, total % 60);
+    if (total >= 3600) std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+    else std::snprintf(buf, sizeof buf, "%ld:%02ld", total / 60, total % 60);
     return buf;
 }
 
@@ -66,7 +64,9 @@ ResultsLayout ResultsScreen::layout(const ScreenArea& a, int colours, bool twoBu
     const float top = kLogoBand * u, avail = a.H - top - kMargin * u;
     const float cell = std::min(kCellWidth * u, a.W - 2 * (kMargin + kPad) * u);
     auto heightFor = [&](int perColumn) {
-        return (2 * kPad + kTitleHeight + kLengthHeight + kButtonHeight + kPad + (onlineRow ? kButtonHeight + kPad : 0)) * u +
+        return (2 * kPad + kTitleHeight + kLengthHeight + kButtonHeight + kPad +
+                (onlineRow ? kButtonHeight + kPad : 0)) *
+                   u +
                perColumn * kRowHeight * u + std::max(0, perColumn - 1) * kRowGap * u;
     };
     int columns = 1;
@@ -82,7 +82,8 @@ ResultsLayout ResultsScreen::layout(const ScreenArea& a, int colours, bool twoBu
     y += kTitleHeight * u;
     for (int i = 0; i < colours; ++i) {
         int col = i / perColumn, row = i % perColumn;
-        l.rows.push_back(Rect(x0 + col * (cell + kRowGap * u), y + row * (kRowHeight + kRowGap) * u, cell, kRowHeight * u));
+        l.rows.push_back(
+            Rect(x0 + col * (cell + kRowGap * u), y + row * (kRowHeight + kRowGap) * u, cell, kRowHeight * u));
     }
     y += perColumn * kRowHeight * u + std::max(0, perColumn - 1) * kRowGap * u;
     l.length = Rect(x0, y, w - 2 * kPad * u, kLengthHeight * u);

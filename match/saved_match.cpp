@@ -4,9 +4,9 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 #include "match/ludo_game_logic.h"
+#include "match/match_settings.h"
 #include "match/rules/rules.h"
 #include "match/seat_table.h"
-#include "match/match_settings.h"
 
 namespace ludo {
 namespace {

@@ -19,8 +19,8 @@ namespace ludo {
 
 constexpr const char* kSaveGameKey = "LudoSaveGame";
 
-std::string chipKey(int chip);       // "LudoBrikke" + chip
-std::string statusKey(int colour);   // "GCPlayerStatus" + colour
+std::string chipKey(int chip);      // "LudoBrikke" + chip
+std::string statusKey(int colour);  // "GCPlayerStatus" + colour
 
 struct SavedMatch {
     Positions brikkePos{};

@@ -102,8 +102,8 @@ void BoardCheck::answer(LudoGameLogic&) {
     ChannelState& ch = channel();
     // Everything the master has announced before is on its board: its inbox
     // is empty (every hand-over it queued is applied) and nothing waits to go.
-    if (!answerDue_ || !room().isMaster || G::gameStatus != kStateWaitingForThrow || pending_ || !ch.gameCommandIn.empty() ||
-        !ch.gameCommandOut.empty())
+    if (!answerDue_ || !room().isMaster || G::gameStatus != kStateWaitingForThrow || pending_ ||
+        !ch.gameCommandIn.empty() || !ch.gameCommandOut.empty())
         return;
     answerDue_ = false;
     ch.gameCommandOut = std::string(online::kState);

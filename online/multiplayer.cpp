@@ -64,9 +64,7 @@ void Multiplayer::getMessage(const std::string& gcmsg) {
             ShellRequests::showChatLine(ShellRequests::GCPlayerAlias[m->seat] + ": " + m->text, 1);
             break;
         case online::PeerHeader::Move:
-        case online::PeerHeader::Next:
-            gameActions = gcmsg;
-            break;
+        case online::PeerHeader::Next: gameActions = gcmsg; break;
     }
 }
 
@@ -140,8 +138,8 @@ void Multiplayer::playerDisconnected(const std::string& playerId) {
         return;
     }
     bool localInPlay = isSeat(GCMyOrder) && ShellRequests::GCPlayerStatus[GCMyOrder] == kPlaying;
-    ShellRequests::showPopup(localInPlay ? "Player " + name + " disconnected\n YOU WIN" : "You disconnected\nGame Ended.",
-                          0, "");
+    ShellRequests::showPopup(
+        localInPlay ? "Player " + name + " disconnected\n YOU WIN" : "You disconnected\nGame Ended.", 0, "");
     ShellRequests::backToMainMenu();
 }
 

@@ -34,7 +34,7 @@ namespace ludo {
 class Multiplayer : public eng::Component {
 public:
     // Class-wide.
-    static inline int GCMyOrder = 0;  // the local seat; seat 0 is the match's master
+    static inline int GCMyOrder = 0;        // the local seat; seat 0 is the match's master
     static inline std::string gameActions;  // last "MOVE" / "NEXT" received
 
     // Instance.

@@ -28,7 +28,8 @@ ChannelState& channel() { return OnlineState::game().channel; }
 std::string text(const std::string& key) { return eng::Localization::text(key, std::string(kMatchSheet)); }
 
 std::string withValue(std::string s, const std::string& key, const std::string& value) {
-    for (size_t p = s.find(key); p != std::string::npos; p = s.find(key, p + value.size())) s.replace(p, key.size(), value);
+    for (size_t p = s.find(key); p != std::string::npos; p = s.find(key, p + value.size()))
+        s.replace(p, key.size(), value);
     return s;
 }
 
@@ -162,7 +163,8 @@ void OnlineCoupling::afterBanner(LudoGameLogic& g) {
     bool waiting = G::playMode == kModeRoom && room().gameStarted && (ch.receiptsPending || ch.myConfirmID != 0);
     unansweredFor = waiting ? unansweredFor + eng::Time::unscaledDeltaTime : 0;
     // Whether the reminder step about to run finds its deadline passed.
-    reminderDue_ = G::playMode == kModeRoom && g.startWaitTimer > 0 && eng::Time::realtimeSinceStartup >= g.startWaitTimer;
+    reminderDue_ =
+        G::playMode == kModeRoom && g.startWaitTimer > 0 && eng::Time::realtimeSinceStartup >= g.startWaitTimer;
 }
 
 void OnlineCoupling::afterReminder(LudoGameLogic& g) {
@@ -277,7 +279,8 @@ void OnlineCoupling::passFinishedColour(LudoGameLogic& g) {
 void OnlineCoupling::reminderShown(LudoGameLogic&) {
     if (G::playMode == kModeRoom && channel().myTurn) {
         idleDeadline_ = eng::Time::realtimeSinceStartup + kIdleSeconds;
-        idleWallDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(kIdleSeconds * 1000));
+        idleWallDeadline_ =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(kIdleSeconds * 1000));
         eng::Log::info("Room: reminder shown at " + std::to_string(eng::Time::realtimeSinceStartup));
     }
 }
@@ -311,7 +314,8 @@ void OnlineCoupling::idlePlayer(LudoGameLogic& g) {
     // network that keeps the others waiting.
     if (std::chrono::steady_clock::now() < idleWallDeadline_) return;
     idleDeadline_ = 0;
-    if (G::gameStatus != kStateWaitingForThrow && G::gameStatus != kStateThrowKnown && G::gameStatus != kStateChipChosen)
+    if (G::gameStatus != kStateWaitingForThrow && G::gameStatus != kStateThrowKnown &&
+        G::gameStatus != kStateChipChosen)
         return;
     playingForIdle = true;
     ++idleTurns;
@@ -517,7 +521,9 @@ void OnlineCoupling::applyRoomCommand(LudoGameLogic& g, const std::string& comma
             return;
         }
         clearThrow();
-        auto seatPlayer = [](int colour, int id) { seatOnlinePlayer(colour, std::to_string(id), nameOfRoomPlayer(id)); };
+        auto seatPlayer = [](int colour, int id) {
+            seatOnlinePlayer(colour, std::to_string(id), nameOfRoomPlayer(id));
+        };
         // Two-player matches use blue and green; a turn order whose count
         // differs from the room's seats its ids in order.
         int seated = static_cast<int>(t->ids.size()) == r.players ? r.players : 0;
@@ -582,9 +588,7 @@ void OnlineCoupling::startRematch(LudoGameLogic& g) {
     rematchStarts(g);
 }
 
-int OnlineCoupling::localColour() const {
-    return G::playMode == kModeRoom ? seatOfPlayerId(room().myID) : -1;
-}
+int OnlineCoupling::localColour() const { return G::playMode == kModeRoom ? seatOfPlayerId(room().myID) : -1; }
 
 bool OnlineCoupling::localMayAct(const LudoGameLogic& g) const {
     if (G::playMode == kModeMatchmaker) return G::playerTurn == Multiplayer::GCMyOrder;
@@ -608,7 +612,8 @@ bool OnlineCoupling::computerPlaysTurn(const LudoGameLogic&) const {
         ShellRequests::GCPlayerStatus[G::playerTurn] != kPlaying)
         return false;
     if (G::gameStatus != kStateWaitingForThrow) return true;
-    return seatOfPlayerId(ch.curPlayerTurn) == G::playerTurn && ch.gameCommandIn.empty() && !boardCheck.waitingForState();
+    return seatOfPlayerId(ch.curPlayerTurn) == G::playerTurn && ch.gameCommandIn.empty() &&
+           !boardCheck.waitingForState();
 }
 
 void OnlineCoupling::handOverMove(LudoGameLogic&, const std::string& moveText) {

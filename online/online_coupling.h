@@ -150,7 +150,7 @@ public:
     // runs far ahead of the network).
     static constexpr double kIdleSeconds = 30.0;
     static constexpr int kIdleTurnsToLeave = 3;
-    int idleTurns = 0;           // turns played for the local player in a row
+    int idleTurns = 0;            // turns played for the local player in a row
     bool playingForIdle = false;  // the local turn is played by the computer
 
     // The devices' check that they play the same match (board_check.h).
@@ -193,8 +193,8 @@ private:
     // Who plays each seat, for the driver ("" for a seat nobody has).
     void noteSeatPlayers();
     bool reminderDue_ = false;
-    double leaveWaited_ = 0;      // seconds the end of a decided match has waited for answers
-    int codeTries_ = 0;           // new codes made because the server refused the room
+    double leaveWaited_ = 0;  // seconds the end of a decided match has waited for answers
+    int codeTries_ = 0;       // new codes made because the server refused the room
     static constexpr int kCodeTries = 5;
     bool lonePlayerWin_ = false;  // checkWinner runs for the lone player
 };

@@ -34,7 +34,7 @@ struct RoomPicture {
     bool gameStarted = false;
     bool numberOfPlayersChanged = false;  // consumed by the channel's turn order
     bool newMasterDetected = false;       // consumed by the channel's hand-over
-    int masterID = 0;  // relay id of the room's current master (0: none known)
+    int masterID = 0;                     // relay id of the room's current master (0: none known)
     // The last request to join a room by name, or to create one, was refused
     // (set by the room client, cleared by whoever handles it).
     bool joinRefused = false;
@@ -67,7 +67,7 @@ struct ChannelState {
     // every player now in the room is among them: a player who leaves while
     // the master waits no longer holds it up.
     std::vector<int> receiptsFrom;
-    std::string msgLock;                // the deferred answer of the next pass
+    std::string msgLock;  // the deferred answer of the next pass
     std::vector<int> lastClientConfirmID;
 
     // This device's command to the master awaiting confirmation, and the

@@ -33,10 +33,12 @@ void RoomClient::setTransportFactory(TransportFactory f) { factory() = std::move
 RoomClient* RoomClient::main() { return OnlineState::game().roomClient; }
 
 void RoomClient::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<RoomClient> table = eng::FieldTable<RoomClient>()
         .param("debug", &RoomClient::debug)
         .param("lockJoinRoomAfterGameStart", &RoomClient::lockJoinRoomAfterGameStart)
         .param("myRoomName", &RoomClient::myRoomName);
+    // clang-format on
     table.configure(*this, v);
 }
 
@@ -81,8 +83,7 @@ void RoomClient::ConnectAndMakeRoom(const std::string& roomname) {
     if (transport_->state() == eng::RelayState::Disconnected) {
         const eng::Options& o = eng::Runtime::options();
         auto port = static_cast<std::uint16_t>(o.relayPort > 0 ? o.relayPort : eng::kRelayDefaultPort);
-        if (!transport_->connect(o.relayHost, port, room().version, name))
-            Log("Could not connect to server", false);
+        if (!transport_->connect(o.relayHost, port, room().version, name)) Log("Could not connect to server", false);
     } else {
         transport_->setDisplayName(name);
     }

@@ -73,7 +73,8 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         panel(box);
         gui::Label(Rect(box.x + 10 * u, box.y + 15 * u, box.width - 20 * u, 60 * u),
                    ludoText(state == kStateRoomConnecting ? "ONLINE_CONNECTING" : "ONLINE_WAITING"), panelText());
-        if (!status.empty()) gui::Label(Rect(box.x + 10 * u, box.y + 80 * u, box.width - 20 * u, 40 * u), status, panelText());
+        if (!status.empty())
+            gui::Label(Rect(box.x + 10 * u, box.y + 80 * u, box.width - 20 * u, 40 * u), status, panelText());
         return;
     }
 
@@ -121,7 +122,9 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
     gui::Label(Rect(x, row(100), w, 30 * u), withValue(ludoText("FRIEND_ROOM_SIZE"), "{max}", std::to_string(size)),
                panelText());
     gui::Label(Rect(x, row(130), w, 35 * u),
-               refused ? ludoText("ONLINE_FAILED") : status.empty() ? ludoText("ONLINE_CONNECTING") : status,
+               refused          ? ludoText("ONLINE_FAILED")
+               : status.empty() ? ludoText("ONLINE_CONNECTING")
+                                : status,
                panelText());
 
     y += 35 * u * k;

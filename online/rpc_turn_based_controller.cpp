@@ -348,9 +348,9 @@ void RPC_TurnBased_Controller::GameMessage(const eng::RelayPlayer& sender, const
     if (messageID > ch.lastMessageID) {
         ch.lastMessageID = messageID;
         if (!online::isMasterMessage(command, message) || !namesRoomPlayers(command, message))
-            eng::Log::warning("Ignored GameMessage " + command + " \"" + message + "\" from the master: not a valid command");
-        else
-            doGameActions(command, message);
+            eng::Log::warning("Ignored GameMessage " + command + " \"" + message +
+                              "\" from the master: not a valid command");
+        else doGameActions(command, message);
     }
     ch.msgLock = "ReceiptGameMessage";
 }
@@ -509,8 +509,8 @@ std::vector<ChannelState::InboxEntry> RPC_TurnBased_Controller::untakenMoves() c
     const ChannelState& ch = channel();
     std::vector<ChannelState::InboxEntry> moves;
     auto keep = [&](const std::string& command, const std::string& message, int sender) {
-        bool withMove = command == online::kMove ||
-                        (command == online::kPlayerTurn && message.find(':') != std::string::npos);
+        bool withMove =
+            command == online::kMove || (command == online::kPlayerTurn && message.find(':') != std::string::npos);
         if (withMove) moves.push_back({command, message, sender});
     };
     keep(ch.gameCommandIn, ch.gameMessageIn, ch.gameSenderIn);

@@ -89,13 +89,12 @@ public:
     void update() override;
 
     // ---- remote methods (sender as the relay service reports it)
-    void receiveCall(const eng::RelayPlayer& sender, const std::string& method,
-                     const std::vector<eng::RelayArg>& args);
+    void receiveCall(const eng::RelayPlayer& sender, const std::string& method, const std::vector<eng::RelayArg>& args);
     void GameMessage(const eng::RelayPlayer& sender, const std::string& command, const std::string& message,
                      int messageID, const std::string& boardTag = "");
     void ReceiptGameMessage(const eng::RelayPlayer& sender, int messageID, int playerID);
-    void GameMessageToMaster(const eng::RelayPlayer& sender, const std::string& command,
-                             const std::string& message, int confirmID);
+    void GameMessageToMaster(const eng::RelayPlayer& sender, const std::string& command, const std::string& message,
+                             int confirmID);
     void ConfirmFromMaster(const eng::RelayPlayer& sender, int confirmID, const std::string& boardTag = "");
     void ChatMessage(const eng::RelayPlayer& sender, const std::string& message);
 

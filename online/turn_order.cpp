@@ -145,7 +145,8 @@ int RPC_TurnBased_Controller::nextPlayer(int id, const std::string& extraCommand
         // Round the seats of the match, leavers' colours included; from an
         // id that has no seat (-1: none known yet), the first seat.
         auto at = std::find(seats.begin(), seats.end(), id);
-        int result = at == seats.end() ? seats.front() : seats[static_cast<size_t>(at - seats.begin() + 1) % seats.size()];
+        int result =
+            at == seats.end() ? seats.front() : seats[static_cast<size_t>(at - seats.begin() + 1) % seats.size()];
         std::string text = std::to_string(result);
         if (!extraCommand.empty()) text += ":" + extraCommand;
         queueMasterMessage(std::string(online::kPlayerTurn), text);

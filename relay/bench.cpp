@@ -106,11 +106,21 @@ public:
         for (int k = 0; k < nodes_; ++k) {
             std::uint16_t port = base::unusedLoopbackPort(base::Transport::Udp);
             std::size_t here = (rooms_.size() + nodes_ - 1 - k) / nodes_;
-            std::vector<std::string> argv = {o_.server, "--port", std::to_string(port), "--bind", "127.0.0.1",
-                                             "--max-clients", std::to_string(2 * here + 64), "--max-rooms",
-                                             std::to_string(here + 16), "--max-per-address",
+            std::vector<std::string> argv = {o_.server,
+                                             "--port",
+                                             std::to_string(port),
+                                             "--bind",
+                                             "127.0.0.1",
+                                             "--max-clients",
                                              std::to_string(2 * here + 64),
-                                             "--timeout", "120", "--log-level", "warning"};
+                                             "--max-rooms",
+                                             std::to_string(here + 16),
+                                             "--max-per-address",
+                                             std::to_string(2 * here + 64),
+                                             "--timeout",
+                                             "120",
+                                             "--log-level",
+                                             "warning"};
             // One node uses every server core with a thread each; three
             // nodes share the cores as processes.
             if (nodes_ == 1 && o_.serverCores.size() > 1)
@@ -153,8 +163,8 @@ private:
         if (mkdtemp(dir) == nullptr) return false;
         redisDir_ = dir;
         redisPort_ = base::unusedLoopbackPort(base::Transport::Tcp);
-        redis_ = spawn({o_.redisServer, "--port", std::to_string(redisPort_), "--bind", "127.0.0.1", "--dir",
-                        redisDir_, "--save", "", "--appendonly", "no", "--logfile", redisDir_ + "/log"},
+        redis_ = spawn({o_.redisServer, "--port", std::to_string(redisPort_), "--bind", "127.0.0.1", "--dir", redisDir_,
+                        "--save", "", "--appendonly", "no", "--logfile", redisDir_ + "/log"},
                        o_.serverCores, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return redis_.pid > 0;
@@ -189,8 +199,7 @@ private:
         redisDir_.clear();
     }
 
-    static void send(ENetPeer* peer, const wire::ClientMessage& m,
-                     wire::Delivery delivery = wire::Delivery::Reliable) {
+    static void send(ENetPeer* peer, const wire::ClientMessage& m, wire::Delivery delivery = wire::Delivery::Reliable) {
         std::vector<std::uint8_t> b = wire::encode(m);
         enet_uint32 flags = delivery == wire::Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
         enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), flags));
@@ -362,8 +371,8 @@ private:
         phase = 2;
         double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         double cpu = totalCpu() - cpu0;
-        f.clientCpuPerCore = (clientCpu() - client0) / elapsed /
-                             static_cast<double>(std::max<std::size_t>(1, o_.clientCores.size()));
+        f.clientCpuPerCore =
+            (clientCpu() - client0) / elapsed / static_cast<double>(std::max<std::size_t>(1, o_.clientCores.size()));
         // Every exchange in flight completes (a saturated server may take a
         // while); one still waiting for its pong after 30 s is lost.
         auto drainUntil = Clock::now() + std::chrono::seconds(30);
@@ -429,13 +438,14 @@ void print(const char* mode, const Figures& f) {
         std::printf("  %-16s FAILED: %s\n", mode, f.why.c_str());
         return;
     }
-    std::printf("  %-16s relayed/s=%9.0f hop_p50_us=%7.1f hop_p99_us=%8.1f bytes/room=%7.0f server cpu/core=%5.1f%% "
-                "client cpu/core=%5.1f%% msgs/server_cpu_s=%9.0f sent=%llu received=%llu repeated=%llu%s%s%s\n",
-                mode, f.relayedPerSecond, f.hopP50us, f.hopP99us, f.bytesPerRoom, 100 * f.cpuPerCore,
-                100 * f.clientCpuPerCore, f.messagesPerCpuSecond, static_cast<unsigned long long>(f.sent),
-                static_cast<unsigned long long>(f.received), static_cast<unsigned long long>(f.repeated),
-                f.clientCpuPerCore >= kClientsBusy ? "  (clients busy: this row may measure the clients)" : "",
-                f.ok ? "" : "  LOSS: ", f.ok ? "" : f.why.c_str());
+    std::printf(
+        "  %-16s relayed/s=%9.0f hop_p50_us=%7.1f hop_p99_us=%8.1f bytes/room=%7.0f server cpu/core=%5.1f%% "
+        "client cpu/core=%5.1f%% msgs/server_cpu_s=%9.0f sent=%llu received=%llu repeated=%llu%s%s%s\n",
+        mode, f.relayedPerSecond, f.hopP50us, f.hopP99us, f.bytesPerRoom, 100 * f.cpuPerCore, 100 * f.clientCpuPerCore,
+        f.messagesPerCpuSecond, static_cast<unsigned long long>(f.sent), static_cast<unsigned long long>(f.received),
+        static_cast<unsigned long long>(f.repeated),
+        f.clientCpuPerCore >= kClientsBusy ? "  (clients busy: this row may measure the clients)" : "",
+        f.ok ? "" : "  LOSS: ", f.ok ? "" : f.why.c_str());
 }
 
 // Every row is judged by messages per server CPU second (goal: at least
@@ -459,8 +469,8 @@ void ratio(const char* what, const Figures& ours, const Figures& mqtt, double pa
     std::printf("  %s / mosquitto: msgs per server CPU second %.2fx (goal >= %.0fx: %s)", what, efficiency, kGoalRatio,
                 efficiency >= kGoalRatio ? "met" : "NOT met");
     if (static_cast<int>(ours.rooms) >= kRelayedGoalFromRooms)
-        std::printf("; relayed/s %.2fx (goal >= %.0fx: %s)%s\n", rate, kGoalRatio, rate >= kGoalRatio ? "met" : "NOT met",
-                    paced ? " -- both carry the paced load" : "");
+        std::printf("; relayed/s %.2fx (goal >= %.0fx: %s)%s\n", rate, kGoalRatio,
+                    rate >= kGoalRatio ? "met" : "NOT met", paced ? " -- both carry the paced load" : "");
     else
         std::printf("; relayed/s %.2fx (no goal below %d rooms%s)\n", rate, kRelayedGoalFromRooms,
                     paced ? ": both carry the paced load" : "");
@@ -542,19 +552,23 @@ int main(int argc, char** argv) {
     if (!eng::ensureEnetInitialized()) return 1;
     signal(SIGPIPE, SIG_IGN);
     auto has = [&](const char* m) { return std::find(o.modes.begin(), o.modes.end(), m) != o.modes.end(); };
-    std::printf("relay-bench: %.1f s per row, %.0f messages/s per client at most (server rate limit 100/s), "
-                "server cores %s, client cores %s; goals: msgs per server CPU second at least 2x mosquitto's on every "
-                "row, relayed/s at least 2x from 2,000 rooms\n",
-                o.seconds, o.pace, [&] {
-                    std::string s;
-                    for (int c : o.serverCores) s += (s.empty() ? "" : ",") + std::to_string(c);
-                    return s;
-                }().c_str(),
-                [&] {
-                    std::string s;
-                    for (int c : o.clientCores) s += (s.empty() ? "" : ",") + std::to_string(c);
-                    return s;
-                }().c_str());
+    std::printf(
+        "relay-bench: %.1f s per row, %.0f messages/s per client at most (server rate limit 100/s), "
+        "server cores %s, client cores %s; goals: msgs per server CPU second at least 2x mosquitto's on every "
+        "row, relayed/s at least 2x from 2,000 rooms\n",
+        o.seconds, o.pace,
+        [&] {
+            std::string s;
+            for (int c : o.serverCores) s += (s.empty() ? "" : ",") + std::to_string(c);
+            return s;
+        }()
+            .c_str(),
+        [&] {
+            std::string s;
+            for (int c : o.clientCores) s += (s.empty() ? "" : ",") + std::to_string(c);
+            return s;
+        }()
+            .c_str());
     // The cores really granted: a core this process may not use (a cpuset,
     // a core that does not exist) is left out by the kernel when pinning.
     auto granted = [](const std::vector<int>& asked) {

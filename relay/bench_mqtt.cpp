@@ -223,8 +223,8 @@ Figures runMqtt(const MqttOptions& o, std::size_t rooms) {
     std::vector<W> workers;
     // As many client processes as the ENet side has client threads (two per
     // client core), and never more rooms per process than its descriptors allow.
-    std::size_t count = std::max<std::size_t>({1, std::min<std::size_t>(rooms, 2 * o.clientCores.size()),
-                                               (rooms + kRoomsPerWorker - 1) / kRoomsPerWorker});
+    std::size_t count = std::max<std::size_t>(
+        {1, std::min<std::size_t>(rooms, 2 * o.clientCores.size()), (rooms + kRoomsPerWorker - 1) / kRoomsPerWorker});
     for (std::size_t n = 0; n < count; ++n) {
         std::size_t first = n * rooms / count, last = (n + 1) * rooms / count;
         int r[2], g[2], res[2];

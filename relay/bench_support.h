@@ -14,16 +14,16 @@ using Clock = std::chrono::steady_clock;
 
 struct Figures {
     bool ok = false;
-    std::string why;              // when not ok
+    std::string why;  // when not ok
     std::size_t rooms = 0;
-    double relayedPerSecond = 0;  // messages that reached their receiver, per second
+    double relayedPerSecond = 0;        // messages that reached their receiver, per second
     double hopP50us = 0, hopP99us = 0;  // added latency of one pass through the server (half a round trip)
-    double bytesPerRoom = 0;      // server resident memory per room
-    double cpuPerCore = 0;        // server CPU time over elapsed time and the server's cores, 0..1
+    double bytesPerRoom = 0;            // server resident memory per room
+    double cpuPerCore = 0;              // server CPU time over elapsed time and the server's cores, 0..1
     double messagesPerCpuSecond = 0;
     double clientCpuPerCore = 0;  // the clients' CPU over elapsed time and the client cores, 0..1
     std::uint64_t sent = 0, received = 0;
-    std::uint64_t repeated = 0;   // pings sent again for want of their pong
+    std::uint64_t repeated = 0;  // pings sent again for want of their pong
 };
 
 // A child process running `argv`, pinned to `cores` (empty: anywhere), its
@@ -36,7 +36,7 @@ Child spawn(const std::vector<std::string>& argv, const std::vector<int>& cores,
 // SIGTERM, wait, and return what it printed.
 std::string stop(Child& c);
 long rssKiB(pid_t pid);
-double cpuSeconds(pid_t pid);  // user + system, all threads
+double cpuSeconds(pid_t pid);        // user + system, all threads
 double threadCpuSeconds(pid_t tid);  // one thread of this process (the scheduler's nanoseconds)
 pid_t threadId();
 void pinSelf(const std::vector<int>& cores);

@@ -88,8 +88,8 @@ bool parseServerFlags(int argc, char** argv, ServerConfig& config, LogLevel& lev
         } else if (flag == "--redis" || flag == "--public") {
             std::size_t colon = value.rfind(':');
             unsigned long long p = 0;
-            ok = colon != std::string::npos && colon > 0 && base::parseUnsigned(value.substr(colon + 1), 65535, p) && p > 0 &&
-                 value.size() <= 64 && value.find('|') == std::string::npos;
+            ok = colon != std::string::npos && colon > 0 && base::parseUnsigned(value.substr(colon + 1), 65535, p) &&
+                 p > 0 && value.size() <= 64 && value.find('|') == std::string::npos;
             (flag == "--redis" ? config.redisAddress : config.publicAddress) = value;
         } else if (flag == "--log-level") {
             ok = parseLogLevel(value, level);

@@ -93,15 +93,16 @@ bool RedisDirectory::start() {
     if (!reconnect()) return false;
     lastRefresh_ = Clock::time_point{};
     refresh();
-    log(LogLevel::Info, "sharing the lobby through Redis at " + config_.host + ":" + std::to_string(config_.port) +
-                            " as " + nodeId_);
+    log(LogLevel::Info,
+        "sharing the lobby through Redis at " + config_.host + ":" + std::to_string(config_.port) + " as " + nodeId_);
     return ctx_ != nullptr;
 }
 
 bool RedisDirectory::reconnect() {
     if (ctx_ != nullptr) return true;
     lastAttempt_ = Clock::now();
-    timeval tv{static_cast<time_t>(config_.timeoutMs / 1000), static_cast<suseconds_t>((config_.timeoutMs % 1000) * 1000)};
+    timeval tv{static_cast<time_t>(config_.timeoutMs / 1000),
+               static_cast<suseconds_t>((config_.timeoutMs % 1000) * 1000)};
     redisContext* c = redisConnectWithTimeout(config_.host.c_str(), config_.port, tv);
     if (c == nullptr || c->err != 0) {
         if (!warned_) {
@@ -143,7 +144,8 @@ redisReply* RedisDirectory::command(const std::vector<std::string>& args) {
         lens.push_back(a.size());
     }
     auto send = [&] {
-        return static_cast<redisReply*>(redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data()));
+        return static_cast<redisReply*>(
+            redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data()));
     };
     auto* reply = send();
     if (reply == nullptr) {
@@ -174,7 +176,8 @@ void RedisDirectory::refresh() {
     auto now = Clock::now();
     if (now - lastRefresh_ < std::chrono::milliseconds(std::max<std::uint32_t>(50, config_.ttlMs / 5))) return;
     lastRefresh_ = now;
-    redisReply* r = command({"SET", "ludo:node:" + nodeId_, config_.publicAddress, "PX", std::to_string(config_.ttlMs)});
+    redisReply* r =
+        command({"SET", "ludo:node:" + nodeId_, config_.publicAddress, "PX", std::to_string(config_.ttlMs)});
     if (r == nullptr) return;
     freeReplyObject(r);
     publishNames();
@@ -244,8 +247,9 @@ void RedisDirectory::publishNames() {
         if (!ok) return;  // still unanswered: the next refresh tries again
         name.published = true;
         if (!*ok)
-            log(LogLevel::Warning, "room " + name.room + " was named by another node while Redis did not answer; "
-                                   "joins by that name from other nodes go there");
+            log(LogLevel::Warning, "room " + name.room +
+                                       " was named by another node while Redis did not answer; "
+                                       "joins by that name from other nodes go there");
     }
 }
 

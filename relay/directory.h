@@ -58,8 +58,7 @@ public:
     bool connected() const { return ctx_ != nullptr; }
     const std::string& nodeId() const { return nodeId_; }
 
-    std::optional<Remote> takeOpenRoom(const std::string& version, int maxPlayers,
-                                       const std::string* offer) override;
+    std::optional<Remote> takeOpenRoom(const std::string& version, int maxPlayers, const std::string* offer) override;
     void withdraw(const std::string& version, const std::string& room) override;
     bool claimName(const std::string& version, const std::string& room) override;
     void releaseName(const std::string& version, const std::string& room) override;

@@ -2,11 +2,11 @@
 
 #include <enet/enet.h>
 #include <enet/time.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <netinet/in.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -93,7 +93,8 @@ int countConnects(ENetHost* host, ENetEvent*) {
     std::size_t header = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader)
                                                                             : offsetof(ENetProtocolHeader, sentTime);
     if (host->checksum != nullptr) header += sizeof(enet_uint32);
-    if (host->receivedDataLength > header && (data[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT)
+    if (host->receivedDataLength > header &&
+        (data[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT)
         ++*connectsRead;
     return 0;  // ENet handles it as usual
 }
@@ -110,9 +111,10 @@ enet_uint32 halfOpenSince(const ENetHost* host, ENetPeer& p) {
 Server::Server(ServerConfig config)
     : config_(std::move(config)),
       rng_(config_.seed),
-      rooms_(roomLimits(config_),
-             [this](const ClientId* to, std::size_t count, const wire::ServerMessage& m) { send(to, count, m); },
-             config_.seed) {
+      rooms_(
+          roomLimits(config_),
+          [this](const ClientId* to, std::size_t count, const wire::ServerMessage& m) { send(to, count, m); },
+          config_.seed) {
     if (config_.burst <= 0) config_.burst = std::max(1.0, config_.rate);
     if (config_.maxClients > kMaxClientsLimit) {
         log(LogLevel::Warning, "max clients " + std::to_string(config_.maxClients) + " exceeds " +
@@ -223,11 +225,12 @@ bool Server::startDirectory() {
     RedisDirectory::Config dc;
     std::size_t colon = config_.redisAddress.rfind(':');
     dc.host = config_.redisAddress.substr(0, colon);
-    if (colon != std::string::npos) dc.port = static_cast<std::uint16_t>(std::stoul(config_.redisAddress.substr(colon + 1)));
+    if (colon != std::string::npos)
+        dc.port = static_cast<std::uint16_t>(std::stoul(config_.redisAddress.substr(colon + 1)));
     dc.publicAddress = config_.publicAddress;
     if (dc.publicAddress.empty() && config_.bindAddress.empty())
-        log(LogLevel::Warning, "no --public address: other nodes will send clients to 127.0.0.1:" +
-                                   std::to_string(port_));
+        log(LogLevel::Warning,
+            "no --public address: other nodes will send clients to 127.0.0.1:" + std::to_string(port_));
     if (dc.publicAddress.empty())
         dc.publicAddress = (config_.bindAddress.empty() ? std::string("127.0.0.1") : config_.bindAddress) + ":" +
                            std::to_string(port_);
@@ -470,7 +473,8 @@ void Server::refuse(ENetPeer* peer, wire::DisconnectReason reason) {
     // Told at once and the slot freed, so that a burst of newcomers all
     // hear why rather than waiting for a slot that never comes.
     enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(reason));
-    log(LogLevel::Debug, std::string("refused a connection: ") + wire::disconnectReasonName(static_cast<std::uint32_t>(reason)));
+    log(LogLevel::Debug,
+        std::string("refused a connection: ") + wire::disconnectReasonName(static_cast<std::uint32_t>(reason)));
 }
 
 void Server::onConnect(ENetPeer* peer) {
@@ -540,8 +544,8 @@ void Server::onReceive(ENetPeer* peer, const ENetPacket& packet) {
     conn.lastHeard = now;
     if (size > config_.maxMessage) {
         ++stats_.oversized;
-        log(LogLevel::Debug, "client " + std::to_string(id) + ": dropped oversized packet of " +
-                                 std::to_string(size) + " bytes");
+        log(LogLevel::Debug,
+            "client " + std::to_string(id) + ": dropped oversized packet of " + std::to_string(size) + " bytes");
         return;
     }
     if (!takeToken(id, conn, now)) return;
@@ -687,7 +691,8 @@ void Server::kick(ClientId id, wire::DisconnectReason reason, bool now) {
     ENetPeer* peer = it->second.peer;
     if (it->second.group != active_) {
         // The owner clears the peer's id when it carries this out.
-        order(it->second.group, Order{peer, id, nullptr, false, CountAs::Nothing, static_cast<std::uint32_t>(reason), now});
+        order(it->second.group,
+              Order{peer, id, nullptr, false, CountAs::Nothing, static_cast<std::uint32_t>(reason), now});
     } else {
         peer->data = nullptr;
         noteReliable();
@@ -702,8 +707,8 @@ void Server::kick(ClientId id, wire::DisconnectReason reason, bool now) {
 
 void Server::send(const ClientId* to, std::size_t count, const wire::ServerMessage& message) {
     bool isCall = std::holds_alternative<wire::Delivered>(message);
-    bool isList = std::holds_alternative<wire::RoomList>(message) ||
-                  std::holds_alternative<wire::RoomListChanged>(message);
+    bool isList =
+        std::holds_alternative<wire::RoomList>(message) || std::holds_alternative<wire::RoomListChanged>(message);
     std::vector<std::uint8_t> bytes;
     ENetPacket* packet = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
@@ -722,7 +727,10 @@ void Server::send(const ClientId* to, std::size_t count, const wire::ServerMessa
             if (copy == nullptr) copy = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
             if (copy == nullptr) continue;
             order(conn.group, Order{conn.peer, to[i], copy, false,
-                                    isCall ? CountAs::Call : isList ? CountAs::List : CountAs::Nothing, 0, false});
+                                    isCall   ? CountAs::Call
+                                    : isList ? CountAs::List
+                                             : CountAs::Nothing,
+                                    0, false});
             noteQueued(to[i], conn, bytes.size());
             continue;
         }
@@ -778,8 +786,8 @@ void Server::keepSlotsFree(HalfOpenBudget& b, bool force) {
         // Oldest first, down to room for two more bursts; never one younger
         // than a round trip may take, so that a crowd of honest newcomers
         // arriving together is not taken for a flood.
-        auto young = std::remove_if(halfOpen.begin(), halfOpen.end(),
-                                    [](const auto& x) { return x.first < kHalfOpenGraceMs; });
+        auto young =
+            std::remove_if(halfOpen.begin(), halfOpen.end(), [](const auto& x) { return x.first < kHalfOpenGraceMs; });
         halfOpen.erase(young, halfOpen.end());
         std::size_t n = std::min(2 * b.reserve - free, halfOpen.size());
         if (n > 0) {
@@ -851,11 +859,9 @@ std::string Server::statsLine() const {
            " timed_out=" + std::to_string(s.timedOut) + " refused=" + std::to_string(s.refused) +
            " refused_full=" + std::to_string(s.refusedFull) +
            " refused_per_address=" + std::to_string(s.refusedPerAddress) +
-           " refused_version=" + std::to_string(s.refusedVersion) +
-           " ignored=" + std::to_string(s.ignored) + " flooding=" + std::to_string(s.flooding) +
-           " slow_readers=" + std::to_string(s.slowReaders) +
-           " socket_errors=" + std::to_string(s.socketErrors) +
-           " half_open_reset=" + std::to_string(s.halfOpenReset) +
+           " refused_version=" + std::to_string(s.refusedVersion) + " ignored=" + std::to_string(s.ignored) +
+           " flooding=" + std::to_string(s.flooding) + " slow_readers=" + std::to_string(s.slowReaders) +
+           " socket_errors=" + std::to_string(s.socketErrors) + " half_open_reset=" + std::to_string(s.halfOpenReset) +
            " versions=" + std::to_string(rooms_.versionCount());
 }
 

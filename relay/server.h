@@ -85,10 +85,10 @@ constexpr std::size_t kMaxHosts = 16;
 constexpr std::size_t kMaxClientsLimit = 60000;
 
 struct ServerConfig {
-    std::string bindAddress;  // "" = every interface
+    std::string bindAddress;                      // "" = every interface
     std::uint16_t port = eng::kRelayDefaultPort;  // 0 = any free port (see Server::port())
     std::size_t maxClients = 4000;
-    std::size_t hosts = 0;    // ENet hosts on the port; 0 = as many as maxClients needs
+    std::size_t hosts = 0;  // ENet hosts on the port; 0 = as many as maxClients needs
     std::size_t maxPerAddress = 64;
     std::uint32_t halfOpenMs = 1500;
     std::size_t maxRooms = 10000;
@@ -114,23 +114,23 @@ struct ServerConfig {
 struct ServerStats {
     std::size_t clients = 0;
     std::size_t rooms = 0;
-    std::uint64_t received = 0;    // packets from clients
-    std::uint64_t relayed = 0;     // call deliveries sent
+    std::uint64_t received = 0;  // packets from clients
+    std::uint64_t relayed = 0;   // call deliveries sent
     std::uint64_t malformed = 0;
     std::uint64_t oversized = 0;
     std::uint64_t rateLimited = 0;
-    std::uint64_t dropped = 0;     // thrown away by dropRate
+    std::uint64_t dropped = 0;  // thrown away by dropRate
     std::uint64_t timedOut = 0;
-    std::uint64_t refused = 0;     // clients refused, whatever the reason (the three below)
+    std::uint64_t refused = 0;            // clients refused, whatever the reason (the three below)
     std::uint64_t refusedFull = 0;        // over maxClients (ServerFull)
     std::uint64_t refusedPerAddress = 0;  // over maxPerAddress (TooManyFromAddress)
     std::uint64_t refusedVersion = 0;     // Hello refused (ProtocolMismatch, BadVersion)
-    std::uint64_t ignored = 0;     // valid messages not allowed in the client's state
-    std::uint64_t flooding = 0;    // disconnected for flooding
-    std::uint64_t slowReaders = 0; // disconnected for a full outgoing queue
-    std::uint64_t socketErrors = 0;   // receives that failed (datagrams over ENet's limit)
-    std::uint64_t halfOpenReset = 0;  // half-open peers freed early (aged or pushed out by newer ones)
-    std::uint64_t roomListBytes = 0;  // bytes of room lists and their changes sent
+    std::uint64_t ignored = 0;            // valid messages not allowed in the client's state
+    std::uint64_t flooding = 0;           // disconnected for flooding
+    std::uint64_t slowReaders = 0;        // disconnected for a full outgoing queue
+    std::uint64_t socketErrors = 0;       // receives that failed (datagrams over ENet's limit)
+    std::uint64_t halfOpenReset = 0;      // half-open peers freed early (aged or pushed out by newer ones)
+    std::uint64_t roomListBytes = 0;      // bytes of room lists and their changes sent
 };
 
 class Server {
@@ -211,11 +211,11 @@ private:
         std::size_t index = 0;
         std::vector<_ENetHost*> hosts;
         std::vector<HalfOpenBudget> budgets;  // one per host, in the same order
-        std::vector<Event> events;   // collected by the socket pass of a step
-        std::vector<ClientId> closing;  // clients of this step's disconnect events
-        std::vector<Order> inbox;    // under mutex_
-        std::vector<Order> running;  // the inbox being carried out
-        int wakeFd = -1;             // eventfd: orders wait, or the server stops
+        std::vector<Event> events;            // collected by the socket pass of a step
+        std::vector<ClientId> closing;        // clients of this step's disconnect events
+        std::vector<Order> inbox;             // under mutex_
+        std::vector<Order> running;           // the inbox being carried out
+        int wakeFd = -1;                      // eventfd: orders wait, or the server stops
         std::thread thread;
         std::uint64_t socketErrors = 0;
         // When this group last queued something ENet must see acknowledged
@@ -270,9 +270,9 @@ private:
     std::vector<ClientId> kicked_;  // to be removed once the current send is over
     ClientId nextId_ = 1;
     std::vector<std::unique_ptr<Group>> groups_;
-    mutable std::mutex mutex_;      // the lobby lock: rooms, clients, stats, orders
-    std::size_t active_ = 0;        // the group whose thread holds mutex_
-    std::vector<std::size_t> ordered_;  // groups given orders under the current lock
+    mutable std::mutex mutex_;           // the lobby lock: rooms, clients, stats, orders
+    std::size_t active_ = 0;             // the group whose thread holds mutex_
+    std::vector<std::size_t> ordered_;   // groups given orders under the current lock
     std::vector<_ENetPacket*> foreign_;  // per group: the current message's copy
     std::atomic<bool> stopping_{false};
     Clock::time_point lastRoomList_;

@@ -81,8 +81,9 @@ void raiseDescriptorLimit() {
 int serve(const CommandLine& cl) {
     const sigset_t stopSignals = stopSignalSet();
     std::string error;
-    if (!onlyFlags(cl, {"port", "bind", "max-body", "rate", "threads", "workers", "request-timeout", "idle-timeout",
-                        "max-per-address", "max-connections", "news-cache", "db-pool"},
+    if (!onlyFlags(cl,
+                   {"port", "bind", "max-body", "rate", "threads", "workers", "request-timeout", "idle-timeout",
+                    "max-per-address", "max-connections", "news-cache", "db-pool"},
                    error))
         return fail(error);
     ServerConfig config;

@@ -17,8 +17,8 @@
 namespace services {
 
 struct CommandLine {
-    std::vector<std::string> words;           // the command: "serve", "news add", ...
-    std::map<std::string, std::string> flags; // without the leading "--"
+    std::vector<std::string> words;            // the command: "serve", "news add", ...
+    std::map<std::string, std::string> flags;  // without the leading "--"
 };
 
 const char* usage();

@@ -68,11 +68,9 @@ ParsedFields parseFields(std::string_view text, const FieldLimits& limits) {
         std::string name, value;
         if (eq > limits.maxNameLength * 3 || piece.size() - eq - 1 > limits.maxValueLength * 3)
             return fail("field too long");
-        if (!urlDecode(piece.substr(0, eq), name) || !urlDecode(piece.substr(eq + 1), value))
-            return fail("bad escape");
+        if (!urlDecode(piece.substr(0, eq), name) || !urlDecode(piece.substr(eq + 1), value)) return fail("bad escape");
         if (name.empty()) return fail("field without a name");
-        if (name.size() > limits.maxNameLength || value.size() > limits.maxValueLength)
-            return fail("field too long");
+        if (name.size() > limits.maxNameLength || value.size() > limits.maxValueLength) return fail("field too long");
         if (hasControl(name) || hasControl(value)) return fail("control character in a field");
         if (out.fields.size() >= limits.maxFields) return fail("too many fields");
         out.fields.emplace_back(std::move(name), std::move(value));

@@ -22,8 +22,8 @@ struct FieldLimits {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 struct ParsedFields {
-    Fields fields;       // in their order, names and values decoded
-    std::string error;   // empty when the text was well formed
+    Fields fields;      // in their order, names and values decoded
+    std::string error;  // empty when the text was well formed
     bool ok() const { return error.empty(); }
     // The value of the one field called `name`; nullopt when absent.
     std::optional<std::string> value(std::string_view name) const;

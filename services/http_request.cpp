@@ -9,14 +9,16 @@ namespace {
 bool isToken(std::string_view s) {
     if (s.empty()) return false;
     for (unsigned char c : s)
-        if (!(std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos))
+        if (!(std::isalnum(c) ||
+              std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos))
             return false;
     return true;
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 std::string_view trim(std::string_view s) {
@@ -130,8 +132,7 @@ ParseResult parseRequest(std::string_view bytes, const HttpLimits& limits, HttpR
     while (nextLine(head, pos, line)) {
         if (line.empty()) break;
         std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || !isToken(line.substr(0, colon)))
-            return refuse(400, "bad header");
+        if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) return refuse(400, "bad header");
         std::string_view name = line.substr(0, colon), value = trim(line.substr(colon + 1));
         for (unsigned char c : value)
             if ((c < 0x20 && c != '\t') || c == 0x7f) return refuse(400, "bad header");

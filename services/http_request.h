@@ -13,10 +13,10 @@
 namespace services {
 
 struct HttpRequest {
-    std::string method;     // "GET"
-    std::string target;     // "/vip/news.php?gid=.." as sent
-    std::string path;       // the target before '?', percent-decoded
-    std::string query;      // after '?' and before '#', as sent
+    std::string method;  // "GET"
+    std::string target;  // "/vip/news.php?gid=.." as sent
+    std::string path;    // the target before '?', percent-decoded
+    std::string query;   // after '?' and before '#', as sent
     std::string contentType;
     std::string body;
     bool keepAlive = true;  // the connection stays open after the answer
@@ -39,8 +39,8 @@ struct ParseResult {
     // it sends its body (answer "100 Continue" once, then wait for it).
     bool wantsContinue = false;
     std::size_t consumed = 0;
-    int status = 0;         // for Refused: 400, 411, 413, 414, 431, 505
-    std::string reason;     // for Refused: a short text for the answer
+    int status = 0;      // for Refused: 400, 411, 413, 414, 431, 505
+    std::string reason;  // for Refused: a short text for the answer
 };
 
 ParseResult parseRequest(std::string_view bytes, const HttpLimits& limits, HttpRequest& request);

@@ -35,9 +35,9 @@ constexpr int kSweepMs = 100;
 constexpr int kLingerMs = 1000;
 
 enum class Phase {
-    Reading,   // between requests or inside one
-    Busy,      // a worker is answering the last request
-    Closing,   // the answer is out and the write side shut; draining to EOF
+    Reading,  // between requests or inside one
+    Busy,     // a worker is answering the last request
+    Closing,  // the answer is out and the write side shut; draining to EOF
 };
 
 struct Connection {
@@ -89,7 +89,9 @@ struct HttpServer::Impl {
     Clock::time_point lastRefusalLog;
 
     Impl(HttpServerConfig c, RequestHandler h, AnswerLogger l)
-        : config(std::move(c)), handler(std::move(h)), logger(std::move(l)),
+        : config(std::move(c)),
+          handler(std::move(h)),
+          logger(std::move(l)),
           bound(config.maxPerAddress, config.maxConnections) {
         stopFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     }

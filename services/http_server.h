@@ -42,15 +42,15 @@ struct Dispatch {
 
 using RequestHandler = std::function<Dispatch(const HttpRequest& request, const std::string& client)>;
 // Called once per answer: `request` is null for bytes that were no request.
-using AnswerLogger = std::function<void(const std::string& client, const HttpRequest* request, int status,
-                                        std::size_t bodyBytes)>;
+using AnswerLogger =
+    std::function<void(const std::string& client, const HttpRequest* request, int status, std::size_t bodyBytes)>;
 
 struct HttpServerConfig {
     std::string bindAddress = "127.0.0.1";
-    int port = 8088;                 // 0: any free port
+    int port = 8088;  // 0: any free port
     HttpLimits limits;
-    unsigned loops = 2;              // event-loop threads
-    unsigned workers = 4;            // threads for the handler's `later` work
+    unsigned loops = 2;    // event-loop threads
+    unsigned workers = 4;  // threads for the handler's `later` work
     int requestTimeoutMs = 10000;
     int idleTimeoutMs = 5000;
     int writeTimeoutMs = 5000;

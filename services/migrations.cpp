@@ -25,7 +25,8 @@ const std::vector<Migration>& sqliteMigrations() {
          "INSERT INTO news_revision VALUES (0);"
          "CREATE TRIGGER news_added AFTER INSERT ON news BEGIN UPDATE news_revision SET revision = revision + 1; END;"
          "CREATE TRIGGER news_changed AFTER UPDATE ON news BEGIN UPDATE news_revision SET revision = revision + 1; END;"
-         "CREATE TRIGGER news_removed AFTER DELETE ON news BEGIN UPDATE news_revision SET revision = revision + 1; END;"},
+         "CREATE TRIGGER news_removed AFTER DELETE ON news BEGIN UPDATE news_revision SET revision = revision + 1; "
+         "END;"},
     };
     return steps;
 }

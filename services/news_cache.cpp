@@ -33,8 +33,7 @@ void NewsCache::refresh(bool mustWait) {
     copy_ = std::move(fresh);
 }
 
-NewsCache::Outcome NewsCache::choose(const std::string& gameId, int platform, long long launchCount,
-                                     NewsMessage& out) {
+NewsCache::Outcome NewsCache::choose(const std::string& gameId, int platform, long long launchCount, NewsMessage& out) {
     auto copy = current();
     if (!copy) {
         refresh(true);

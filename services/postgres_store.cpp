@@ -69,7 +69,8 @@ PGconn* connect(const std::string& address, std::string& error) {
         return nullptr;
     }
     // Notices (e.g. "relation already exists") are not the log's business.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     return conn;
 }
 

@@ -33,7 +33,8 @@ Dispatch now(int status, std::string text) { return Dispatch{HttpAnswer{status, 
 }  // namespace
 
 Server::Server(ServerConfig config, Store& store)
-    : config_(std::move(config)), store_(store),
+    : config_(std::move(config)),
+      store_(store),
       news_(std::make_unique<NewsCache>(store, config_.newsMaxAge)),
       limiter_(std::make_unique<RateLimiter>(config_.ratePerMinute)) {
     auto log = [](const std::string& client, const HttpRequest* req, int status, std::size_t bytes) {
@@ -67,14 +68,14 @@ Dispatch Server::handle(const HttpRequest& req, const std::string& client) {
     auto form = parseRatingForm(req.body, error);
     if (!form) return now(400, "bad form: " + error);
     // The write may wait for the database: a worker does it.
-    return Dispatch{std::nullopt, [this, form = *form] {
-                        std::string why;
-                        if (store_.addRating(form.rating, form.id, form.app,
-                                             static_cast<std::int64_t>(std::time(nullptr)), why))
-                            return HttpAnswer{200, "ok"};
-                        logLine("database error: " + why);
-                        return HttpAnswer{500, "database error"};
-                    }};
+    return Dispatch{
+        std::nullopt, [this, form = *form] {
+            std::string why;
+            if (store_.addRating(form.rating, form.id, form.app, static_cast<std::int64_t>(std::time(nullptr)), why))
+                return HttpAnswer{200, "ok"};
+            logLine("database error: " + why);
+            return HttpAnswer{500, "database error"};
+        }};
 }
 
 }  // namespace services

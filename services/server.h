@@ -28,7 +28,7 @@ class RateLimiter;
 
 struct ServerConfig {
     HttpServerConfig http;
-    unsigned ratePerMinute = 120;      // requests per client address; 0: no limit
+    unsigned ratePerMinute = 120;  // requests per client address; 0: no limit
     // How long a served copy of the news table lives without a check, with
     // a database server (a file is checked on every request).
     std::chrono::milliseconds newsMaxAge{3000};

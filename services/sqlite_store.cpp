@@ -119,8 +119,9 @@ SqliteStore::~SqliteStore() {
 
 std::int64_t SqliteStore::addNews(const NewsMessage& m, std::string& error) {
     std::lock_guard<std::mutex> lock(writerMutex_);
-    Statement s(writer_, "INSERT INTO news (game_id, platform, from_launch, to_launch, text, link) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    Statement s(writer_,
+                "INSERT INTO news (game_id, platform, from_launch, to_launch, text, link) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     if (!s.valid()) {
         error = sqlite3_errmsg(writer_);
         return 0;
@@ -192,7 +193,8 @@ RatingSummary SqliteStore::ratings() {
         }
     }
     Statement s(writer_, "SELECT app, COUNT(*) FROM ratings GROUP BY app ORDER BY app");
-    while (sqlite3_step(s.get()) == SQLITE_ROW) r.perApp.emplace_back(columnText(s.get(), 0), sqlite3_column_int64(s.get(), 1));
+    while (sqlite3_step(s.get()) == SQLITE_ROW)
+        r.perApp.emplace_back(columnText(s.get(), 0), sqlite3_column_int64(s.get(), 1));
     return r;
 }
 

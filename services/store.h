@@ -26,10 +26,10 @@ namespace services {
 
 struct NewsMessage {
     std::int64_t id = 0;
-    std::string gameId;      // "" = every game
-    int platform = -1;       // -1 = every platform
+    std::string gameId;  // "" = every game
+    int platform = -1;   // -1 = every platform
     long long fromLaunch = 0;
-    long long toLaunch = -1; // -1 = no upper end
+    long long toLaunch = -1;  // -1 = no upper end
     std::string text;
     std::optional<std::string> link;
     // The plain-text answer the game receives.

@@ -11,8 +11,10 @@
 namespace ludo {
 
 void FPS_GuiText::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<FPS_GuiText> table = eng::FieldTable<FPS_GuiText>()
         .param("updatePeriod", &FPS_GuiText::updatePeriod);
+    // clang-format on
     table.configure(*this, v);
 }
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/core/application.h"
 #include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/messaging.h"
 #include "engine/core/object.h"
 #include "engine/core/params.h"
-#include "engine/core/application.h"
 #include "engine/prefs/preferences.h"
 #include "shell/service_addresses.h"
 
@@ -43,6 +43,7 @@ void GameFunctions::resetClassState() {
 }
 
 void GameFunctions::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<GameFunctions> table = eng::FieldTable<GameFunctions>()
         .param("bundleIdentifier", &GameFunctions::bundleIdentifier)
         .param("androidSameAsAbove", &GameFunctions::androidSameAsAbove)
@@ -54,6 +55,7 @@ void GameFunctions::configure(const eng::Params& v) {
         .param("androidAppPage", &GameFunctions::androidAppPage, kAndroidAppPageBase)
         .param("otherGamesPage", &GameFunctions::otherGamesPage, kAndroidDeveloperPage)
         .param("iosAppPage", &GameFunctions::iosAppPage, kIosAppPageBase);
+    // clang-format on
     table.configure(*this, v);
 }
 
@@ -96,8 +98,8 @@ long long GameFunctions::timeToExpiredDate(int year, int month, int day, int hou
 }
 
 void GameFunctions::resetPrefs() {
-    static const char* kKeptInts[] = {"showInstructions", "socialPostCount", "AdCDownloadStop", "mEnable_AdC",
-                                      "NotifyGift", "boot", "h"};
+    static const char* kKeptInts[] = {
+        "showInstructions", "socialPostCount", "AdCDownloadStop", "mEnable_AdC", "NotifyGift", "boot", "h"};
     int kept[std::size(kKeptInts)];
     for (std::size_t i = 0; i < std::size(kKeptInts); ++i)
         kept[i] = Preferences::hasKey(kKeptInts[i]) ? Preferences::getInt(kKeptInts[i]) : -1;

@@ -24,12 +24,14 @@ public:
     eng::Vec3 position;
 
     void configure(const eng::Params& v) override {
+        // clang-format off
         static const eng::FieldTable<zoom> table = eng::FieldTable<zoom>()
             .param("swipefactor", &zoom::swipefactor)
             .param("zoomfactor", &zoom::zoomfactor)
             .param("minpos", &zoom::minpos)
             .param("maxpos", &zoom::maxpos)
             .param("isMax", &zoom::isMax);
+        // clang-format on
         table.configure(*this, v);
     }
 };

@@ -44,7 +44,12 @@ _init* _init::instance() { return g_instance; }
 
 DialogueStep dialogueStepFor(int count) {
     switch (count) {
-        case 2: case 7: case 12: case 17: case 27: case 42: return DialogueStep::RateInStore;
+        case 2:
+        case 7:
+        case 12:
+        case 17:
+        case 27:
+        case 42: return DialogueStep::RateInStore;
         case 1: return DialogueStep::OpenShare;
         default: return DialogueStep::MaybeShare;
     }
@@ -68,8 +73,9 @@ void _init::configure(const eng::Params& v) {
     chatTexGreen = picture(v, "chatTexGreen", "GUI/ChatBubbleGreen");
     chatTexYellow = picture(v, "chatTexYellow", "GUI/ChatBubbleYellow");
     ludoBoards.clear();
-    std::vector<std::string> boards = v.has("ludoBoards") ? v.getStrings("ludoBoards")
-                                                          : std::vector<std::string>{"GUI/Board0", "GUI/Board1", "GUI/Board2"};
+    std::vector<std::string> boards = v.has("ludoBoards")
+                                          ? v.getStrings("ludoBoards")
+                                          : std::vector<std::string>{"GUI/Board0", "GUI/Board1", "GUI/Board2"};
     for (const auto& b : boards) ludoBoards.push_back(eng::Resources::loadTexture(b));
     configured_ = true;
 }
@@ -269,10 +275,9 @@ void _init::buildInstructionText() {
 
 std::string _init::langISOtoText(const std::string& iso) {
     static const std::pair<const char*, const char*> kNames[] = {
-        {"EN", "English"}, {"DA", "Dansk"},      {"DE", "Deutsch"},    {"ES", "Español"},
-        {"FI", "Suomi"},   {"FR", "Français"},   {"IT", "Italiano"},   {"JA", "Japanese"},
-        {"NL", "Nederlands"}, {"NO", "Norsk"},   {"PT", "Português"},  {"RU", "Russian"},
-        {"SV", "Svenska"}, {"TH", "Thai"},       {"ZH", "Chinese"},
+        {"EN", "English"},   {"DA", "Dansk"},    {"DE", "Deutsch"},  {"ES", "Español"},    {"FI", "Suomi"},
+        {"FR", "Français"},  {"IT", "Italiano"}, {"JA", "Japanese"}, {"NL", "Nederlands"}, {"NO", "Norsk"},
+        {"PT", "Português"}, {"RU", "Russian"},  {"SV", "Svenska"},  {"TH", "Thai"},       {"ZH", "Chinese"},
     };
     for (const auto& [code, name] : kNames)
         if (iso == code) return name;

@@ -10,30 +10,34 @@ namespace ludo {
 const eng::FieldTable<_init>& _init::fields() {
     using I = _init;
     static const eng::FieldTable<I> table = eng::FieldTable<I>()
-        // In the driver's reply, in this order:
-        .state("showInstructions", &I::showInstructions).show()
-        .param("showShare", &I::showShare).show()
-        .state("newsText", &I::newsText).show("news.newsText")
-        .state("newsTextTargetURL", &I::newsTextTargetURL).show("news.newsTextTargetURL")
-        // The scene's values (picture paths and the boards: configure()):
-        .param("AppName", &I::AppName)
-        .param("AndroidID", &I::AndroidID)
-        .param("universalID", &I::universalID)
-        .param("appVersion", &I::appVersion)
-        .param("matrixAngle", &I::matrixAngle)
-        .param("OnOffSwitch2Enable", &I::OnOffSwitch2Enable)
-        .param("max1SwitchATimeEnable", &I::max1SwitchATimeEnable)
-        .param("singlePlayerEnable", &I::singlePlayerEnable)
-        .param("maxNameSize", &I::maxNameSize)
-        .param("bgTransparency", &I::bgTransparency)
-        .param("frameColor", &I::frameColor)
-        .param("pauseButtonShowLeftSide", &I::pauseButtonShowLeftSide)
-        .param("pauseButtonShowLower", &I::pauseButtonShowLower)
-        .param("ratingPanelObject", &I::ratingPanelName_)
-        .param("fpsText", &I::fpsTextName_)
-        .param("newsURL", &I::newsURL)
-        .param("showNewsBox", &I::showNewsBox)
-        .param("KavrenBanner", &I::bannerName_);
+                                                // In the driver's reply, in this order:
+                                                .state("showInstructions", &I::showInstructions)
+                                                .show()
+                                                .param("showShare", &I::showShare)
+                                                .show()
+                                                .state("newsText", &I::newsText)
+                                                .show("news.newsText")
+                                                .state("newsTextTargetURL", &I::newsTextTargetURL)
+                                                .show("news.newsTextTargetURL")
+                                                // The scene's values (picture paths and the boards: configure()):
+                                                .param("AppName", &I::AppName)
+                                                .param("AndroidID", &I::AndroidID)
+                                                .param("universalID", &I::universalID)
+                                                .param("appVersion", &I::appVersion)
+                                                .param("matrixAngle", &I::matrixAngle)
+                                                .param("OnOffSwitch2Enable", &I::OnOffSwitch2Enable)
+                                                .param("max1SwitchATimeEnable", &I::max1SwitchATimeEnable)
+                                                .param("singlePlayerEnable", &I::singlePlayerEnable)
+                                                .param("maxNameSize", &I::maxNameSize)
+                                                .param("bgTransparency", &I::bgTransparency)
+                                                .param("frameColor", &I::frameColor)
+                                                .param("pauseButtonShowLeftSide", &I::pauseButtonShowLeftSide)
+                                                .param("pauseButtonShowLower", &I::pauseButtonShowLower)
+                                                .param("ratingPanelObject", &I::ratingPanelName_)
+                                                .param("fpsText", &I::fpsTextName_)
+                                                .param("newsURL", &I::newsURL)
+                                                .param("showNewsBox", &I::showNewsBox)
+                                                .param("KavrenBanner", &I::bannerName_);
     return table;
 }
 

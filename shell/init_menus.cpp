@@ -8,11 +8,11 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/gui/gui.h"
+#include "engine/gui/key_edges.h"
 #include "engine/gui/skin.h"
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
 #include "match/match_entry.h"
-#include "engine/gui/key_edges.h"
 #include "shell/init.h"
 
 namespace ludo {
@@ -267,7 +267,8 @@ void _init::drawChat() {
         // 768 units ran past both edges of a 620 wide screen.
         const float k = std::min(1.0f, (f.W - 16) / (384 * s));
         if (bubble) gui::DrawTexture(Rect(cx - 192 * s * k, top + 80 * s, 384 * s * k, 192 * s * k), bubble);
-        if (gui::Button(Rect(cx - 120 * s * k, top + 80 * s + 50 * s * k, 230 * s * k, 70 * s * k), chatMessage, "Chat"))
+        if (gui::Button(Rect(cx - 120 * s * k, top + 80 * s + 50 * s * k, 230 * s * k, 70 * s * k), chatMessage,
+                        "Chat"))
             showChatMessage = 0;
     }
     if (!showInputChat) return;

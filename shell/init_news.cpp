@@ -133,7 +133,7 @@ void _init::drawNewsBox() {
                eng::Localization::text("NEWS_TITLE", "INIT"), "Rating");
     if (!fit.shown.empty()) gui::Label(Rect(box.x + pad, box.y + titleH, textW, textH), fit.shown, kTextStyle);
     if (link && gui::Button(Rect(box.x + box.width - buttonW - pad / 2, box.y + 3 * s, buttonW, titleH - 5 * s),
-                    eng::Localization::text("NEWS_MORE", "INIT"))) {
+                            eng::Localization::text("NEWS_MORE", "INIT"))) {
         playSound(0);
         OpenLink();
     }

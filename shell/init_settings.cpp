@@ -7,10 +7,10 @@
 #include "engine/core/time.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_layout.h"
+#include "engine/gui/key_edges.h"
 #include "engine/locale/localization.h"
 #include "engine/prefs/preferences.h"
 #include "match/match_entry.h"
-#include "engine/gui/key_edges.h"
 #include "shell/init.h"
 #include "shell/nocta_gui.h"
 
@@ -35,7 +35,8 @@ void _init::drawPopupWindow() {
     float s = f.s;
     Rect r = isPortrait ? Rect(f.cx() - 150 * s, f.cy() - 108 * s, 300 * s, 176 * s)
                         : Rect(f.cx() - 200 * s, f.cy() - 78 * s, 400 * s, 156 * s);
-    gui::Window(1, r, [this](int) { DoPopup(); }, popupText, "PopupWindow");
+    gui::Window(
+        1, r, [this](int) { DoPopup(); }, popupText, "PopupWindow");
 }
 
 void _init::DoPopup() {
@@ -94,8 +95,8 @@ void _init::drawSettings() {
 
     Rect flag;
     if (isPortrait) {
-        onOffSwitch = gui::Toggle(Rect(left + 20 * s, top + 160 * s, 240 * s, 26 * s), onOffSwitch,
-                                  initText("ONOFFSW_TXT"));
+        onOffSwitch =
+            gui::Toggle(Rect(left + 20 * s, top + 160 * s, 240 * s, 26 * s), onOffSwitch, initText("ONOFFSW_TXT"));
         flag = {right - 40 * s, top + 160 * s, 32 * s, 32 * s};
     } else {
         onOffSlider = NoctaGUI::OnOffSwitchWithLabel(Rect(left + 20 * s, cy, 335 * s, 42 * s), onOffSlider,
@@ -148,8 +149,7 @@ void _init::drawSettings() {
         eng::Messaging::send("AdsController", "showInterstitial");
     }
 
-    if (!showMainMenu &&
-        gui::Button(Rect(left + 5 * s, bottom - 45 * s, 150 * s, 42 * s), initText("MAIN_MENU")))
+    if (!showMainMenu && gui::Button(Rect(left + 5 * s, bottom - 45 * s, 150 * s, 42 * s), initText("MAIN_MENU")))
         leaveToMainMenu();
 }
 
@@ -178,7 +178,8 @@ void _init::drawLanguageSelector() {
     for (int i = 0; i < static_cast<int>(codes.size()); ++i) {
         lay::BeginHorizontal();
         lay::Space(20 * s);
-        if (lay::Button(gui::Content(at(langTex, i)), "AlertRed", {lay::Width(32 * s), lay::Height(32 * s)})) chosen = i;
+        if (lay::Button(gui::Content(at(langTex, i)), "AlertRed", {lay::Width(32 * s), lay::Height(32 * s)}))
+            chosen = i;
         lay::Space(20 * s);
         lay::Label(langISOtoText(codes[i]), {lay::Width(150 * s)});
         lay::EndHorizontal();

@@ -60,6 +60,7 @@ struct InitState : ShellRequests {
 // Built at start-up, before anything writes the fields, so that each default
 // is the initialiser. "shown" entries are the seat table's: the match resets
 // them (resetSeats).
+// clang-format off
 inline const eng::FieldTable<> InitState::fields = eng::FieldTable<>()
     .state("showMainMenu", &showMainMenu).show()
     .state("gameIsPlaying", &gameIsPlaying).show()
@@ -112,5 +113,6 @@ inline const eng::FieldTable<> InitState::fields = eng::FieldTable<>()
     .state("tsEffect", &tsEffect)
     .state("popupOpenedFrame", &popupOpenedFrame)
     .state("popupOfTheTurn", &popupOfTheTurn);
+// clang-format on
 
 }  // namespace ludo

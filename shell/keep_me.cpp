@@ -9,8 +9,10 @@
 namespace ludo {
 
 void KeepMe::configure(const eng::Params& v) {
+    // clang-format off
     static const eng::FieldTable<KeepMe> table = eng::FieldTable<KeepMe>()
         .param("renameTo", &KeepMe::renameTo);
+    // clang-format on
     table.configure(*this, v);
 }
 

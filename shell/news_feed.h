@@ -10,7 +10,8 @@ namespace ludo {
 namespace NewsTexts {
 inline constexpr const char* kWelcome = "Welcome!";
 inline constexpr const char* kOffline =
-    "News disabled! If enabled, news are downloaded once per session.\nA unique ID is used to allow for personalized messages.";
+    "News disabled! If enabled, news are downloaded once per session.\nA unique ID is used to allow for personalized "
+    "messages.";
 inline constexpr const char* kLoading = "Loading News...\n\n\n\n\n";
 inline constexpr const char* kNoAnswer = "No News, you're offline...\n\n\n\n\n";
 inline constexpr const char* kErrorPage = "Downloading News Failed\nPlease try again later!";
@@ -26,9 +27,9 @@ std::string newsRequestAddress(const std::string& newsURL, const std::string& ga
 
 // What an answer body (at least two characters, not an error page) gives.
 struct NewsAnswer {
-    std::string text;      // the new newsText
-    bool store = false;    // store `text` under "News"
-    std::string link;      // non-empty: the new link, stored under "NewsLink"
+    std::string text;    // the new newsText
+    bool store = false;  // store `text` under "News"
+    std::string link;    // non-empty: the new link, stored under "NewsLink"
 };
 NewsAnswer interpretNewsBody(const std::string& body);
 

@@ -83,8 +83,7 @@ float NoctaGUI::HorizontalSliderWithLabel(const Rect& r, float labelWidth, float
 }
 float NoctaGUI::HorizontalSliderWithLabel(const Rect& r, float labelWidth, float value, const std::string& labelText,
                                           StyleRef style, StyleRef thumbStyle, StyleRef labelStyle) {
-    return HorizontalSliderWithLabel(r, labelWidth, value, 0.0f, 1.0f, labelText, style, thumbStyle, labelStyle,
-                                     1.0f);
+    return HorizontalSliderWithLabel(r, labelWidth, value, 0.0f, 1.0f, labelText, style, thumbStyle, labelStyle, 1.0f);
 }
 float NoctaGUI::HorizontalSliderWithLabel(const Rect& r, float labelWidth, float value, const std::string& labelText,
                                           StyleRef style, StyleRef thumbStyle, StyleRef labelStyle, float factor) {
@@ -163,7 +162,9 @@ void NoctaGUI::Dots(Vec2 c, int dotAmount, int cur) { Dots(c, ordinaryDots(dotAm
 void NoctaGUI::Dots(Vec2 c, int dotAmount, int cur, StyleRef guiStyle) {
     Dots(c, ordinaryDots(dotAmount), cur, 1.0f, guiStyle);
 }
-void NoctaGUI::Dots(Vec2 c, int dotAmount, int cur, float factor) { Dots(c, ordinaryDots(dotAmount), cur, factor, "Dot"); }
+void NoctaGUI::Dots(Vec2 c, int dotAmount, int cur, float factor) {
+    Dots(c, ordinaryDots(dotAmount), cur, factor, "Dot");
+}
 void NoctaGUI::Dots(Vec2 c, int dotAmount, int cur, float factor, StyleRef guiStyle) {
     Dots(c, ordinaryDots(dotAmount), cur, factor, guiStyle);
 }

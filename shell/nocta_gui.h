@@ -42,17 +42,16 @@ public:
     static float OnOffSwitch(Vec2 pos, float onOff, StyleRef style, StyleRef thumbStyle, float factor);
     static float OnOffSwitch(const Rect& screenRect, float onOff, StyleRef style, StyleRef thumbStyle);
 
-    static float OnOffSwitchWithLabel(const Rect& screenRect, float onOff, const std::string& labelText,
-                                      StyleRef style, StyleRef thumbStyle, StyleRef labelStyle);
-    static float OnOffSwitchWithLabel(const Rect& screenRect, float onOff, const std::string& labelText,
-                                      StyleRef style, StyleRef thumbStyle, StyleRef labelStyle, float factor);
+    static float OnOffSwitchWithLabel(const Rect& screenRect, float onOff, const std::string& labelText, StyleRef style,
+                                      StyleRef thumbStyle, StyleRef labelStyle);
+    static float OnOffSwitchWithLabel(const Rect& screenRect, float onOff, const std::string& labelText, StyleRef style,
+                                      StyleRef thumbStyle, StyleRef labelStyle, float factor);
 
     // ---- labelled horizontal slider
-    static float HorizontalSliderWithLabel(const Rect& screenRect, float labelWidth, float value, float from,
-                                           float to, const std::string& labelText);
+    static float HorizontalSliderWithLabel(const Rect& screenRect, float labelWidth, float value, float from, float to,
+                                           const std::string& labelText);
     template <class T>
-    static float HorizontalSliderWithLabel(const Rect& screenRect, float labelWidth, float value,
-                                           const T& labelText) {
+    static float HorizontalSliderWithLabel(const Rect& screenRect, float labelWidth, float value, const T& labelText) {
         return HorizontalSliderWithLabel(screenRect, labelWidth, value, 0.0f, 1.0f, toText(labelText));
     }
     static float HorizontalSliderWithLabel(const Rect& screenRect, float labelWidth, float value,
@@ -61,9 +60,9 @@ public:
     static float HorizontalSliderWithLabel(const Rect& screenRect, float labelWidth, float value,
                                            const std::string& labelText, StyleRef style, StyleRef thumbStyle,
                                            StyleRef labelStyle, float factor);
-    static float HorizontalSliderWithLabel(const Rect& screenRect, float labelWidth, float value, float from,
-                                           float to, const std::string& labelText, StyleRef style,
-                                           StyleRef thumbStyle, StyleRef labelStyle, float factor);
+    static float HorizontalSliderWithLabel(const Rect& screenRect, float labelWidth, float value, float from, float to,
+                                           const std::string& labelText, StyleRef style, StyleRef thumbStyle,
+                                           StyleRef labelStyle, float factor);
 
     // ---- text field (maskChar is one character)
     static std::string TextFieldWithX(const Rect& screenRect, const std::string& nameString, int flen, bool pw,
@@ -96,8 +95,7 @@ public:
     static void Dots(Vec2 centerPos, int dotAmount, int currentPosition, float factor);
     static void Dots(Vec2 centerPos, int dotAmount, int currentPosition, float factor, StyleRef guiStyle);
     static void Dots(Vec2 centerPos, const std::vector<int>& dotStatusArray, int currentPosition);
-    static void Dots(Vec2 centerPos, const std::vector<int>& dotStatusArray, int currentPosition,
-                     StyleRef guiStyle);
+    static void Dots(Vec2 centerPos, const std::vector<int>& dotStatusArray, int currentPosition, StyleRef guiStyle);
     static void Dots(Vec2 centerPos, const std::vector<int>& dotStatusArray, int currentPosition, float factor);
     static void Dots(Vec2 centerPos, const std::vector<int>& dotStatusArray, int currentPosition, float factor,
                      StyleRef guiStyle);

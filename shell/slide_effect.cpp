@@ -32,7 +32,10 @@ bool SlideEffect::update(float frameSeconds, int& tsEffect) {
             case 2: y = 300; break;
             case 3: x = 1; break;
             case 4: y = 1; break;
-            case 5: x = 1; tsEffectXAdd = -500; break;
+            case 5:
+                x = 1;
+                tsEffectXAdd = -500;
+                break;
             default: break;
         }
         tsEffect = 0;

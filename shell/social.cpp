@@ -110,7 +110,8 @@ void Social::shareOut(const std::string& text, bool withPicture) {
     eng::Log::info("Share \"" + subject + "\": " + (copied ? "text on the clipboard" : "clipboard refused") +
                    (withPicture ? ", picture " + picturePath() : ""));
     confirmation_ = eng::Localization::text(copied ? "SHARE_COPIED" : "SHARE_FAILED", "INIT");
-    if (withPicture) confirmation_ += "\n" + eng::Localization::text("SHARE_PICTURE_SAVED", "INIT") + " " + kPictureFile;
+    if (withPicture)
+        confirmation_ += "\n" + eng::Localization::text("SHARE_PICTURE_SAVED", "INIT") + " " + kPictureFile;
     confirmUntil_ = eng::Time::realtimeSinceStartup + kConfirmSeconds;
 }
 

@@ -24,8 +24,7 @@ class GameFunctions;
 
 // The share text: "Check out this game: '<name>'\n\nAndroid: <link>\niPhone/iPad: <link>";
 // the iPhone line only with an iOS link (an app id or a short link).
-std::string buildSocialMessage(const std::string& gameName, const std::string& androidLink,
-                               const std::string& iosLink);
+std::string buildSocialMessage(const std::string& gameName, const std::string& androidLink, const std::string& iosLink);
 
 // The one place the share analytics event leaves the game: a log line and
 // the usage-analytics event (recorded only while the player allows it).

@@ -11,10 +11,10 @@
 #include "engine/driver/field_binding.h"
 #include "engine/driver/state_fields.h"
 #include "engine/gui/gui.h"
+#include "engine/gui/key_edges.h"
 #include "engine/gui/skin.h"
 #include "engine/prefs/preferences.h"
 #include "engine/web/web_request.h"
-#include "engine/gui/key_edges.h"
 #include "shell/init.h"
 #include "shell/service_addresses.h"
 
@@ -33,6 +33,7 @@ namespace {
 // The scene's values and, read-only, what the driver shows of the screen.
 const eng::FieldTable<StarRating>& fields() {
     using R = StarRating;
+    // clang-format off
     static const eng::FieldTable<R> table = eng::FieldTable<R>()
         .param("texSize", &R::texSize)
         .param("space", &R::space)
@@ -40,6 +41,7 @@ const eng::FieldTable<StarRating>& fields() {
         .shown("rating.rating", &R::rating).readOnly()
         .shown("rating.showRating", &R::showRating).readOnly()
         .shown("rating.finishRating", &R::finishRating).readOnly();
+    // clang-format on
     return table;
 }
 }  // namespace
@@ -205,7 +207,7 @@ eng::Routine StarRating::submitRoutine() {
         Preferences::setString("ratingOK", "True");
         eng::Log::info("submitRating: OK");
     } else {
-        std::string why = !request->isDone() ? "no answer within 5 seconds"
+        std::string why = !request->isDone()          ? "no answer within 5 seconds"
                           : !request->error().empty() ? request->error()
                                                       : "the reply was not \"ok\"";
         eng::Log::warning("submitRating failed: " + why);
@@ -229,9 +231,8 @@ eng::Routine StarRating::redoRoutine() {
 
 void StarRating::registerState() {
     using namespace eng::StateFields;
-    addBool("rating.open", [] {
-        return g_instance && g_instance->gameObject() && g_instance->gameObject()->activeInHierarchy();
-    });
+    addBool("rating.open",
+            [] { return g_instance && g_instance->gameObject() && g_instance->gameObject()->activeInHierarchy(); });
     // Zero and false while no rating screen is in the scene.
     eng::showFields<StarRating>(fields(), [] { return g_instance; });
 }

@@ -19,7 +19,8 @@ std::string initText(const std::string& key) { return eng::Localization::text(ke
 std::string ludoText(const std::string& key) { return eng::Localization::text(key, "LUDO"); }
 
 std::string replaced(std::string s, const std::string& key, const std::string& value) {
-    for (size_t p = s.find(key); p != std::string::npos; p = s.find(key, p + value.size())) s.replace(p, key.size(), value);
+    for (size_t p = s.find(key); p != std::string::npos; p = s.find(key, p + value.size()))
+        s.replace(p, key.size(), value);
     return s;
 }
 

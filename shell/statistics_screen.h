@@ -24,8 +24,8 @@ namespace ludo {
 
 struct StatisticsLayout {
     eng::Rect title;
-    eng::Rect table;                 // the figures
-    eng::Rect chart;                 // the bars' area (counts above, faces below)
+    eng::Rect table;  // the figures
+    eng::Rect chart;  // the bars' area (counts above, faces below)
     eng::Rect verdict;
     eng::Rect reset, back;
 };

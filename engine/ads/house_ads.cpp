@@ -28,7 +28,8 @@ double now() { return Time::realtimeSinceStartup; }
 std::string text(const std::string& key) { return Localization::text(key, HouseAds::kTextSheet); }
 
 std::string replaced(std::string s, const std::string& key, const std::string& value) {
-    for (size_t p = s.find(key); p != std::string::npos; p = s.find(key, p + value.size())) s.replace(p, key.size(), value);
+    for (size_t p = s.find(key); p != std::string::npos; p = s.find(key, p + value.size()))
+        s.replace(p, key.size(), value);
     return s;
 }
 
@@ -46,8 +47,8 @@ gui::Style named(const char* name) {
 }
 
 // A label drawn and recorded for the driver.
-void label(const Rect& r, const std::string& s, float size, bool bold, Color c, gui::Anchor a = gui::Anchor::MiddleCenter,
-           bool wrap = true) {
+void label(const Rect& r, const std::string& s, float size, bool bold, Color c,
+           gui::Anchor a = gui::Anchor::MiddleCenter, bool wrap = true) {
     gd::textPhys(r, s, size, bold, a, wrap, c);
     gd::recordLabel(s, named("HouseAdLabel"), r);
 }
@@ -64,8 +65,9 @@ bool button(const Rect& r, const std::string& s, float u, bool active) {
     gui::enabled = active;
     auto press = gd::pressControl(r, gd::Kind::Button);
     if (gd::ctx().pass == GuiPass::Repaint) {
-        Color face = !active ? Color{0.55f, 0.57f, 0.6f, 1} : press.held ? Color{0.1f, 0.35f, 0.7f, 1}
-                                                                         : Color{0.13f, 0.44f, 0.84f, 1};
+        Color face = !active      ? Color{0.55f, 0.57f, 0.6f, 1}
+                     : press.held ? Color{0.1f, 0.35f, 0.7f, 1}
+                                  : Color{0.13f, 0.44f, 0.84f, 1};
         gd::fillPhys(r, face, 8 * u);
         gd::textPhys(r, s, 18 * u, true, gui::Anchor::MiddleCenter, false, Color::white());
         gd::recordButton(gui::Content(s), named("HouseAdButton"), r, active);
@@ -348,8 +350,8 @@ void HouseAds::drawCard() {
         bool active = age >= kCloseDelay;
         if (!active) {
             int left = static_cast<int>(std::ceil(kCloseDelay - age));
-            label({buttonRect.x + buttonRect.width + 4 * u, buttonRect.y, 40 * u, buttonRect.height}, std::to_string(left),
-                  16 * u, true, ink);
+            label({buttonRect.x + buttonRect.width + 4 * u, buttonRect.y, 40 * u, buttonRect.height},
+                  std::to_string(left), 16 * u, true, ink);
         }
         if (button(buttonRect, text("HOUSE_CLOSE"), u, active)) close(true);
     } else {

@@ -39,10 +39,10 @@ public:
     static constexpr const char* kAdvertiser = "house";
     static constexpr const char* kConsentKey = "UserConsent";
     static constexpr const char* kTextSheet = "ADS";
-    static constexpr double kCloseDelay = 3;      // real seconds before an interstitial can be closed
-    static constexpr double kRewardLength = 5;    // real seconds of a rewarded video
-    static constexpr double kReloadDelay = 1;     // real seconds until the next interstitial is ready
-    static constexpr float kBannerHeight = 50;    // units
+    static constexpr double kCloseDelay = 3;    // real seconds before an interstitial can be closed
+    static constexpr double kRewardLength = 5;  // real seconds of a rewarded video
+    static constexpr double kReloadDelay = 1;   // real seconds until the next interstitial is ready
+    static constexpr float kBannerHeight = 50;  // units
 
     // Pictures (resource paths) shown in turn on the cards, and the logo.
     void setArt(std::vector<std::string> pictures, std::string logo);

@@ -203,10 +203,12 @@ void AudioSource::configure(const Params& values) {
         std::string path = values.getString("clip");
         if (!path.empty()) clip_ = AudioClip::load(path);
     }
+    // clang-format off
     static const FieldTable<AudioSource> table = FieldTable<AudioSource>()
         .param("volume", &AudioSource::volume_)
         .param("loop", &AudioSource::loop_)
         .param("playOnAwake", &AudioSource::playOnAwake);
+    // clang-format on
     table.configure(*this, values);
     volume_ = clamp01(volume_);
 }

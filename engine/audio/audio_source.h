@@ -66,8 +66,8 @@ private:
     struct Voice {
         AudioClipRef clip;
         VoiceId id = 0;
-        double start = 0;     // real time the voice would have started, pauses excluded
-        float scale = 1.0f;   // one-shot volume scale
+        double start = 0;    // real time the voice would have started, pauses excluded
+        float scale = 1.0f;  // one-shot volume scale
         bool loop = false;
         bool deviceLoops = false;  // the device voice itself repeats
     };

@@ -121,7 +121,6 @@ std::vector<PlayRecord> playedSince() {
     return out;
 }
 
-
 std::optional<MusicState> currentMusic() {
     const AudioSource* best = nullptr;
     for (const auto* src : state().sources) {

@@ -25,7 +25,7 @@ struct PlayRecord {
     float volume = 0;    // effective: source volume × one-shot scale
     bool oneShot = false;
     bool loop = false;
-    double time = 0;     // real seconds since start
+    double time = 0;  // real seconds since start
 };
 
 // The music as the driver reports it: the looping source that played last.

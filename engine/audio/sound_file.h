@@ -19,7 +19,7 @@ struct SoundFileInfo {
     std::string format;  // "wav" or "ogg"
     int sampleRate = 0;
     int channels = 0;
-    int bitsPerSample = 0;    // wav only
+    int bitsPerSample = 0;     // wav only
     std::uint64_t frames = 0;  // samples per channel
     double seconds = 0;
     std::string error;  // why it is not valid

@@ -1,10 +1,10 @@
 #include "engine/core/application.h"
 
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
-#include <malloc.h>
-#include <unistd.h>
-#include <sys/wait.h>
 
 #include "engine/core/clipboard.h"
 #include "engine/core/component.h"

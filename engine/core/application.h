@@ -36,7 +36,7 @@ enum class GuiPass { None, Layout, PointerDown, PointerUp, PointerMove, KeyDown,
 
 struct GuiEvent {
     GuiPass pass = GuiPass::None;
-    int eventIndex = -1;  // index into Input::frameEvents() for event passes
+    int eventIndex = -1;     // index into Input::frameEvents() for event passes
     int componentDepth = 0;  // guiDepth of the component whose onGUI runs
     static const GuiEvent& current();
 };
@@ -131,11 +131,11 @@ struct Screen {
 };
 
 struct AppInfo {
-    std::string dataPath;        // persistent data folder
-    std::string assetsPath;      // read-only assets/
+    std::string dataPath;    // persistent data folder
+    std::string assetsPath;  // read-only assets/
     std::string platform = "Linux";
     std::string systemLanguage = "EN";
-    std::string servicesUrl;     // base address of the game's web service ("" = the game's settings)
+    std::string servicesUrl;  // base address of the game's web service ("" = the game's settings)
     unsigned long long seed = 0;
 };
 

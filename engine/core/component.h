@@ -93,7 +93,7 @@ private:
     bool destroyed_ = false;
     bool destroyNotified_ = false;  // onDestroy has run
     int updateOrder_ = 0;
-    unsigned char emptyHooks_ = 0;   // EmptyHook bits
+    unsigned char emptyHooks_ = 0;  // EmptyHook bits
     std::unordered_map<std::string, Method> methods_;
 };
 

@@ -72,11 +72,11 @@ struct FieldEntry {
     std::string name;  // scene key (params) and, unless shownAs says otherwise, driver path
     FieldKind kind = FieldKind::Int;
     FieldEntryKind entry = FieldEntryKind::Param;
-    int length = 0;             // elements of an array field
-    bool classWide = false;     // a static variable: needs no owner
-    bool shown = false;         // in the driver's state
-    std::string shownAs;        // the driver path when it is not the name
-    bool readOnly = false;      // the driver's `set` refuses it
+    int length = 0;          // elements of an array field
+    bool classWide = false;  // a static variable: needs no owner
+    bool shown = false;      // in the driver's state
+    std::string shownAs;     // the driver path when it is not the name
+    bool readOnly = false;   // the driver's `set` refuses it
     // The variable in `owner` (ignored by a class-wide field), of the type
     // that `kind` names; for an array its first element.
     std::function<void*(void* owner)> at;
@@ -115,9 +115,7 @@ struct Traits<float> {
 template <>
 struct Traits<std::string> {
     static constexpr FieldKind kind = FieldKind::String;
-    static std::string read(const Params& v, const std::string& k, const std::string& d) {
-        return v.getString(k, d);
-    }
+    static std::string read(const Params& v, const std::string& k, const std::string& d) { return v.getString(k, d); }
 };
 // A list of texts: a key that is there but holds no list reads as an empty
 // list (Params::getStrings); a missing key gives the default.
@@ -156,7 +154,9 @@ struct Traits<std::array<E, N>> {
 };
 
 template <class T>
-constexpr bool isArray = std::is_array_v<T> || requires { std::tuple_size<T>::value; };
+constexpr bool isArray = std::is_array_v<T> || requires {
+    std::tuple_size<T>::value;
+};
 
 // A value that can be kept as a default: C arrays become std::array.
 template <class T>
@@ -192,25 +192,21 @@ class FieldTable {
 public:
     // --- instance fields (member pointers)
     template <class T, class O = Owner>
-        requires(!std::is_void_v<O>)
-    FieldTable& param(std::string name, T O::*m) {
+    requires(!std::is_void_v<O>) FieldTable& param(std::string name, T O::*m) {
         static_assert(!field_detail::isArray<T>, "an array cannot be read from the scene data");
         return add<T>(std::move(name), FieldEntryKind::Param, member(m), {}, false);
     }
     template <class T, class O = Owner>
-        requires(!std::is_void_v<O>)
-    FieldTable& param(std::string name, T O::*m, std::type_identity_t<T> def) {
+    requires(!std::is_void_v<O>) FieldTable& param(std::string name, T O::*m, std::type_identity_t<T> def) {
         static_assert(!field_detail::isArray<T>, "an array cannot be read from the scene data");
         return add<T>(std::move(name), FieldEntryKind::Param, member(m), field_detail::keep(def), false);
     }
     template <class T, class O = Owner>
-        requires(!std::is_void_v<O>)
-    FieldTable& state(std::string name, T O::*m) {
+    requires(!std::is_void_v<O>) FieldTable& state(std::string name, T O::*m) {
         return add<T>(std::move(name), FieldEntryKind::State, member(m), {}, false);
     }
     template <class T, class O = Owner>
-        requires(!std::is_void_v<O>)
-    FieldTable& shown(std::string name, T O::*m) {
+    requires(!std::is_void_v<O>) FieldTable& shown(std::string name, T O::*m) {
         add<T>(std::move(name), FieldEntryKind::Shown, member(m), {}, false);
         return show();
     }
@@ -218,11 +214,10 @@ public:
     // A field reached through a function of the owner, for what a member
     // pointer cannot name (a reference member): `at` returns the variable.
     template <class F, class O = Owner>
-        requires(!std::is_void_v<O> && std::is_invocable_v<F, O&>)
-    FieldTable& shown(std::string name, F at) {
+    requires(!std::is_void_v<O> && std::is_invocable_v<F, O&>) FieldTable& shown(std::string name, F at) {
         using T = std::remove_reference_t<std::invoke_result_t<F, O&>>;
-        add<T>(std::move(name), FieldEntryKind::Shown, [at](void* o) -> T& { return at(*static_cast<O*>(o)); }, {},
-               false);
+        add<T>(
+            std::move(name), FieldEntryKind::Shown, [at](void* o) -> T& { return at(*static_cast<O*>(o)); }, {}, false);
         return show();
     }
 
@@ -271,10 +266,7 @@ public:
             if (e.configure) e.configure(owner, v);
     }
     template <class O = Owner>
-        requires(!std::is_void_v<O>)
-    void configure(O& owner, const Params& v) const {
-        configure(&owner, v);
-    }
+    requires(!std::is_void_v<O>) void configure(O& owner, const Params& v) const { configure(&owner, v); }
     void configure(const Params& v) const { configure(nullptr, v); }  // class-wide fields only
 
     // Every param and state field back to its default.

@@ -16,14 +16,17 @@ struct State {
 };
 State g;
 
-struct KeyNameEntry { Key key; const char* name; };
+struct KeyNameEntry {
+    Key key;
+    const char* name;
+};
 constexpr KeyNameEntry kKeyNames[] = {
-    {Key::Escape, "Escape"}, {Key::Menu, "Menu"}, {Key::Return, "Return"},
-    {Key::Backspace, "Backspace"}, {Key::Delete, "Delete"}, {Key::Tab, "Tab"},
-    {Key::Space, "Space"}, {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Up, "Up"},
-    {Key::Down, "Down"}, {Key::Home, "Home"}, {Key::End, "End"}, {Key::F10, "F10"},
-    {Key::BackTab, "BackTab"}, {Key::BackTab, "Shift+Tab"}, {Key::Digit1, "1"}, {Key::Digit2, "2"},
-    {Key::Digit3, "3"}, {Key::Digit4, "4"}, {Key::F11, "F11"},
+    {Key::Escape, "Escape"}, {Key::Menu, "Menu"}, {Key::Return, "Return"},   {Key::Backspace, "Backspace"},
+    {Key::Delete, "Delete"}, {Key::Tab, "Tab"},   {Key::Space, "Space"},     {Key::Left, "Left"},
+    {Key::Right, "Right"},   {Key::Up, "Up"},     {Key::Down, "Down"},       {Key::Home, "Home"},
+    {Key::End, "End"},       {Key::F10, "F10"},   {Key::BackTab, "BackTab"}, {Key::BackTab, "Shift+Tab"},
+    {Key::Digit1, "1"},      {Key::Digit2, "2"},  {Key::Digit3, "3"},        {Key::Digit4, "4"},
+    {Key::F11, "F11"},
 };
 
 std::string lower(std::string s) {
@@ -40,7 +43,6 @@ Key keyFromName(const std::string& name) {
         if (lower(e.name) == n) return e.key;
     return Key::None;
 }
-
 
 bool Input::mouseButtonDown(int b) { return b == 0 && g.wentDown && !g.gameInputHeld; }
 bool Input::mouseButton(int b) { return b == 0 && g.down; }

@@ -16,11 +16,27 @@
 namespace eng {
 
 enum class Key {
-    None, Escape, Menu, Return, Backspace, Delete, Tab, Space,
-    Left, Right, Up, Down, Home, End, F10,
+    None,
+    Escape,
+    Menu,
+    Return,
+    Backspace,
+    Delete,
+    Tab,
+    Space,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    F10,
     BackTab,  // Shift+Tab: focus moves backwards
-    Digit1, Digit2, Digit3, Digit4,  // the number row's (and keypad's) 1 to 4
-    F11,      // fullscreen on and off
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,  // the number row's (and keypad's) 1 to 4
+    F11,     // fullscreen on and off
 };
 
 // "Escape", "Menu", "Return", ... (case-insensitive); also "Enter", "Back",

@@ -64,13 +64,11 @@ void invokeOn(Component* target, const std::string& method, float delay, Value a
 }
 
 void cancelInvokes(Component* target, const std::string& method) {
-    g_delayed.erase(std::remove_if(g_delayed.begin(), g_delayed.end(),
-                                   [&](const Delayed& d) {
-                                       return d.target == target && (method.empty() || d.method == method);
-                                   }),
-                    g_delayed.end());
+    g_delayed.erase(
+        std::remove_if(g_delayed.begin(), g_delayed.end(),
+                       [&](const Delayed& d) { return d.target == target && (method.empty() || d.method == method); }),
+        g_delayed.end());
 }
-
 
 void runDue() {
     // Take the due ones out first: a call may schedule new ones.

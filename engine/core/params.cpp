@@ -84,8 +84,6 @@ Color Params::getColor(const std::string& key, Color def) const {
     return {f[0], f[1], f[2], f.size() > 3 ? f[3] : 1.0f};
 }
 
-
-
 std::vector<std::string> Params::keys() const {
     std::vector<std::string> out;
     for (auto it = impl_->j.begin(); it != impl_->j.end(); ++it) out.push_back(it.key());

@@ -33,6 +33,7 @@ public:
     std::string dump() const;  // JSON text
 
     struct Impl;
+
 private:
     std::unique_ptr<Impl> impl_;
 };

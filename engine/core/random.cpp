@@ -11,7 +11,6 @@ void Random::seed(std::uint64_t s) {
     g_state = s ^ 0x9E3779B97F4A7C15ull;
 }
 
-
 // splitmix64: small, fast and good enough for dice and shuffles.
 std::uint64_t Random::next() {
     std::uint64_t z = (g_state += 0x9E3779B97F4A7C15ull);

@@ -94,7 +94,9 @@ void Transform::setPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
     touch();
 }
-Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
+Quat Transform::rotation() const {
+    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
 void Transform::setRotation(Quat world) {
     localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
     touch();
@@ -393,7 +395,10 @@ bool Scene::loadText(const std::string& text, const std::string& sourceName) {
     };
 
     // Objects first (so parents named later still resolve), then components.
-    struct Pending { GameObject* obj; const nlohmann::json* data; };
+    struct Pending {
+        GameObject* obj;
+        const nlohmann::json* data;
+    };
     std::vector<Pending> created;
     for (const auto& e : j["objects"]) {
         if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
@@ -414,7 +419,10 @@ bool Scene::loadText(const std::string& text, const std::string& sourceName) {
             std::string pn = e["parent"].get<std::string>();
             GameObject* parent = nullptr;
             for (auto& q : created)
-                if (q.obj->name() == pn) { parent = q.obj; break; }
+                if (q.obj->name() == pn) {
+                    parent = q.obj;
+                    break;
+                }
             if (!parent) parent = findAny(pn);
             if (parent) p.obj->transform().setParent(&parent->transform());
             else Log::warning("Scene object " + p.obj->name() + ": parent not found: " + pn);

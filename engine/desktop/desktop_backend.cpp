@@ -77,7 +77,11 @@ bool DesktopBackend::open(const WindowOptions& wanted, std::string* error) {
         o.height = std::min(o.height, usable.h);
     }
 
-    struct Attempt { bool gles; int samples; bool probe; };
+    struct Attempt {
+        bool gles;
+        int samples;
+        bool probe;
+    };
     std::vector<Attempt> attempts;
     // With MSAA asked for, a first context without it tells which renderer
     // this is: a software rasteriser keeps that one (multisampling would
@@ -95,7 +99,8 @@ bool DesktopBackend::open(const WindowOptions& wanted, std::string* error) {
     if (o.maximized) flags |= SDL_WINDOW_MAXIMIZED;
     for (const auto& a : attempts) {
         SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            a.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.gles ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -261,7 +266,7 @@ void DesktopBackend::setIcon(const std::string& path) {
     TextureRef t = Resources::loadTexture(path);
     if (!t || !t->ensurePixels() || t->rgba.empty()) return;  // the loader logged why
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(t->rgba.data(), t->width, t->height, 32, t->width * 4,
-                                                          SDL_PIXELFORMAT_RGBA32);
+                                                           SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(win(window_), icon);  // SDL copies the pixels
     SDL_FreeSurface(icon);
@@ -283,7 +288,6 @@ void DesktopBackend::setUpGui() {
     ImGui_ImplOpenGL3_Init(gles_ ? "#version 300 es" : "#version 330");
     guiContext_ = ctx;
 }
-
 
 void DesktopBackend::pumpEvents() {
     if (!window_) return;

@@ -49,7 +49,7 @@ struct WindowOptions {
     bool hidden = false;  // no window on screen (tests)
     bool fullscreen = false;
     bool maximized = false;
-    std::string iconPath;  // an asset picture ("GUI/icon"); empty: the system's
+    std::string iconPath;       // an asset picture ("GUI/icon"); empty: the system's
     bool fitToDisplay = false;  // shrink the size to the display's usable area (a stored size)
 };
 
@@ -117,7 +117,7 @@ private:
     void* guiContext_ = nullptr;  // ImGui context the ImGui backends were set up for
     bool sdlStarted_ = false;
     int normalW_ = 0, normalH_ = 0;  // the size as a normal window (neither maximised nor fullscreen)
-    void* handCursor_ = nullptr;  // SDL_Cursor*
+    void* handCursor_ = nullptr;     // SDL_Cursor*
     bool handShown_ = false;
     bool iconSet_ = false;
 };

@@ -77,11 +77,8 @@ SdlInputFeeder::Result SdlInputFeeder::feed(const SDL_Event& e, bool nextIsMotio
             Input::feedKeyUp(k);
             return Result::Used;
         }
-        case SDL_TEXTINPUT:
-            Input::feedText(e.text.text);
-            return Result::Used;
-        default:
-            return Result::Ignored;
+        case SDL_TEXTINPUT: Input::feedText(e.text.text); return Result::Used;
+        default: return Result::Ignored;
     }
 }
 

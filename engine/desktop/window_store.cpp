@@ -34,8 +34,8 @@ std::optional<StoredWindow> load(const std::string& dataDir) {
 }
 
 bool save(const std::string& dataDir, const StoredWindow& w) {
-    nlohmann::json j{{"width", w.width}, {"height", w.height}, {"fullscreen", w.fullscreen},
-                     {"maximized", w.maximized}};
+    nlohmann::json j{
+        {"width", w.width}, {"height", w.height}, {"fullscreen", w.fullscreen}, {"maximized", w.maximized}};
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     fs::path file = fs::path(dataDir) / kFileName;

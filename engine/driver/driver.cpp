@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <climits>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -213,10 +213,14 @@ Json buildState(const DriverHooks& hooks, bool drain) {
     s["clipboard"] = Clipboard::last();
     if (Backend* b = Application::get().backend()) {
         WindowState w = b->windowState();
-        s["window"] = Json{{"width", w.width},           {"height", w.height},
-                           {"drawableWidth", w.drawableWidth}, {"drawableHeight", w.drawableHeight},
-                           {"fullscreen", w.fullscreen}, {"maximized", w.maximized},
-                           {"title", w.title},           {"icon", w.icon}};
+        s["window"] = Json{{"width", w.width},
+                           {"height", w.height},
+                           {"drawableWidth", w.drawableWidth},
+                           {"drawableHeight", w.drawableHeight},
+                           {"fullscreen", w.fullscreen},
+                           {"maximized", w.maximized},
+                           {"title", w.title},
+                           {"icon", w.icon}};
     }
     s["cursor"] = PointerCursor::handWanted() ? "hand" : "arrow";
     Json focus;  // null: no key focus shown
@@ -249,7 +253,9 @@ bool readState(const DriverHooks& hooks, const std::string& path, Json& out) {
     };
     if (top == "frame" || top == "time" || top == "gameTime") {
         if (!rest.empty()) return false;
-        out = top == "frame" ? Json(Time::frameCount) : top == "time" ? Json(Time::realtimeSinceStartup) : Json(Time::time);
+        out = top == "frame"  ? Json(Time::frameCount)
+              : top == "time" ? Json(Time::realtimeSinceStartup)
+                              : Json(Time::time);
         return true;
     }
     if ((top == "buttons" && hooks.buttons) || (top == "labels" && hooks.labels)) {
@@ -653,9 +659,11 @@ std::string runMaximize(const Request& r) {
     Backend* b = Application::get().backend();
     WindowState before = b ? b->windowState() : WindowState{};
     // Maximised, and (unless it already filled the screen) the size has followed.
-    return changeWindow([](Backend& b) { b.maximizeWindow(); }, [before](const WindowState& s) {
-        return s.maximized && (before.maximized || s.width != before.width || s.height != before.height);
-    });
+    return changeWindow([](Backend& b) { b.maximizeWindow(); },
+                        [before](const WindowState& s) {
+                            return s.maximized &&
+                                   (before.maximized || s.width != before.width || s.height != before.height);
+                        });
 }
 
 // pause and resume: what the game hears when the app goes to and comes back from the background.
@@ -673,13 +681,12 @@ std::string runQuit(const Request& r) {
 // The engine's commands; they come before the game's (addCommand).
 using Handler = std::string (*)(const Request&);
 constexpr std::pair<const char*, Handler> kCommands[] = {
-    {"frames", runFrames},   {"wait", runWait},     {"until", runUntil},     {"press", runPress},
-    {"tap", runPointer},     {"down", runPointer},  {"move", runPointer},    {"up", runUp},
-    {"touch", runTouch},     {"key", runKey},       {"keydown", runKey},     {"keyup", runKey},
-    {"type", runType},       {"state", runState},   {"object", runObject},   {"prefs", runPrefs},
-    {"call", runCall},       {"set", runSet},       {"screenshot", runScreenshot},
-    {"pause", runPause},     {"resume", runPause},  {"quit", runQuit},
-    {"resize", runResize},   {"maximize", runMaximize},
+    {"frames", runFrames}, {"wait", runWait},    {"until", runUntil},           {"press", runPress},
+    {"tap", runPointer},   {"down", runPointer}, {"move", runPointer},          {"up", runUp},
+    {"touch", runTouch},   {"key", runKey},      {"keydown", runKey},           {"keyup", runKey},
+    {"type", runType},     {"state", runState},  {"object", runObject},         {"prefs", runPrefs},
+    {"call", runCall},     {"set", runSet},      {"screenshot", runScreenshot}, {"pause", runPause},
+    {"resume", runPause},  {"quit", runQuit},    {"resize", runResize},         {"maximize", runMaximize},
 };
 
 }  // namespace

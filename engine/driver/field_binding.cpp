@@ -46,9 +46,10 @@ template <class T>
 void showScalar(const FieldEntry& e, const std::function<void*()>& owner) {
     auto var = locate<T>(e, owner);
     std::function<void(Arg<T>)> set;
-    if (!e.readOnly) set = [var](Arg<T> v) {
-        if (T* p = var()) *p = v;
-    };
+    if (!e.readOnly)
+        set = [var](Arg<T> v) {
+            if (T* p = var()) *p = v;
+        };
     add(e.driverPath(), std::function<T()>([var] {
             T* p = var();
             return p ? *p : T{};
@@ -60,9 +61,10 @@ template <class E>
 void showArray(const FieldEntry& e, const std::function<void*()>& owner) {
     auto var = locate<E>(e, owner);
     std::function<void(int, Arg<E>)> set;
-    if (!e.readOnly) set = [var](int i, Arg<E> v) {
-        if (E* p = var()) p[i] = v;
-    };
+    if (!e.readOnly)
+        set = [var](int i, Arg<E> v) {
+            if (E* p = var()) p[i] = v;
+        };
     add(e.driverPath(), e.length, std::function<E(int)>([var](int i) {
             E* p = var();
             return p ? p[i] : E{};

@@ -31,51 +31,54 @@ const std::vector<Field>& all() { return fields(); }
 
 void addInt(const std::string& path, std::function<int()> get, std::function<void(int)> set) {
     Field f{path, [get] { return Json(get()); }, {}};
-    if (set) f.set = [set](const Json& v) {
-        if (!fitsInt(v)) return false;
-        set(v.get<int>());
-        return true;
-    };
+    if (set)
+        f.set = [set](const Json& v) {
+            if (!fitsInt(v)) return false;
+            set(v.get<int>());
+            return true;
+        };
     put(std::move(f));
 }
 
 void addFloat(const std::string& path, std::function<float()> get, std::function<void(float)> set) {
     Field f{path, [get] { return Json(get()); }, {}};
-    if (set) f.set = [set](const Json& v) {
-        // A finite float only: 1e39 or an overflowing literal would become infinity.
-        if (!driver_args::fitsFloat(v)) return false;
-        set(v.get<float>());
-        return true;
-    };
+    if (set)
+        f.set = [set](const Json& v) {
+            // A finite float only: 1e39 or an overflowing literal would become infinity.
+            if (!driver_args::fitsFloat(v)) return false;
+            set(v.get<float>());
+            return true;
+        };
     put(std::move(f));
 }
 
 void addBool(const std::string& path, std::function<bool()> get, std::function<void(bool)> set) {
     Field f{path, [get] { return Json(get()); }, {}};
-    if (set) f.set = [set](const Json& v) {
-        if (!v.is_boolean()) return false;
-        set(v.get<bool>());
-        return true;
-    };
+    if (set)
+        f.set = [set](const Json& v) {
+            if (!v.is_boolean()) return false;
+            set(v.get<bool>());
+            return true;
+        };
     put(std::move(f));
 }
 
-void addString(const std::string& path, std::function<std::string()> get,
-               std::function<void(const std::string&)> set) {
+void addString(const std::string& path, std::function<std::string()> get, std::function<void(const std::string&)> set) {
     Field f{path, [get] { return Json(get()); }, {}};
-    if (set) f.set = [set](const Json& v) {
-        if (!v.is_string()) return false;
-        set(v.get<std::string>());
-        return true;
-    };
+    if (set)
+        f.set = [set](const Json& v) {
+            if (!v.is_string()) return false;
+            set(v.get<std::string>());
+            return true;
+        };
     put(std::move(f));
 }
 
 namespace {
 template <class T, class Check>
-void addArray(const std::string& path, int n, std::function<T(int)> get, std::function<void(int, T)> set,
-              Check check) {
-    Field f{path, [n, get] {
+void addArray(const std::string& path, int n, std::function<T(int)> get, std::function<void(int, T)> set, Check check) {
+    Field f{path,
+            [n, get] {
                 Json a = Json::array();
                 for (int i = 0; i < n; ++i) a.push_back(get(i));
                 return a;
@@ -115,30 +118,34 @@ void addStringList(const std::string& path, std::function<std::vector<std::strin
 }
 
 void bindInt(const std::string& path, int* v) {
-    addInt(path, [v] { return *v; }, [v](int x) { *v = x; });
+    addInt(
+        path, [v] { return *v; }, [v](int x) { *v = x; });
 }
 void bindFloat(const std::string& path, float* v) {
-    addFloat(path, [v] { return *v; }, [v](float x) { *v = x; });
+    addFloat(
+        path, [v] { return *v; }, [v](float x) { *v = x; });
 }
 void bindBool(const std::string& path, bool* v) {
-    addBool(path, [v] { return *v; }, [v](bool x) { *v = x; });
+    addBool(
+        path, [v] { return *v; }, [v](bool x) { *v = x; });
 }
 void bindString(const std::string& path, std::string* v) {
-    addString(path, [v] { return *v; }, [v](const std::string& x) { *v = x; });
+    addString(
+        path, [v] { return *v; }, [v](const std::string& x) { *v = x; });
 }
 void bindIntArray(const std::string& path, int* v, int n) {
-    addIntArray(path, n, [v](int i) { return v[i]; }, [v](int i, int x) { v[i] = x; });
+    addIntArray(
+        path, n, [v](int i) { return v[i]; }, [v](int i, int x) { v[i] = x; });
 }
 void bindStringArray(const std::string& path, std::string* v, int n) {
-    addStringArray(path, n, [v](int i) { return v[i]; }, [v](int i, const std::string& x) { v[i] = x; });
+    addStringArray(
+        path, n, [v](int i) { return v[i]; }, [v](int i, const std::string& x) { v[i] = x; });
 }
 
 void remove(const std::string& path) {
     auto& all = fields();
     all.erase(std::remove_if(all.begin(), all.end(),
-                             [&](const Field& f) {
-                                 return f.path == path || f.path.rfind(path + ".", 0) == 0;
-                             }),
+                             [&](const Field& f) { return f.path == path || f.path.rfind(path + ".", 0) == 0; }),
               all.end());
 }
 

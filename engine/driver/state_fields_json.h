@@ -17,9 +17,9 @@ namespace StateFields {
 struct Field {
     std::string path;
     std::function<Json()> get;
-    std::function<bool(const Json&)> set;            // whole value
+    std::function<bool(const Json&)> set;              // whole value
     std::function<bool(int, const Json&)> setAt = {};  // one array element
-    int length = -1;                                 // arrays only
+    int length = -1;                                   // arrays only
 };
 const std::vector<Field>& all();
 }  // namespace StateFields

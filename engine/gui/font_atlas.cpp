@@ -46,7 +46,7 @@ struct Slot {
 
 struct Atlas {
     bool open = false;
-    std::vector<char> regular, bold;      // font files, read once
+    std::vector<char> regular, bold;           // font files, read once
     std::vector<std::vector<char>> fallbacks;  // the fallback faces read so far
     size_t fallbacksTried = 0;
     std::vector<Slot> slots;  // every candidate size in both weights
@@ -125,8 +125,8 @@ ImFont* addFace(std::vector<char>& face, int size, ImFontConfig cfg) {
     ImFontAtlas& im = imAtlas();
     const int first = im.ConfigData.Size;
     cfg.FontDataOwnedByAtlas = true;
-    ImFont* font = im.AddFontFromMemoryTTF(face.data(), static_cast<int>(face.size()), static_cast<float>(size),
-                                           &cfg, atlas().ranges.data());
+    ImFont* font = im.AddFontFromMemoryTTF(face.data(), static_cast<int>(face.size()), static_cast<float>(size), &cfg,
+                                           atlas().ranges.data());
     for (int i = first; i < im.ConfigData.Size; ++i) {
         ImFontConfig& added = im.ConfigData[i];
         if (added.FontData != face.data() && added.FontDataOwnedByAtlas) IM_FREE(added.FontData);

@@ -69,24 +69,21 @@ void Label(const Rect& rect, const Content& content, StyleRef style = {});
 void Box(const Rect& rect, const Content& content = {}, StyleRef style = {});
 void DrawTexture(const Rect& rect, const TextureRef& texture, ScaleMode mode = ScaleMode::StretchToFill);
 bool Toggle(const Rect& rect, bool value, const Content& content, StyleRef style = {});
-float HorizontalSlider(const Rect& rect, float value, float min, float max,
-                       StyleRef track = {}, StyleRef thumb = {});
-float VerticalSlider(const Rect& rect, float value, float top, float bottom,
-                     StyleRef track = {}, StyleRef thumb = {});
+float HorizontalSlider(const Rect& rect, float value, float min, float max, StyleRef track = {}, StyleRef thumb = {});
+float VerticalSlider(const Rect& rect, float value, float top, float bottom, StyleRef track = {}, StyleRef thumb = {});
 // Text editing: the field with the keyboard focus receives the typed text
 // (a pointer press on a field focuses it); Backspace removes the last
 // character. maxLength counts characters; 0 or less means no limit.
 std::string TextField(const Rect& rect, const std::string& text, int maxLength = -1, StyleRef style = {});
 std::string TextArea(const Rect& rect, const std::string& text, int maxLength = -1, StyleRef style = {});
-std::string PasswordField(const Rect& rect, const std::string& text, char32_t maskChar,
-                          int maxLength = -1, StyleRef style = {});
+std::string PasswordField(const Rect& rect, const std::string& text, char32_t maskChar, int maxLength = -1,
+                          StyleRef style = {});
 
 // A window: draws its background and title, then runs `contents` with
 // coordinates relative to the window's top-left corner, clipped to it.
 // Windows are above the other controls. Returns the window's rectangle.
 using WindowFunction = std::function<void(int id)>;
-Rect Window(int id, const Rect& rect, const WindowFunction& contents, const Content& title = {},
-            StyleRef style = {});
+Rect Window(int id, const Rect& rect, const WindowFunction& contents, const Content& title = {}, StyleRef style = {});
 
 // A group moves the origin to its rectangle and clips to it.
 void BeginGroup(const Rect& rect);

@@ -42,11 +42,9 @@ Rect toPhysical(const Rect& r) {
 
 Rect currentClip() {
     const Context& c = ctx();
-    if (c.clipStack.empty())
-        return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (c.clipStack.empty()) return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     return c.clipStack.back();
 }
-
 
 const InputEvent* currentEvent() {
     int i = ctx().eventIndex;

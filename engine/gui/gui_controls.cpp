@@ -139,8 +139,8 @@ std::string editText(std::uint32_t id, const std::string& text, int maxLength, b
 
 }  // namespace
 
-std::string detail::editField(const Rect& rect, const std::string& text, int maxLength, const Style& s,
-                              bool multiline, const char32_t* mask, bool drawText) {
+std::string detail::editField(const Rect& rect, const std::string& text, int maxLength, const Style& s, bool multiline,
+                              const char32_t* mask, bool drawText) {
     Context& c = ctx();
     std::uint32_t id = nextControlId();
     registerName(id);
@@ -288,9 +288,7 @@ void DrawTexture(const Rect& rect, const TextureRef& tex, ScaleMode mode) {
     float iw = static_cast<float>(tex->width), ih = static_cast<float>(tex->height);
     float ra = rect.width / rect.height, ta = iw / ih;
     switch (mode) {
-        case ScaleMode::StretchToFill:
-            imagePhys(toPhysical(rect), tex, tint);
-            break;
+        case ScaleMode::StretchToFill: imagePhys(toPhysical(rect), tex, tint); break;
         case ScaleMode::ScaleToFit: {
             Rect r = rect;
             if (ta > ra) {
@@ -347,8 +345,7 @@ std::string TextArea(const Rect& rect, const std::string& text, int maxLength, S
     return editField(rect, text, maxLength, style.resolve("textArea"), true, nullptr);
 }
 
-std::string PasswordField(const Rect& rect, const std::string& text, char32_t maskChar, int maxLength,
-                          StyleRef style) {
+std::string PasswordField(const Rect& rect, const std::string& text, char32_t maskChar, int maxLength, StyleRef style) {
     return editField(rect, text, maxLength, style.resolve("textField"), false, &maskChar);
 }
 
@@ -461,8 +458,7 @@ float CalcHeight(const Content& content, float width, StyleRef style) {
     float inner = width - s.padding.horizontal();
     Vec2 t = measureText(content.text, size, s.bold, s.wordWrap ? std::max(1.0f, inner) : 0);
     float h = std::max(t.y, content.text.empty() ? 0 : lineHeight(size));
-    if (content.image && content.image->valid() && content.text.empty())
-        h = static_cast<float>(content.image->height);
+    if (content.image && content.image->valid() && content.text.empty()) h = static_cast<float>(content.image->height);
     return std::max(h + s.padding.vertical(), s.checkSize);
 }
 

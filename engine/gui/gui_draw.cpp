@@ -14,10 +14,10 @@
 
 #include "engine/core/application.h"
 #include "engine/gui/font_atlas.h"
-#include "engine/gui/text_stand_ins.h"
 #include "engine/gui/internal.h"
 #include "engine/gui/skin.h"
 #include "engine/gui/text_align.h"
+#include "engine/gui/text_stand_ins.h"
 
 namespace eng::gui::detail {
 namespace {
@@ -287,10 +287,8 @@ void drawStyle(const Style& s, const Rect& rect, const Content& content, DrawSta
         back = {rect.x, rect.y + (rect.height - cs) / 2, cs, cs};
     }
     Rect backPhys = toPhysical(back);
-    if (state->image && state->image->valid())
-        nineSlicePhys(backPhys, state->image, s.border, scale, bgTint);
-    else if (state->background.a > 0)
-        fillPhys(backPhys, mul(state->background, bgTint), s.radius * scale);
+    if (state->image && state->image->valid()) nineSlicePhys(backPhys, state->image, s.border, scale, bgTint);
+    else if (state->background.a > 0) fillPhys(backPhys, mul(state->background, bgTint), s.radius * scale);
 
     const std::string& text = textOverride ? *textOverride : content.text;
     Rect inner = s.padding.shrink(rect);
@@ -350,9 +348,7 @@ void emitDrawLists(bool atlasUploaded) {
         dl->PushClipRect({d.clip.x, d.clip.y}, {d.clip.x + d.clip.width, d.clip.y + d.clip.height}, false);
         ImVec2 a{d.rect.x, d.rect.y}, b{d.rect.x + d.rect.width, d.rect.y + d.rect.height};
         switch (d.type) {
-            case DrawCmd::Type::Fill:
-                dl->AddRectFilled(a, b, col(d.color), d.radius);
-                break;
+            case DrawCmd::Type::Fill: dl->AddRectFilled(a, b, col(d.color), d.radius); break;
             case DrawCmd::Type::Image: {
                 unsigned handle = Resources::gpuHandle(*d.texture);
                 const float su = d.texture->uvScaleX, sv = d.texture->uvScaleY;
@@ -362,7 +358,8 @@ void emitDrawLists(bool atlasUploaded) {
                 break;
             }
             case DrawCmd::Type::Text:
-                if (d.font) dl->AddText(d.font, d.fontSize, a, col(d.color), d.text.data(), d.text.data() + d.text.size());
+                if (d.font)
+                    dl->AddText(d.font, d.fontSize, a, col(d.color), d.text.data(), d.text.data() + d.text.size());
                 break;
         }
         dl->PopClipRect();

@@ -30,7 +30,7 @@ struct Entry {
     std::vector<Option> options;
     std::vector<std::unique_ptr<Entry>> children;
     Rect rect;
-    Vec2 contentSize;  // scroll views
+    Vec2 contentSize;      // scroll views
     bool standIn = false;  // made by a later pass where the Layout pass had nothing
 };
 
@@ -74,9 +74,18 @@ bool layoutPass() { return ctx().pass == GuiPass::Layout; }
 
 void applyWidthOptions(Entry& e) {
     for (const auto& o : e.options) switch (o.kind) {
-            case Option::Kind::Width: e.minW = e.maxW = o.value; e.stretchW = 0; break;
-            case Option::Kind::MinWidth: e.minW = o.value; e.maxW = std::max(e.maxW, o.value); break;
-            case Option::Kind::MaxWidth: e.maxW = o.value; e.minW = std::min(e.minW, o.value); break;
+            case Option::Kind::Width:
+                e.minW = e.maxW = o.value;
+                e.stretchW = 0;
+                break;
+            case Option::Kind::MinWidth:
+                e.minW = o.value;
+                e.maxW = std::max(e.maxW, o.value);
+                break;
+            case Option::Kind::MaxWidth:
+                e.maxW = o.value;
+                e.minW = std::min(e.minW, o.value);
+                break;
             case Option::Kind::ExpandWidth: e.stretchW = o.value; break;
             default: break;
         }
@@ -84,9 +93,19 @@ void applyWidthOptions(Entry& e) {
 
 void applyHeightOptions(Entry& e) {
     for (const auto& o : e.options) switch (o.kind) {
-            case Option::Kind::Height: e.minH = e.maxH = o.value; e.stretchH = 0; e.wrapHeight = false; break;
-            case Option::Kind::MinHeight: e.minH = o.value; e.maxH = std::max(e.maxH, o.value); break;
-            case Option::Kind::MaxHeight: e.maxH = o.value; e.minH = std::min(e.minH, o.value); break;
+            case Option::Kind::Height:
+                e.minH = e.maxH = o.value;
+                e.stretchH = 0;
+                e.wrapHeight = false;
+                break;
+            case Option::Kind::MinHeight:
+                e.minH = o.value;
+                e.maxH = std::max(e.maxH, o.value);
+                break;
+            case Option::Kind::MaxHeight:
+                e.maxH = o.value;
+                e.minH = std::min(e.minH, o.value);
+                break;
             case Option::Kind::ExpandHeight: e.stretchH = o.value; break;
             default: break;
         }
@@ -118,8 +137,8 @@ Entry* next(Entry::Type type) {
     Frame& f = top();
     if (f.cursor < f.group->children.size()) {
         Entry* e = f.group->children[f.cursor++].get();
-        if (e->type == type || (type == Entry::Type::Control && e->type != Entry::Type::Group &&
-                                e->type != Entry::Type::Scroll))
+        if (e->type == type ||
+            (type == Entry::Type::Control && e->type != Entry::Type::Group && e->type != Entry::Type::Scroll))
             return e;
     }
     if (!s.warned) {
@@ -495,7 +514,6 @@ float HorizontalSlider(float value, float min, float max, StyleRef track, StyleR
     if (sizing.fixedHeight <= 0) sizing.fixedHeight = th.fixedHeight > 0 ? th.fixedHeight : 20;
     return gui::HorizontalSlider(controlRect({}, sizing, options), value, min, max, StyleRef(t), StyleRef(th));
 }
-
 
 }  // namespace eng::gui::layout
 

@@ -102,7 +102,8 @@ void GuiSystem::guiBegin() {
     // Headless nothing is drawn: no ImGui frame (texts are measured on the fonts directly).
     if (!io.BackendRendererUserData) return;
     syncAtlas();
-    io.DisplaySize = {static_cast<float>(std::max(1, Screen::width())), static_cast<float>(std::max(1, Screen::height()))};
+    io.DisplaySize = {static_cast<float>(std::max(1, Screen::width())),
+                      static_cast<float>(std::max(1, Screen::height()))};
     io.DeltaTime = Time::unscaledDeltaTime > 0 ? Time::unscaledDeltaTime : 1.0f / 60.0f;
     // 1.86 has no input queue: the current state is set directly.
     Vec2 m = Input::mousePosition();

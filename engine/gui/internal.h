@@ -49,9 +49,9 @@ struct Candidate {
     int layer = 0, depth = 0;
     std::uint32_t seq = 0;
     bool enabled = true;
-    Rect phys;        // the control (sliders: the track)
-    Rect thumb;       // sliders: the thumb, physical
-    Vec2 value;       // scroll views: the scroll position
+    Rect phys;   // the control (sliders: the track)
+    Rect thumb;  // sliders: the thumb, physical
+    Vec2 value;  // scroll views: the scroll position
     bool vertical = false;
     std::string name;
 };
@@ -63,9 +63,9 @@ struct Focusable {
     int componentDepth = 0;  // the drawing component's guiDepth
     int depth = 0;           // gui::depth within it
     RecordedButton button;
-    bool field = false;  // a text field: the focus gives it the keyboard
-    bool slider = false; // a slider: Left and Right move its value
-    std::string name;    // a text field's control name
+    bool field = false;   // a text field: the focus gives it the keyboard
+    bool slider = false;  // a slider: Left and Right move its value
+    std::string name;     // a text field's control name
 };
 
 struct TextLine {
@@ -103,7 +103,7 @@ struct Context {
     // across frames
     std::uint32_t hot = 0;  // control holding the pointer (0: none)
     Kind hotKind = Kind::Button;
-    float grab = 0;         // sliders: pointer offset from the thumb centre
+    float grab = 0;              // sliders: pointer offset from the thumb centre
     std::uint32_t keyboard = 0;  // control with the keyboard focus
     std::string keyboardName;
     bool keyboardSeen = false;
@@ -118,8 +118,8 @@ struct Context {
     std::uint32_t keyClickId = 0;
     int keyStep = 0;  // -1 or +1: Left or Right on the focused slider in this pass
     long focusHeldFrame = -1;
-    bool keysLead = false;   // the player moves by keys (until the next pointer press)
-    bool focusAuto = false;  // the focus was put on a new screen's first control, not moved there
+    bool keysLead = false;          // the player moves by keys (until the next pointer press)
+    bool focusAuto = false;         // the focus was put on a new screen's first control, not moved there
     std::uint32_t lastPressId = 0;  // the control pressControl ran for last
     std::vector<Focusable> focusables, lastFocusables;
     // a press inside a scroll view, which becomes a drag once it moves
@@ -134,11 +134,11 @@ inline Context& ctx() {
     static Context c;
     return c;
 }
-void resetState();   // everything but ImGui and the fonts
+void resetState();  // everything but ImGui and the fonts
 void beginPass(GuiPass pass);
 void endPass(GuiPass pass);
 void beginFrame();
-void endFrame();     // records, emits the draw lists
+void endFrame();  // records, emits the draw lists
 
 // --- geometry
 Rect toPhysical(const Rect& r);  // origin then matrix
@@ -166,19 +166,21 @@ struct Press {
 Press pressControl(const Rect& rect, Kind kind);
 // A text field: focus by press, typing, drawing (without its text and its
 // cursor when drawText is false: a label elsewhere shows both).
-std::string editField(const Rect& rect, const std::string& text, int maxLength, const Style& style,
-                      bool multiline, const char32_t* mask, bool drawText = true);
+std::string editField(const Rect& rect, const std::string& text, int maxLength, const Style& style, bool multiline,
+                      const char32_t* mask, bool drawText = true);
 
 // --- drawing (Repaint pass only; they do nothing in other passes)
-struct DrawState { bool hover = false, active = false, on = false, focused = false; };
+struct DrawState {
+    bool hover = false, active = false, on = false, focused = false;
+};
 void drawStyle(const Style& style, const Rect& rect, const Content& content, DrawState state,
                const std::string* textOverride = nullptr);
 void fillPhys(const Rect& phys, Color c, float radius = 0);
-void imagePhys(const Rect& phys, const TextureRef& tex, Color tint, float u0 = 0, float v0 = 0,
-               float u1 = 1, float v1 = 1);
+void imagePhys(const Rect& phys, const TextureRef& tex, Color tint, float u0 = 0, float v0 = 0, float u1 = 1,
+               float v1 = 1);
 void nineSlicePhys(const Rect& phys, const TextureRef& tex, const Edges& borderPx, float scale, Color tint);
-void textPhys(const Rect& phys, const std::string& text, float fontSizePhys, bool bold, Anchor align,
-              bool wrap, Color c);
+void textPhys(const Rect& phys, const std::string& text, float fontSizePhys, bool bold, Anchor align, bool wrap,
+              Color c);
 // End of frame: the commands into ImGui. `atlasUploaded`: the font texture
 // was made anew during this frame.
 void emitDrawLists(bool atlasUploaded = false);
@@ -202,7 +204,8 @@ void recordLabel(const std::string& text, const Style& style, const Rect& phys);
 void focusBeginPass(GuiPass pass);  // moves the focus or arms a key click
 void focusRecord(const RecordedButton& button);
 void focusRecordField(std::uint32_t id, const Style& style, const Rect& phys);  // Repaint: a text field drawn
-void focusRecordSlider(std::uint32_t id, const Style& style, const Rect& phys);  // Repaint: a slider drawn  // Repaint: a focusable control drawn
+void focusRecordSlider(std::uint32_t id, const Style& style,
+                       const Rect& phys);  // Repaint: a slider drawn  // Repaint: a focusable control drawn
 void focusEndFrame();
 
 // --- layout hooks (gui_layout.cpp)

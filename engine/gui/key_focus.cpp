@@ -111,15 +111,23 @@ namespace {
 void recordControl(std::uint32_t id, const Style& style, const Rect& phys, bool field) {
     Context& c = ctx();
     if (phys.width <= 0 || phys.height <= 0 || !currentClip().contains(phys.center())) return;
-    Focusable f{id, c.layer, GuiEvent::current().componentDepth, gui::depth,
-                RecordedButton{"", style.name, "", phys, gui::enabled}, field, !field, field ? c.lastName : ""};
+    Focusable f{id,
+                c.layer,
+                GuiEvent::current().componentDepth,
+                gui::depth,
+                RecordedButton{"", style.name, "", phys, gui::enabled},
+                field,
+                !field,
+                field ? c.lastName : ""};
     c.focusables.push_back(std::move(f));
     if (c.focusId == id && c.focusHeldFrame != Time::frameCount) drawRing(phys);
 }
 }  // namespace
 
 void focusRecordField(std::uint32_t id, const Style& style, const Rect& phys) { recordControl(id, style, phys, true); }
-void focusRecordSlider(std::uint32_t id, const Style& style, const Rect& phys) { recordControl(id, style, phys, false); }
+void focusRecordSlider(std::uint32_t id, const Style& style, const Rect& phys) {
+    recordControl(id, style, phys, false);
+}
 
 void focusRecord(const RecordedButton& button) {
     Context& c = ctx();

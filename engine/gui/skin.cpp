@@ -148,8 +148,8 @@ Edges parseEdges(const Json& j) {
 }
 
 Anchor parseAnchor(const std::string& s) {
-    static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
     for (int i = 0; i < 9; ++i)
         if (s == names[i]) return static_cast<Anchor>(i);
     Log::warning("Unknown text alignment in skin: " + s);
@@ -181,9 +181,9 @@ void parseState(const Json& j, StyleState& st, const std::string& where) {
 }
 
 void parseStyle(const Json& j, Style& s) {
-    static const char* stateNames[] = {"normal", "hover", "active", "focused",
+    static const char* stateNames[] = {"normal",   "hover",   "active",   "focused",
                                        "onNormal", "onHover", "onActive", "onFocused"};
-    StyleState* states[] = {&s.normal, &s.hover, &s.active, &s.focused,
+    StyleState* states[] = {&s.normal,   &s.hover,   &s.active,   &s.focused,
                             &s.onNormal, &s.onHover, &s.onActive, &s.onFocused};
     // Left-out states copy normal (the on-states copy onNormal).
     if (j.contains("normal")) {

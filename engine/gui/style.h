@@ -14,9 +14,15 @@
 namespace eng::gui {
 
 enum class Anchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 // Where a picture sits relative to the text when a control has both.
@@ -28,7 +34,9 @@ struct Edges {
     constexpr Edges(float l, float r, float t, float b) : left(l), right(r), top(t), bottom(b) {}
     constexpr float horizontal() const { return left + right; }
     constexpr float vertical() const { return top + bottom; }
-    Rect shrink(const Rect& r) const { return {r.x + left, r.y + top, r.width - left - right, r.height - top - bottom}; }
+    Rect shrink(const Rect& r) const {
+        return {r.x + left, r.y + top, r.width - left - right, r.height - top - bottom};
+    }
     constexpr bool operator==(const Edges&) const = default;
 };
 
@@ -42,11 +50,11 @@ struct Style {
     std::string name;
     StyleState normal, hover, active, focused;
     StyleState onNormal, onHover, onActive, onFocused;  // the states of a control that is on
-    Edges border;    // nine-slice borders of the background picture
-    Edges padding;   // from the rectangle's edge to its content
-    Edges margin;    // space kept to neighbours in layout groups
-    float radius = 0;      // corner radius of colour backgrounds
-    int fontSize = 0;      // 0: the skin's font size
+    Edges border;                                       // nine-slice borders of the background picture
+    Edges padding;                                      // from the rectangle's edge to its content
+    Edges margin;                                       // space kept to neighbours in layout groups
+    float radius = 0;                                   // corner radius of colour backgrounds
+    int fontSize = 0;                                   // 0: the skin's font size
     bool bold = false;
     Anchor alignment = Anchor::UpperLeft;
     bool wordWrap = false;

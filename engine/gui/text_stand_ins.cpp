@@ -28,8 +28,7 @@ std::string utf8(unsigned cp) {
     return s;
 }
 
-constexpr unsigned kSmile = 0x263A, kFrown = 0x2639, kHeart = 0x2665, kStar = 0x2605, kDie = 0x2680,
-                   kOther = 0x2731;
+constexpr unsigned kSmile = 0x263A, kFrown = 0x2639, kHeart = 0x2665, kStar = 0x2605, kDie = 0x2680, kOther = 0x2731;
 constexpr unsigned kJoiner = 0x200D;
 
 // Marks that only change how the character before them looks.

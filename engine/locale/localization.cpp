@@ -50,8 +50,8 @@ void refreshCurrentIndex() { g_currentIndex = indexOf(g_current); }
 void keepCurrentLanguageValid() {
     refreshCurrentIndex();
     if (g_current == Localization::kKeysLanguage || g_currentIndex >= 0 || g_languages.empty()) return;
-    std::string fallback = indexOf(Localization::kDefaultLanguage) >= 0 ? Localization::kDefaultLanguage
-                                                                        : g_languages.front();
+    std::string fallback =
+        indexOf(Localization::kDefaultLanguage) >= 0 ? Localization::kDefaultLanguage : g_languages.front();
     Log::warning("Localization: language " + g_current + " is not available, using " + fallback);
     g_current = fallback;
     refreshCurrentIndex();
@@ -182,8 +182,7 @@ std::string Localization::text(const std::string& key, const std::string& sheet)
     auto s = g_sheets.find(sheet);
     if (s != g_sheets.end() && g_currentIndex >= 0) {
         auto k = s->second.find(key);
-        if (k != s->second.end() && static_cast<size_t>(g_currentIndex) < k->second.size() &&
-            k->second[g_currentIndex])
+        if (k != s->second.end() && static_cast<size_t>(g_currentIndex) < k->second.size() && k->second[g_currentIndex])
             return *k->second[g_currentIndex];
     }
     if (g_warned.emplace(sheet, key, g_current).second)
@@ -220,10 +219,8 @@ const char* Localization::lastLanguagePrefKey() { return "LocalizationLanguage";
 
 std::string Localization::startLanguage(const std::string& storedCode, const std::string& systemCode) {
     std::string chosen = kDefaultLanguage;
-    if (storedCode == kKeysLanguage || hasLanguage(storedCode))
-        chosen = storedCode;
-    else if (hasLanguage(systemCode))
-        chosen = systemCode;
+    if (storedCode == kKeysLanguage || hasLanguage(storedCode)) chosen = storedCode;
+    else if (hasLanguage(systemCode)) chosen = systemCode;
     g_current = chosen;
     refreshCurrentIndex();
     Log::info("Localization: starting in " + chosen);

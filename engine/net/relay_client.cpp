@@ -2,7 +2,6 @@
 
 #include <enet/enet.h>
 
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -95,8 +94,8 @@ bool RelayClient::backFromRedirect() {
     if (!origin_ || state() == RelayState::InRoom) return false;
     Node back = *origin_;
     origin_.reset();
-    Log::warning("Relay: " + node_.host + ":" + std::to_string(node_.port) +
-                 " did not take this client; asking " + back.host + ":" + std::to_string(back.port) + " again");
+    Log::warning("Relay: " + node_.host + ":" + std::to_string(node_.port) + " did not take this client; asking " +
+                 back.host + ":" + std::to_string(back.port) + " again");
     close();
     node_ = back;
     if (!open(back.host, back.port)) return false;
@@ -108,8 +107,7 @@ bool RelayClient::backFromRedirect() {
 
 bool RelayClient::open(const std::string& host, std::uint16_t port) {
     ENetAddress address{};
-    if (enet_address_set_host_ip(&address, host.c_str()) != 0 &&
-        enet_address_set_host(&address, host.c_str()) != 0) {
+    if (enet_address_set_host_ip(&address, host.c_str()) != 0 && enet_address_set_host(&address, host.c_str()) != 0) {
         Log::warning("Relay: cannot resolve " + host);
         return false;
     }
@@ -238,12 +236,9 @@ void RelayClient::poll() {
                     host_ = nullptr;
                     if (backFromRedirect()) break;
                     if (!wasUp && state() == RelayState::Connecting && tryOtherNode()) break;
-                    if (!wasUp)
-                        endSession(RelayDisconnectCause::ConnectFailed, 0, true);
-                    else if (code != 0)
-                        endSession(RelayDisconnectCause::Server, code, false);
-                    else
-                        endSession(RelayDisconnectCause::Lost, 0, false);
+                    if (!wasUp) endSession(RelayDisconnectCause::ConnectFailed, 0, true);
+                    else if (code != 0) endSession(RelayDisconnectCause::Server, code, false);
+                    else endSession(RelayDisconnectCause::Lost, 0, false);
                     break;
                 }
                 case ENET_EVENT_TYPE_NONE: break;
@@ -255,9 +250,7 @@ void RelayClient::poll() {
             close();
             if (!backFromRedirect()) endSession(RelayDisconnectCause::Lost, 0, false);
         }
-        if (host_ != nullptr)
-            pacer_.drain(std::chrono::steady_clock::now(),
-                         sender());
+        if (host_ != nullptr) pacer_.drain(std::chrono::steady_clock::now(), sender());
         heartbeat();
     }
     if (origin_ && state() == RelayState::InRoom) origin_.reset();  // the redirect has been followed

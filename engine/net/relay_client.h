@@ -37,7 +37,6 @@ namespace eng {
 
 class RelayClient : public RelaySession {
 public:
-
     RelayClient();
     ~RelayClient() override;
     RelayClient(const RelayClient&) = delete;

@@ -36,7 +36,8 @@ void RelayPacer::drain(Clock::time_point now, const Send& send) {
     if (rate_ <= 0) return;
     refill(now);
     while (!queue_.empty() && tokens_ >= 1.0) {
-        if (!send(queue_.front().bytes, queue_.front().delivery)) return;  // the link is down: keep them for nothing, reset() follows
+        if (!send(queue_.front().bytes, queue_.front().delivery))
+            return;  // the link is down: keep them for nothing, reset() follows
         queue_.pop_front();
         tokens_ -= 1.0;
     }

@@ -45,8 +45,7 @@ public:
     // Sends `bytes` now if the budget allows and nothing waits before it,
     // otherwise queues it (unless the same bytes wait already). False only
     // when the queue is full or the send failed.
-    bool push(Bytes bytes, Clock::time_point now, const Send& send,
-              wire::Delivery delivery = wire::Delivery::Reliable);
+    bool push(Bytes bytes, Clock::time_point now, const Send& send, wire::Delivery delivery = wire::Delivery::Reliable);
     // Sends what the budget allows of the queue, in order.
     void drain(Clock::time_point now, const Send& send);
     // Sends everything that waits, whatever the budget (the client is

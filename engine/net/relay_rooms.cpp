@@ -51,8 +51,7 @@ RelayRooms::Outcome RelayRooms::handle(ClientId client, const wire::ClientMessag
             } else if constexpr (std::is_same_v<T, wire::JoinRandom>) {
                 joinRandom(client, c);
             } else if constexpr (std::is_same_v<T, wire::CreateRoom>) {
-                bool matchmaking = randomJoinFailed && m.name.empty() && m.open && m.visible &&
-                                   c.stage == Stage::Lobby;
+                bool matchmaking = randomJoinFailed && m.name.empty() && m.open && m.visible && c.stage == Stage::Lobby;
                 if (matchmaking) {
                     // Someone may have opened a room since the random join failed.
                     if (Room* room = openRoom(spaces_[c.version], m.maxPlayers)) {
@@ -196,8 +195,7 @@ void RelayRooms::create(ClientId id, Client& c, const wire::CreateRoom& m, bool 
         }
         // Known lobby-wide, so that a join by this name from another node finds it.
         if (directory_ != nullptr) directory_->claimName(c.version, name);
-    } else if (space.rooms.count(name) != 0 ||
-               (directory_ != nullptr && !directory_->claimName(c.version, name))) {
+    } else if (space.rooms.count(name) != 0 || (directory_ != nullptr && !directory_->claimName(c.version, name))) {
         sendTo(id, wire::Failed{FailedOp::Create, FailReason::NameTaken});
         return;
     }
@@ -306,8 +304,7 @@ void RelayRooms::enter(ClientId id, Client& c, Room& room) {
 void RelayRooms::leave(ClientId id, Client& c, bool toLobby) {
     Room* room = c.room;
     auto& players = room->players;
-    auto pos = std::find_if(players.begin(), players.end(),
-                            [&](const Player& p) { return p.client == id; });
+    auto pos = std::find_if(players.begin(), players.end(), [&](const Player& p) { return p.client == id; });
     std::size_t index = static_cast<std::size_t>(pos - players.begin());
     std::int32_t leavingId = c.playerId;
     if (pos != players.end()) players.erase(pos);
@@ -351,8 +348,7 @@ void RelayRooms::call(Client& c, const wire::Call& m) {
     }
     if (m.target == wire::Target::OthersBuffered) {
         std::size_t bytes = wire::encode(wire::ServerMessage{d}).size();
-        if (room.buffered.size() < limits_.maxBufferedCalls &&
-            room.bufferedBytes + bytes <= limits_.maxBufferedBytes) {
+        if (room.buffered.size() < limits_.maxBufferedCalls && room.bufferedBytes + bytes <= limits_.maxBufferedBytes) {
             room.bufferedBytes += bytes;
             room.buffered.push_back(std::move(d));
         } else {
@@ -362,7 +358,7 @@ void RelayRooms::call(Client& c, const wire::Call& m) {
 }
 
 const std::vector<RelayRooms::ClientId>* RelayRooms::callRecipients(ClientId client, wire::Target target,
-                                                                     std::int32_t& sender) {
+                                                                    std::int32_t& sender) {
     auto it = clients_.find(client);
     if (it == clients_.end() || it->second.stage != Stage::InRoom) {
         ++counters_.ignored;
@@ -418,11 +414,10 @@ void RelayRooms::flushRoomLists() {
                 delta.removed.push_back(name);
             } else {
                 const Room& r = *it->second;
-                delta.changed.push_back(wire::RoomInfo{name, static_cast<std::uint8_t>(r.players.size()),
-                                                       r.maxPlayers, r.open});
+                delta.changed.push_back(
+                    wire::RoomInfo{name, static_cast<std::uint8_t>(r.players.size()), r.maxPlayers, r.open});
             }
-            if (delta.changed.size() >= wire::kMaxListedRooms || delta.removed.size() >= wire::kMaxListedRooms)
-                flush();
+            if (delta.changed.size() >= wire::kMaxListedRooms || delta.removed.size() >= wire::kMaxListedRooms) flush();
         }
         if (!delta.changed.empty() || !delta.removed.empty()) flush();
         space.changes.clear();
@@ -433,8 +428,8 @@ void RelayRooms::sendRoomList(ClientId id, const Space& space) {
     wire::RoomList list;
     for (const auto& [name, room] : space.listed) {
         if (list.rooms.size() >= wire::kMaxListedRooms) break;
-        list.rooms.push_back(wire::RoomInfo{name, static_cast<std::uint8_t>(room->players.size()),
-                                            room->maxPlayers, room->open});
+        list.rooms.push_back(
+            wire::RoomInfo{name, static_cast<std::uint8_t>(room->players.size()), room->maxPlayers, room->open});
     }
     sendTo(id, list);
 }
@@ -444,8 +439,7 @@ wire::PlayerInfo RelayRooms::info(const Player& p) const {
     return wire::PlayerInfo{p.id, it == clients_.end() ? std::string() : it->second.name};
 }
 
-const RelayRooms::Room* RelayRooms::lookup(const std::string& version,
-                                           const std::string& name) const {
+const RelayRooms::Room* RelayRooms::lookup(const std::string& version, const std::string& name) const {
     auto s = spaces_.find(version);
     if (s == spaces_.end()) return nullptr;
     auto r = s->second.rooms.find(name);
@@ -456,7 +450,6 @@ int RelayRooms::playerCount(const std::string& version, const std::string& room)
     const Room* r = lookup(version, room);
     return r ? static_cast<int>(r->players.size()) : -1;
 }
-
 
 std::int32_t RelayRooms::masterId(const std::string& version, const std::string& room) const {
     const Room* r = lookup(version, room);

@@ -41,8 +41,8 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -82,17 +82,16 @@ public:
     using ClientId = std::uint32_t;
     // Receives every message the rooms send: one message for `count`
     // clients (a call's recipients share it).
-    using Send = std::function<void(const ClientId* to, std::size_t count,
-                                    const wire::ServerMessage& message)>;
+    using Send = std::function<void(const ClientId* to, std::size_t count, const wire::ServerMessage& message)>;
 
     struct Limits {
         std::size_t maxRooms = 10000;
-        std::size_t maxBufferedCalls = 256;  // per room; later buffered calls are only relayed
+        std::size_t maxBufferedCalls = 256;        // per room; later buffered calls are only relayed
         std::size_t maxBufferedBytes = 64 * 1024;  // per room, counted as encoded
-        std::uint32_t heartbeatMs = 10000;    // told to clients in Welcome
-        std::uint32_t maxMessage = 4096;      // told to clients in Welcome
-        wire::Pace pace;                      // told to clients after Welcome; 0 = no limit
-        std::size_t maxVersions = 64;         // version strings in use at once
+        std::uint32_t heartbeatMs = 10000;         // told to clients in Welcome
+        std::uint32_t maxMessage = 4096;           // told to clients in Welcome
+        wire::Pace pace;                           // told to clients after Welcome; 0 = no limit
+        std::size_t maxVersions = 64;              // version strings in use at once
         std::size_t maxVersionBytes = 32;
     };
 
@@ -105,8 +104,8 @@ public:
     };
 
     struct Counters {
-        std::uint64_t relayed = 0;       // call deliveries handed to Send
-        std::uint64_t bufferFull = 0;    // buffered calls not kept because the buffer was full
+        std::uint64_t relayed = 0;     // call deliveries handed to Send
+        std::uint64_t bufferFull = 0;  // buffered calls not kept because the buffer was full
         std::uint64_t ignored = 0;
     };
 
@@ -156,7 +155,7 @@ private:
         bool offered = false;  // offered to the other nodes for random joins
         std::int32_t nextId = 1;
         std::int32_t masterId = 0;
-        std::vector<Player> players;      // join order
+        std::vector<Player> players;  // join order
         std::deque<wire::Delivered> buffered;
         std::size_t bufferedBytes = 0;
     };
@@ -171,10 +170,10 @@ private:
         bool wantsList = true;
         bool randomJoinFailed = false;  // its last request was a failed random join
     };
-    struct Space {  // everything of one version string
-        std::map<std::string, Room*> rooms;   // by name
-        std::map<std::string, Room*> listed;  // the visible ones
-        std::size_t members = 0;              // clients of this version, anywhere
+    struct Space {                              // everything of one version string
+        std::map<std::string, Room*> rooms;     // by name
+        std::map<std::string, Room*> listed;    // the visible ones
+        std::size_t members = 0;                // clients of this version, anywhere
         std::unordered_set<ClientId> watchers;  // lobby clients that asked for lists
         std::map<std::string, bool> changes;    // listed rooms changed since the last flush
         std::uint64_t nameCounter = 0;

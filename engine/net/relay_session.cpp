@@ -37,8 +37,7 @@ bool RelaySession::createRoom(const std::string& name, int maxPlayers, bool open
 }
 
 bool RelaySession::joinRoom(const std::string& name) {
-    if (state_ != RelayState::Lobby || name.empty() || name.size() > wire::kMaxNameBytes)
-        return false;
+    if (state_ != RelayState::Lobby || name.empty() || name.size() > wire::kMaxNameBytes) return false;
     return send(wire::JoinRoom{name});
 }
 
@@ -58,8 +57,7 @@ bool RelaySession::call(const std::string& method, const std::vector<RelayArg>& 
         args.size() > wire::kMaxArgs)
         return false;
     for (const RelayArg& a : args)
-        if (const auto* s = std::get_if<std::string>(&a); s && s->size() > wire::kMaxTextArgBytes)
-            return false;
+        if (const auto* s = std::get_if<std::string>(&a); s && s->size() > wire::kMaxTextArgBytes) return false;
     if (target == RelayTarget::OthersBuffered) delivery = RelayDelivery::Reliable;
     return send(wire::Call{target, method, args}, delivery);
 }
@@ -67,8 +65,8 @@ bool RelaySession::call(const std::string& method, const std::vector<RelayArg>& 
 bool RelaySession::send(const wire::ClientMessage& message, RelayDelivery delivery) {
     std::vector<std::uint8_t> bytes = wire::encode(message);
     if (maxMessage_ != 0 && bytes.size() > maxMessage_) {
-        Log::warning("Relay: message of " + std::to_string(bytes.size()) +
-                     " bytes exceeds the server's limit of " + std::to_string(maxMessage_));
+        Log::warning("Relay: message of " + std::to_string(bytes.size()) + " bytes exceeds the server's limit of " +
+                     std::to_string(maxMessage_));
         return false;
     }
     return transmit(std::move(bytes), delivery);
@@ -118,9 +116,7 @@ void RelaySession::beginConnecting(const std::string& version, const std::string
     clearRoom();
 }
 
-wire::Hello RelaySession::hello() const {
-    return wire::Hello{wire::kProtocol, version_, name_, roomListWanted_};
-}
+wire::Hello RelaySession::hello() const { return wire::Hello{wire::kProtocol, version_, name_, roomListWanted_}; }
 
 void RelaySession::clearRoom() {
     roomName_.clear();
@@ -257,9 +253,9 @@ void RelaySession::apply(const wire::ServerMessage& message) {
             } else if constexpr (std::is_same_v<T, wire::PlayerLeft>) {
                 if (state_ != RelayState::InRoom) return;
                 RelayPlayer gone = player(m.id);
-                members_.erase(std::remove_if(members_.begin(), members_.end(),
-                                              [&](const Member& x) { return x.id == m.id; }),
-                               members_.end());
+                members_.erase(
+                    std::remove_if(members_.begin(), members_.end(), [&](const Member& x) { return x.id == m.id; }),
+                    members_.end());
                 bool masterChanged = m.masterId != masterId_;
                 masterId_ = m.masterId;
                 // The list is already without the leaver when both events are seen.

@@ -131,7 +131,7 @@ public:
     bool inLobby() const { return state() == RelayState::Lobby; }
     bool inRoom() const { return state() == RelayState::InRoom; }
     virtual std::string roomName() const = 0;
-    virtual int roomMaxPlayers() const = 0;  // the current room's size, 0 outside a room
+    virtual int roomMaxPlayers() const = 0;                // the current room's size, 0 outside a room
     virtual std::vector<RelayPlayer> players() const = 0;  // the service's list order
     virtual int localId() const = 0;                       // 0 outside a room
     virtual bool isMaster() const = 0;

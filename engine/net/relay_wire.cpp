@@ -10,10 +10,27 @@ namespace {
 // Type bytes. Client and server messages use separate ranges so that a packet
 // sent in the wrong direction never decodes.
 enum : std::uint8_t {
-    kHello = 0x01, kSetName, kJoinRandom, kCreateRoom, kJoinRoom, kLeaveRoom, kSetRoomOpen,
-    kCall, kHeartbeat,
-    kWelcome = 0x81, kRoomList, kRoomCreated, kRoomJoined, kFailed, kPlayerEntered,
-    kPlayerLeft, kPlayerRenamed, kRoomLeft, kDelivered, kRoomListChanged, kRedirect,
+    kHello = 0x01,
+    kSetName,
+    kJoinRandom,
+    kCreateRoom,
+    kJoinRoom,
+    kLeaveRoom,
+    kSetRoomOpen,
+    kCall,
+    kHeartbeat,
+    kWelcome = 0x81,
+    kRoomList,
+    kRoomCreated,
+    kRoomJoined,
+    kFailed,
+    kPlayerEntered,
+    kPlayerLeft,
+    kPlayerRenamed,
+    kRoomLeft,
+    kDelivered,
+    kRoomListChanged,
+    kRedirect,
     kPace,
 };
 enum : std::uint8_t { kArgInt = 0, kArgText = 1 };
@@ -192,7 +209,6 @@ std::optional<T> finish(Reader& r, T value) {
 
 }  // namespace
 
-
 const char* disconnectReasonName(std::uint32_t reason) {
     switch (static_cast<DisconnectReason>(reason)) {
         case DisconnectReason::None: return "none";
@@ -209,6 +225,7 @@ const char* disconnectReasonName(std::uint32_t reason) {
 }
 
 std::vector<std::uint8_t> encode(const ClientMessage& message) {
+    // clang-format off
     return std::visit(
         Overload{
             [](const Hello& m) {
@@ -255,9 +272,11 @@ std::vector<std::uint8_t> encode(const ClientMessage& message) {
             [](const Heartbeat&) { return Writer(kHeartbeat).take(); },
         },
         message);
+    // clang-format on
 }
 
 std::vector<std::uint8_t> encode(const ServerMessage& message) {
+    // clang-format off
     return std::visit(
         Overload{
             [](const Welcome& m) {
@@ -344,6 +363,7 @@ std::vector<std::uint8_t> encode(const ServerMessage& message) {
             },
         },
         message);
+    // clang-format on
 }
 
 std::optional<Target> peekCall(const std::uint8_t* data, std::size_t size) {

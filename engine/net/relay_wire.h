@@ -21,11 +21,11 @@ constexpr std::uint8_t kProtocol = 2;
 
 // Decoder bounds. They hold for every server; a server may set a smaller
 // overall message size on top.
-constexpr std::size_t kMaxNameBytes = 64;    // version, display, room and method names
-constexpr std::size_t kMaxArgs = 32;         // positional arguments of one call
+constexpr std::size_t kMaxNameBytes = 64;  // version, display, room and method names
+constexpr std::size_t kMaxArgs = 32;       // positional arguments of one call
 constexpr std::size_t kMaxTextArgBytes = 65535;
-constexpr std::size_t kMaxRoomPlayers = 64;  // largest room a client may ask for
-constexpr std::size_t kMaxListedRooms = 256; // entries of one room-list message
+constexpr std::size_t kMaxRoomPlayers = 64;   // largest room a client may ask for
+constexpr std::size_t kMaxListedRooms = 256;  // entries of one room-list message
 
 // Who receives a remote call.
 enum class Target : std::uint8_t {
@@ -70,9 +70,9 @@ enum class DisconnectReason : std::uint32_t {
     TimedOut = 2,
     ProtocolMismatch = 3,
     Shutdown = 4,
-    Flooding = 5,     // kept sending well over its message rate
-    SlowReader = 6,   // did not take its messages; its queue hit the cap
-    BadVersion = 7,   // version string refused (too long, or too many versions in use)
+    Flooding = 5,            // kept sending well over its message rate
+    SlowReader = 6,          // did not take its messages; its queue hit the cap
+    BadVersion = 7,          // version string refused (too long, or too many versions in use)
     TooManyFromAddress = 8,  // its IP address already has as many clients as one may
 };
 const char* disconnectReasonName(std::uint32_t reason);
@@ -81,9 +81,9 @@ const char* disconnectReasonName(std::uint32_t reason);
 
 struct Hello {  // first message after the connection is up
     std::uint8_t protocol = kProtocol;
-    std::string version;  // only clients of the same version meet
-    std::string name;     // display name
-    bool roomList = true; // wants the lobby's room list and its changes
+    std::string version;   // only clients of the same version meet
+    std::string name;      // display name
+    bool roomList = true;  // wants the lobby's room list and its changes
     bool operator==(const Hello&) const = default;
 };
 struct SetName {
@@ -124,14 +124,14 @@ struct Heartbeat {  // keeps a quiet client from timing out
     bool operator==(const Heartbeat&) const = default;
 };
 
-using ClientMessage = std::variant<Hello, SetName, JoinRandom, CreateRoom, JoinRoom, LeaveRoom,
-                                   SetRoomOpen, Call, Heartbeat>;
+using ClientMessage =
+    std::variant<Hello, SetName, JoinRandom, CreateRoom, JoinRoom, LeaveRoom, SetRoomOpen, Call, Heartbeat>;
 
 // ---- server to client -------------------------------------------------------
 
-struct Welcome {  // answer to Hello; the client is in its version's lobby
-    std::uint32_t heartbeatMs = 0;   // send something at least this often
-    std::uint32_t maxMessage = 0;    // largest packet the server accepts
+struct Welcome {                    // answer to Hello; the client is in its version's lobby
+    std::uint32_t heartbeatMs = 0;  // send something at least this often
+    std::uint32_t maxMessage = 0;   // largest packet the server accepts
     bool operator==(const Welcome&) const = default;
 };
 struct RoomInfo {
@@ -145,7 +145,7 @@ struct RoomList {  // visible rooms of the lobby, at most kMaxListedRooms
     std::vector<RoomInfo> rooms;
     bool operator==(const RoomList&) const = default;
 };
-struct RoomListChanged {  // what changed in the lobby since the last list or change
+struct RoomListChanged {               // what changed in the lobby since the last list or change
     std::vector<RoomInfo> changed;     // new rooms and rooms whose seats or state changed
     std::vector<std::string> removed;  // rooms that are gone
     bool operator==(const RoomListChanged&) const = default;
@@ -195,8 +195,8 @@ struct Delivered {  // a remote call, stamped with its sender by the server
     bool operator==(const Delivered&) const = default;
 };
 
-struct Redirect {  // the room to join is on another node of this lobby
-    std::string address;   // "host:port" of that node
+struct Redirect {         // the room to join is on another node of this lobby
+    std::string address;  // "host:port" of that node
     std::string room;
     bool orRandom = false;  // came from a random join (see JoinRoom)
     bool operator==(const Redirect&) const = default;
@@ -211,9 +211,8 @@ struct Pace {
     bool operator==(const Pace&) const = default;
 };
 
-using ServerMessage = std::variant<Welcome, RoomList, RoomCreated, RoomJoined, Failed,
-                                   PlayerEntered, PlayerLeft, PlayerRenamed, RoomLeft, Delivered,
-                                   RoomListChanged, Redirect, Pace>;
+using ServerMessage = std::variant<Welcome, RoomList, RoomCreated, RoomJoined, Failed, PlayerEntered, PlayerLeft,
+                                   PlayerRenamed, RoomLeft, Delivered, RoomListChanged, Redirect, Pace>;
 
 // Encoders produce exactly the bytes the matching decoder accepts.
 std::vector<std::uint8_t> encode(const ClientMessage& message);

@@ -69,8 +69,8 @@ struct BodyImpl {
         stirred = true;
         // setMassProps(0, ...) marks a body static, so the flags come after it.
         body->setMassProps(dynamic() ? mass : 0, dynamic() ? inertia : btVector3(0, 0, 0));
-        int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+        int flags =
+            body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (kinematic) {
             body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             body->forceActivationState(DISABLE_DEACTIVATION);
@@ -101,26 +101,26 @@ std::unique_ptr<BodyImpl> makeBody(const BodySettings& s) {
     auto b = std::make_unique<BodyImpl>();
     const ColliderShape& c = s.shape;
     switch (c.kind) {
-    case ColliderShape::Kind::Box:
-        b->shape = std::make_unique<btBoxShape>(btVector3(c.halfExtents.x, c.halfExtents.y, c.halfExtents.z));
-        b->shape->setMargin(c.margin);
-        break;
-    case ColliderShape::Kind::Cylinder:
-        b->shape = std::make_unique<btCylinderShape>(btVector3(c.radius, c.halfHeight, c.radius));
-        b->shape->setMargin(c.margin);
-        break;
-    case ColliderShape::Kind::Plane: {
-        float halfThick = c.halfExtents.y * 0.5f;
-        b->childShape = std::make_unique<btBoxShape>(btVector3(c.halfExtents.x, halfThick, c.halfExtents.z));
-        b->childShape->setMargin(c.margin);
-        auto compound = std::make_unique<btCompoundShape>(false, 1);
-        btTransform below;
-        below.setIdentity();
-        below.setOrigin(btVector3(0, -halfThick, 0));
-        compound->addChildShape(below, b->childShape.get());
-        b->shape = std::move(compound);
-        break;
-    }
+        case ColliderShape::Kind::Box:
+            b->shape = std::make_unique<btBoxShape>(btVector3(c.halfExtents.x, c.halfExtents.y, c.halfExtents.z));
+            b->shape->setMargin(c.margin);
+            break;
+        case ColliderShape::Kind::Cylinder:
+            b->shape = std::make_unique<btCylinderShape>(btVector3(c.radius, c.halfHeight, c.radius));
+            b->shape->setMargin(c.margin);
+            break;
+        case ColliderShape::Kind::Plane: {
+            float halfThick = c.halfExtents.y * 0.5f;
+            b->childShape = std::make_unique<btBoxShape>(btVector3(c.halfExtents.x, halfThick, c.halfExtents.z));
+            b->childShape->setMargin(c.margin);
+            auto compound = std::make_unique<btCompoundShape>(false, 1);
+            btTransform below;
+            below.setIdentity();
+            below.setOrigin(btVector3(0, -halfThick, 0));
+            compound->addChildShape(below, b->childShape.get());
+            b->shape = std::move(compound);
+            break;
+        }
     }
     b->mass = std::max(0.0f, s.mass);
     b->kinematic = s.kinematic;
@@ -148,9 +148,7 @@ std::unique_ptr<BodyImpl> makeBody(const BodySettings& s) {
 
 // ---- RigidBody
 
-RigidBody::RigidBody(std::unique_ptr<BodyImpl> impl) : impl_(std::move(impl)) {
-    impl_->body->setUserPointer(this);
-}
+RigidBody::RigidBody(std::unique_ptr<BodyImpl> impl) : impl_(std::move(impl)) { impl_->body->setUserPointer(this); }
 
 RigidBody::~RigidBody() {
     if (impl_->enabled && impl_->world) impl_->world->removeRigidBody(impl_->body.get());
@@ -292,9 +290,7 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
-    setDeactivationTime(kDefaultDeactivationTime);
-}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { setDeactivationTime(kDefaultDeactivationTime); }
 
 PhysicsWorld::~PhysicsWorld() = default;
 

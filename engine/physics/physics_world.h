@@ -59,11 +59,11 @@ struct BodySettings {
     float mass = 0.0f;  // 0: static, never moves
     float friction = 0.5f;
     float restitution = 0.0f;
-    float linearDamping = 0.0f;   // fraction of speed lost per second
+    float linearDamping = 0.0f;  // fraction of speed lost per second
     float angularDamping = 0.0f;
     float linearSleepThreshold = 0.8f;   // units per second
     float angularSleepThreshold = 1.0f;  // radians per second
-    bool kinematic = false;  // moved only by setPosition/setRotation
+    bool kinematic = false;              // moved only by setPosition/setRotation
     Vec3 position;
     Quat rotation;
     int userId = 0;

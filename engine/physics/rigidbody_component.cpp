@@ -83,11 +83,11 @@ void Rigidbody::configure(const Params& v) {
         settings_.shape = ColliderShape::cylinder(v.getFloat("radius", 0.5f), v.getFloat("height", 1.0f) / 2);
     else if (shape == "plane")
         settings_.shape = ColliderShape::plane(size.x / 2, size.z / 2, size.y > 0 ? size.y : 1.0f);
-    else
-        settings_.shape = ColliderShape::box(size * 0.5f);
+    else settings_.shape = ColliderShape::box(size * 0.5f);
     // A value the scene leaves out is the body's default, whatever the body
     // held before.
     static const BodySettings d{};
+    // clang-format off
     static const FieldTable<BodySettings> table = FieldTable<BodySettings>()
         .param("mass", &BodySettings::mass, d.mass)
         .param("friction", &BodySettings::friction, d.friction)
@@ -97,6 +97,7 @@ void Rigidbody::configure(const Params& v) {
         .param("linearSleep", &BodySettings::linearSleepThreshold, d.linearSleepThreshold)
         .param("angularSleep", &BodySettings::angularSleepThreshold, d.angularSleepThreshold)
         .param("kinematic", &BodySettings::kinematic, d.kinematic);
+    // clang-format on
     table.configure(settings_, v);
 }
 

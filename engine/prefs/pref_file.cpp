@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include <filesystem>
 #include <limits>
@@ -62,11 +62,9 @@ PrefFile::OpenResult resultFor(int code) {
         case SQLITE_FULL:
         case SQLITE_IOERR:
         case SQLITE_NOMEM:
-        case SQLITE_AUTH:
-            return PrefFile::OpenResult::Unusable;
+        case SQLITE_AUTH: return PrefFile::OpenResult::Unusable;
         case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return PrefFile::OpenResult::Locked;
+        case SQLITE_LOCKED: return PrefFile::OpenResult::Locked;
         default:
             // NOTADB, CORRUPT, ERROR (foreign schema) ...
             return PrefFile::OpenResult::Damaged;
@@ -92,8 +90,7 @@ std::string describe(sqlite3* db, int code) {
 }
 
 // Runs a statement that yields one row of one column (pragmas, counts).
-bool queryOne(sqlite3* db, const char* sql, sqlite3_int64* number, std::string* text,
-              int& code) {
+bool queryOne(sqlite3* db, const char* sql, sqlite3_int64* number, std::string* text, int& code) {
     sqlite3_stmt* stmt = nullptr;
     code = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (code != SQLITE_OK) return false;
@@ -113,16 +110,14 @@ bool queryOne(sqlite3* db, const char* sql, sqlite3_int64* number, std::string* 
 
 std::string columnText(sqlite3_stmt* stmt, int col) {
     const unsigned char* t = sqlite3_column_text(stmt, col);
-    return t ? std::string(reinterpret_cast<const char*>(t),
-                           static_cast<size_t>(sqlite3_column_bytes(stmt, col)))
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt, col)))
              : std::string();
 }
 
 // Reads one row into `loaded`; false when the row is not one we could have
 // written. A float that is not a finite number (SQLite keeps NaN as NULL) is
 // no setting: it is left out, and its key noted in `leftOut`.
-bool loadRow(sqlite3_stmt* stmt, PrefMap& loaded, std::string& reason,
-             std::vector<std::string>* leftOut) {
+bool loadRow(sqlite3_stmt* stmt, PrefMap& loaded, std::string& reason, std::vector<std::string>* leftOut) {
     if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
         reason = "a key is not a text";
         return false;
@@ -136,8 +131,7 @@ bool loadRow(sqlite3_stmt* stmt, PrefMap& loaded, std::string& reason,
             loaded[key] = static_cast<int>(v);
             return true;
         }
-    } else if (type == "float" &&
-               (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
+    } else if (type == "float" && (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
         double v = sqlite3_column_double(stmt, 2);
         if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) {
             loaded[key] = static_cast<float>(v);
@@ -157,8 +151,7 @@ bool loadRow(sqlite3_stmt* stmt, PrefMap& loaded, std::string& reason,
 }
 
 // Checks that an open database is our store and reads its rows.
-PrefFile::OpenResult readRows(sqlite3* db, PrefMap& loaded, std::string& reason,
-                              std::vector<std::string>* leftOut) {
+PrefFile::OpenResult readRows(sqlite3* db, PrefMap& loaded, std::string& reason, std::vector<std::string>* leftOut) {
     sqlite3_stmt* stmt = nullptr;
     int code = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
     if (code != SQLITE_OK) {
@@ -217,8 +210,7 @@ bool sameValue(const PrefValue& a, const PrefValue& b) {
 
 }  // namespace
 
-PrefFile::OpenResult PrefFile::open(const std::string& path, PrefMap& loaded,
-                                    std::string& reason, int lockWaitMs,
+PrefFile::OpenResult PrefFile::open(const std::string& path, PrefMap& loaded, std::string& reason, int lockWaitMs,
                                     std::vector<std::string>* leftOut) {
     close();
     loaded.clear();
@@ -239,8 +231,7 @@ PrefFile::OpenResult PrefFile::open(const std::string& path, PrefMap& loaded,
         for (const char* suffix : kCompanions) fs::remove(path + suffix, ec);
     }
 
-    int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                               nullptr);
+    int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
         reason = describe(db_, code);
         close();
@@ -256,8 +247,7 @@ PrefFile::OpenResult PrefFile::open(const std::string& path, PrefMap& loaded,
     return result;
 }
 
-PrefFile::OpenResult PrefFile::checkAndLoad(PrefMap& loaded, std::string& reason,
-                                            std::vector<std::string>* leftOut) {
+PrefFile::OpenResult PrefFile::checkAndLoad(PrefMap& loaded, std::string& reason, std::vector<std::string>* leftOut) {
     int code = SQLITE_OK;
     std::string check;
     if (!queryOne(db_, "PRAGMA quick_check", nullptr, &check, code)) {
@@ -282,13 +272,12 @@ PrefFile::OpenResult PrefFile::checkAndLoad(PrefMap& loaded, std::string& reason
         // journal, so the main file holds the schema before WAL is enabled.
         std::string why;
         bool created = exec("BEGIN IMMEDIATE", why) &&
-                       exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
-                            "type TEXT NOT NULL, value)",
-                            why) &&
-                       exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str(),
-                            why) &&
-                       exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(),
-                            why) &&
+                       exec(
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                           "type TEXT NOT NULL, value)",
+                           why) &&
+                       exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str(), why) &&
+                       exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(), why) &&
                        exec("COMMIT", why);
         if (!created) {
             int err = sqlite3_extended_errcode(db_);
@@ -338,8 +327,8 @@ bool PrefFile::prepareWriters(std::string& reason) {
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
     int code = sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (code == SQLITE_OK)
-        code = sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1,
-                                  SQLITE_PREPARE_PERSISTENT, &erase_, nullptr);
+        code = sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &erase_,
+                                  nullptr);
     if (code != SQLITE_OK) {
         reason = describe(db_, code);
         finalizeWriters();
@@ -424,10 +413,8 @@ bool PrefFile::write(const PrefMap& saved, const PrefMap& current, std::string& 
             sqlite3_bind_int(upsert_, 3, *v);
         } else if (const float* f = std::get_if<float>(&value)) {
             sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC);
-            if (std::isnan(*f))
-                sqlite3_bind_null(upsert_, 3);
-            else
-                sqlite3_bind_double(upsert_, 3, *f);
+            if (std::isnan(*f)) sqlite3_bind_null(upsert_, 3);
+            else sqlite3_bind_double(upsert_, 3, *f);
         } else {
             const std::string& s = std::get<std::string>(value);
             sqlite3_bind_text(upsert_, 2, "string", -1, SQLITE_STATIC);
@@ -452,8 +439,7 @@ bool PrefFile::write(const PrefMap& saved, const PrefMap& current, std::string& 
     return true;
 }
 
-bool readStored(const std::string& path, PrefMap& loaded, std::string& reason,
-                std::vector<std::string>* leftOut) {
+bool readStored(const std::string& path, PrefMap& loaded, std::string& reason, std::vector<std::string>* leftOut) {
     loaded.clear();
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {

@@ -43,8 +43,8 @@ public:
     // waiting up to `lockWaitMs` for a lock to clear. On failure the file is
     // closed again and `reason` says why. A float that is not a finite number
     // is left out of `loaded` and its key added to `leftOut`.
-    OpenResult open(const std::string& path, PrefMap& loaded, std::string& reason,
-                    int lockWaitMs = kLockWaitMs, std::vector<std::string>* leftOut = nullptr);
+    OpenResult open(const std::string& path, PrefMap& loaded, std::string& reason, int lockWaitMs = kLockWaitMs,
+                    std::vector<std::string>* leftOut = nullptr);
     void close();
     bool isOpen() const { return db_ != nullptr; }
 

@@ -124,16 +124,15 @@ bool openFile(State& s) {
         std::string aside = prefs_detail::setAside(s.path, moveReason);
         if (aside.empty()) {
             Log::error("Preferences: the store " + s.path + " is unreadable (" + reason +
-                       ") and could not be set aside (" + moveReason +
-                       "); settings are kept in memory only");
+                       ") and could not be set aside (" + moveReason + "); settings are kept in memory only");
             return false;
         }
-        std::string said = "Preferences: the store " + s.path + " is unreadable (" + reason +
-                           "); it was set aside as " + aside;
+        std::string said =
+            "Preferences: the store " + s.path + " is unreadable (" + reason + "); it was set aside as " + aside;
         std::error_code ec;
         std::string copyReason;
-        bool restored = fs::is_regular_file(copyPath(s), ec) &&
-                        prefs_detail::restoreCopy(copyPath(s), s.path, copyReason);
+        bool restored =
+            fs::is_regular_file(copyPath(s), ec) && prefs_detail::restoreCopy(copyPath(s), s.path, copyReason);
         if (restored) {
             result = s.file.open(s.path, loaded, reason, PrefFile::kLockWaitMs, &leftOut);
             if (result == PrefFile::OpenResult::Damaged) {
@@ -196,8 +195,7 @@ bool Preferences::open(const std::string& dataDir) {
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
         Log::error("Preferences: cannot create the data folder " + dir.string() + " (" +
-                   (ec ? ec.message() : std::string("not a folder")) +
-                   "); settings are kept in memory only");
+                   (ec ? ec.message() : std::string("not a folder")) + "); settings are kept in memory only");
         return false;
     }
     return openFile(s);
@@ -226,13 +224,9 @@ bool Preferences::isPersistent() { return state().file.isOpen(); }
 
 std::string Preferences::filePath() { return state().path; }
 
-int Preferences::getInt(const std::string& key, int defaultValue) {
-    return getAs<int>(key, defaultValue);
-}
+int Preferences::getInt(const std::string& key, int defaultValue) { return getAs<int>(key, defaultValue); }
 
-float Preferences::getFloat(const std::string& key, float defaultValue) {
-    return getAs<float>(key, defaultValue);
-}
+float Preferences::getFloat(const std::string& key, float defaultValue) { return getAs<float>(key, defaultValue); }
 
 std::string Preferences::getString(const std::string& key, const std::string& defaultValue) {
     return getAs<std::string>(key, defaultValue);
@@ -250,9 +244,7 @@ void Preferences::setFloat(const std::string& key, float value) {
     setValue(key, value);
 }
 
-void Preferences::setString(const std::string& key, const std::string& value) {
-    setValue(key, value);
-}
+void Preferences::setString(const std::string& key, const std::string& value) { setValue(key, value); }
 
 bool Preferences::hasKey(const std::string& key) { return state().current.count(key) > 0; }
 

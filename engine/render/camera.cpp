@@ -12,6 +12,7 @@
 namespace eng {
 
 void Camera::configure(const Params& v) {
+    // clang-format off
     static const FieldTable<Camera> table = FieldTable<Camera>()
         .param("orthographic", &Camera::orthographic)
         .param("fieldOfView", &Camera::fieldOfView)
@@ -21,6 +22,7 @@ void Camera::configure(const Params& v) {
         .param("backgroundColor", &Camera::backgroundColor)
         .param("depth", &Camera::depth)
         .param("main", &Camera::isMain);
+    // clang-format on
     table.configure(*this, v);
     std::string c = v.getString("clear", "");
     if (c == "color") clear = ClearMode::Color;
@@ -67,8 +69,8 @@ Mat4 Camera::viewMatrix() const {
 Mat4 Camera::projectionGL() const {
     float a = aspect();
     if (orthographic)
-        return Mat4::orthoGL(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                             nearClip, farClip);
+        return Mat4::orthoGL(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize, nearClip,
+                             farClip);
     return Mat4::perspectiveGL(fieldOfView, a, nearClip, farClip);
 }
 

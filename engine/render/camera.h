@@ -35,7 +35,7 @@ class Camera : public Component {
 public:
     // --- settings (code may change them at any time)
     bool orthographic = false;
-    float fieldOfView = 60.0f;     // vertical, degrees
+    float fieldOfView = 60.0f;      // vertical, degrees
     float orthographicSize = 5.0f;  // half the viewport height in world units
     float nearClip = 0.3f;
     float farClip = 1000.0f;

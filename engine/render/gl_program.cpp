@@ -30,8 +30,8 @@ unsigned compile(GLenum kind, const std::string& src, const std::string& name) {
 }  // namespace
 
 bool GlProgram::build(const std::string& name, const char* vs, const char* fs, bool gles) {
-    std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
-                            : "#version 330 core\n";
+    std::string head =
+        gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n" : "#version 330 core\n";
     unsigned v = compile(GL_VERTEX_SHADER, head + vs, name);
     unsigned f = compile(GL_FRAGMENT_SHADER, head + fs, name);
     if (!v || !f) {

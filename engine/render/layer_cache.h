@@ -67,5 +67,4 @@ private:
     int w_ = 0, h_ = 0;
 };
 
-
 }  // namespace eng::layer_cache

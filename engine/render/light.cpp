@@ -10,12 +10,14 @@
 namespace eng {
 
 void Light::configure(const Params& v) {
+    // clang-format off
     static const FieldTable<Light> table = FieldTable<Light>()
         .param("color", &Light::color)
         .param("intensity", &Light::intensity)
         .param("groundColor", &Light::groundColor)
         .param("shadows", &Light::shadows)
         .param("shadowStrength", &Light::shadowStrength);
+    // clang-format on
     table.configure(*this, v);
     std::string t = v.getString("type");
     if (t == "ambient") type = LightType::Ambient;
@@ -57,8 +59,8 @@ Lighting Lighting::fromScene() {
             Color sky = scaled(toLinear(light->color), light->intensity);
             Color ground = scaled(toLinear(light->groundColor), light->intensity);
             l.ambientSky = {l.ambientSky.r + sky.r, l.ambientSky.g + sky.g, l.ambientSky.b + sky.b, 1};
-            l.ambientGround = {l.ambientGround.r + ground.r, l.ambientGround.g + ground.g,
-                               l.ambientGround.b + ground.b, 1};
+            l.ambientGround = {l.ambientGround.r + ground.r, l.ambientGround.g + ground.g, l.ambientGround.b + ground.b,
+                               1};
             continue;
         }
         if (!haveDirectional) {

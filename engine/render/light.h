@@ -23,8 +23,8 @@ public:
     Color color{1.0f, 0.95f, 0.86f, 1};
     float intensity = 1.0f;
     Color groundColor{0.30f, 0.27f, 0.24f, 1};  // ambient only
-    bool shadows = true;                          // directional only
-    float shadowStrength = 0.65f;                 // 0 none .. 1 black
+    bool shadows = true;                        // directional only
+    float shadowStrength = 0.65f;               // 0 none .. 1 black
 
     void configure(const Params& values) override;
     Vec3 direction() const;  // world direction the light travels

@@ -29,8 +29,8 @@ struct Mat4 {
     float& at(int row, int col) { return m[col * 4 + row]; }
     float at(int row, int col) const { return m[col * 4 + row]; }
     Mat4 operator*(const Mat4& o) const;
-    Vec3 transformPoint(Vec3 p) const;      // w = 1, with the perspective divide
-    Mat4 inverse() const;                   // general inverse; identity when singular
+    Vec3 transformPoint(Vec3 p) const;  // w = 1, with the perspective divide
+    Mat4 inverse() const;               // general inverse; identity when singular
     Mat4 transposed() const;
 };
 

@@ -11,12 +11,12 @@ class Params;
 
 struct Material {
     Color color = Color::white();  // multiplied with the texture and vertex colours
-    TextureRef texture;             // optional
-    Color emissive{0, 0, 0, 1};     // added after lighting
-    bool unlit = false;             // colour as is, no lighting or shadows
-    bool transparent = false;       // alpha-blended, drawn after opaque surfaces
-    bool doubleSided = false;       // no back-face culling
-    float specular = 0.25f;         // strength of the highlight (0 = matte)
+    TextureRef texture;            // optional
+    Color emissive{0, 0, 0, 1};    // added after lighting
+    bool unlit = false;            // colour as is, no lighting or shadows
+    bool transparent = false;      // alpha-blended, drawn after opaque surfaces
+    bool doubleSided = false;      // no back-face culling
+    float specular = 0.25f;        // strength of the highlight (0 = matte)
     float shininess = 32.0f;
 
     // Scene values: "color", "texture" (resource path), "emissive", "unlit",

@@ -156,11 +156,12 @@ MeshRef box(Vec3 s) {
     auto mesh = std::make_shared<MeshData>();
     Builder b{*mesh};
     Vec3 h = s * 0.5f;
-    struct Face { Vec3 n, u, v; };
+    struct Face {
+        Vec3 n, u, v;
+    };
     const Face faces[] = {
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
     };
     for (const auto& f : faces) {
         auto corner = [&](float su, float sv) {
@@ -224,7 +225,7 @@ MeshRef sphere(Vec3 s, int segments) {
 MeshRef chip(Vec3 s, int segments) {
     float h = s.y * 0.5f;
     float c = std::min(0.12f, 0.3f * s.y / std::max(1e-6f, s.x * 0.5f));  // chamfer, in radius units
-    float ch = std::min(h * 0.45f, c * s.x * 0.5f);                         // chamfer height
+    float ch = std::min(h * 0.45f, c * s.x * 0.5f);                       // chamfer height
     float dip = ch * 0.4f;
     std::vector<ProfilePoint> p;
     band(p, 0, -h, 1 - c, -h);

@@ -10,6 +10,7 @@
 namespace eng {
 
 void Material::configure(const Params& v) {
+    // clang-format off
     static const FieldTable<Material> table = FieldTable<Material>()
         .param("color", &Material::color)
         .param("emissive", &Material::emissive)
@@ -18,16 +19,19 @@ void Material::configure(const Params& v) {
         .param("doubleSided", &Material::doubleSided)
         .param("specular", &Material::specular)
         .param("shininess", &Material::shininess);
+    // clang-format on
     table.configure(*this, v);
     std::string tex = v.getString("texture");
     if (!tex.empty()) texture = Resources::loadTexture(tex);
 }
 
 void MeshRenderer::configure(const Params& v) {
+    // clang-format off
     static const FieldTable<MeshRenderer> table = FieldTable<MeshRenderer>()
         .param("layer", &MeshRenderer::layer)
         .param("castShadows", &MeshRenderer::castShadows)
         .param("receiveShadows", &MeshRenderer::receiveShadows);
+    // clang-format on
     table.configure(*this, v);
     material_.configure(v);
     std::string shape = v.getString("mesh");
@@ -38,9 +42,7 @@ void MeshRenderer::configure(const Params& v) {
     }
 }
 
-void MeshRenderer::setShape(MeshShape shape, Vec3 size, int segments) {
-    mesh_ = Meshes::shared(shape, size, segments);
-}
+void MeshRenderer::setShape(MeshShape shape, Vec3 size, int segments) { mesh_ = Meshes::shared(shape, size, segments); }
 
 Mat4 MeshRenderer::localToWorld() const { return worldMatrix(transform()); }
 

@@ -10,8 +10,8 @@
 // against a camera's cullingMask), "castShadows", "receiveShadows", and the
 // material values of material.h.
 #include "engine/core/component.h"
-#include "engine/render/material.h"
 #include "engine/render/mat4.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
 namespace eng {
@@ -19,7 +19,9 @@ namespace eng {
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
-    explicit MeshRenderer(MeshShape shape, Vec3 size = {1, 1, 1}, int segments = 32) { setShape(shape, size, segments); }
+    explicit MeshRenderer(MeshShape shape, Vec3 size = {1, 1, 1}, int segments = 32) {
+        setShape(shape, size, segments);
+    }
 
     void configure(const Params& values) override;
 

@@ -11,6 +11,7 @@
 namespace eng {
 
 void ParticleEmitter::configure(const Params& v) {
+    // clang-format off
     static const FieldTable<ParticleEmitter> table = FieldTable<ParticleEmitter>()
         .param("emit", &ParticleEmitter::emit)
         .param("rate", &ParticleEmitter::rate)
@@ -26,6 +27,7 @@ void ParticleEmitter::configure(const Params& v) {
         .param("maxParticles", &ParticleEmitter::maxParticles)
         .param("additive", &ParticleEmitter::additive)
         .param("layer", &ParticleEmitter::layer);
+    // clang-format on
     table.configure(*this, v);
     std::string s = v.getString("shape");
     if (s == "point") shape = EmitShape::Point;
@@ -92,9 +94,9 @@ void ParticleEmitter::simulate(float dt) {
         p.velocity.y -= gravity * dt;
         p.position += p.velocity * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+        particles_.end());
     if (emit && rate > 0) {
         owed_ += rate * dt;
         while (owed_ >= 1) {

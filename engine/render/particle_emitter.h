@@ -34,17 +34,17 @@ struct Particle {
 class ParticleEmitter : public Component {
 public:
     bool emit = true;
-    float rate = 20;       // particles per second while `emit` is on
+    float rate = 20;        // particles per second while `emit` is on
     float lifetime = 1.0f;  // seconds
     float speed = 1.0f;
-    float size = 0.2f;      // world size at birth
-    float endSize = -1;     // at death; negative: same as size
+    float size = 0.2f;   // world size at birth
+    float endSize = -1;  // at death; negative: same as size
     Color color{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
     EmitShape shape = EmitShape::Point;
     float radius = 0.5f;
-    Vec3 velocity{};        // local, added to the shape's outward speed
-    float gravity = 0;      // world units per second squared, downwards
+    Vec3 velocity{};    // local, added to the shape's outward speed
+    float gravity = 0;  // world units per second squared, downwards
     int maxParticles = 500;
     bool additive = true;
     int layer = 0;

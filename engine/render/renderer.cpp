@@ -281,8 +281,7 @@ struct PixelRect {
 // than both apart. The rest stay apart: far-apart moving things redraw
 // only their own pixels, not everything between them.
 void mergeRects(std::vector<PixelRect>& rects) {
-    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
-                rects.end());
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }), rects.end());
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < rects.size() && !merged; ++i)
@@ -336,8 +335,8 @@ struct Renderer::Gl {
     std::vector<GlyphQuad> glyphs;
     Mat4 lightVP;
     bool shadowValid = false;
-    std::uint64_t drawnSignature = 0;  // of the picture last drawn; 0: none
-    std::uint64_t shadowSignature = 0; // of the still casters in the shadow map
+    std::uint64_t drawnSignature = 0;   // of the picture last drawn; 0: none
+    std::uint64_t shadowSignature = 0;  // of the still casters in the shadow map
     // The screen's framebuffer: its samples and a depth format a blit can fill.
     int screenSamples = 0;
     GLenum screenDepthFormat = GL_DEPTH24_STENCIL8;
@@ -474,8 +473,6 @@ Renderer::~Renderer() {
 bool Renderer::glReady() const { return gl_ != nullptr; }
 std::string Renderer::glDescription() const { return gl_ ? gl_->description : std::string(); }
 
-
-
 bool Renderer::ensureGl() {
     void* ctx = SDL_GL_GetCurrentContext();
     if (!ctx) return false;
@@ -512,8 +509,7 @@ bool Renderer::ensureGl() {
     Resources::setUploader(uploadTexture);
     GLint samples = 0, stencil = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
-                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
     g->screenSamples = samples;
     g->screenDepthFormat = stencil > 0 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
     while (glGetError() != GL_NO_ERROR) {
@@ -571,8 +567,7 @@ struct LitPass {
         glUniform3fv(p.uniform("uLightDir"), 2, dirs);
         glUniform3fv(p.uniform("uLightColor"), 2, cols);
         glUniform3f(p.uniform("uSky"), lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
-        glUniform3f(p.uniform("uGround"), lighting.ambientGround.r, lighting.ambientGround.g,
-                    lighting.ambientGround.b);
+        glUniform3f(p.uniform("uGround"), lighting.ambientGround.r, lighting.ambientGround.g, lighting.ambientGround.b);
         glUniform1i(p.uniform("uShadowLight"), g.shadowValid ? lighting.shadowLight : -1);
         glUniform1f(p.uniform("uShadowStrength"), lighting.shadowStrength);
         glUniform1i(p.uniform("uTex"), 0);
@@ -705,8 +700,8 @@ struct Frame {
     std::vector<MeshRenderer*> renderers;
     std::vector<Bounds> bounds;  // per renderer, in world space
     Lighting lighting;
-    float floorY = 0;              // the lowest surface: where shadows end
-    std::vector<Mat4> viewProj;    // per camera
+    float floorY = 0;                   // the lowest surface: where shadows end
+    std::vector<Mat4> viewProj;         // per camera
     std::vector<std::uint64_t> states;  // per renderer: pose, mesh and material
     std::vector<char> still;            // per renderer: drawn into the static layers
     bool redraw = false;
@@ -725,7 +720,7 @@ struct Frame {
     std::vector<std::vector<Moving>> moving;
     bool partial = false;
     std::vector<Renderer::Gl::StaticLayer*> layer;  // per camera; null: none
-    bool shadowsPending = false;  // the shadow map is due, drawn before the first lit mesh
+    bool shadowsPending = false;                    // the shadow map is due, drawn before the first lit mesh
     // What the cameras draw anew: the whole screen, or (partial) rectangles
     // that do not overlap, each drawn by every camera that covers it.
     std::vector<PixelRect> dirty;
@@ -1076,9 +1071,7 @@ void drawShadowCasters(Frame& f, const std::vector<char>& casts) {
 // drawn again only when that changes; moving meshes cast none meanwhile.
 // It is drawn when a frame first draws a lit mesh (ensureShadows): a frame
 // that only copies a layer and draws the GUI does not wait for it.
-void planShadowMap(Frame& f) {
-    f.shadowsPending = !f.layered || f.staticSignature != f.g.shadowSignature;
-}
+void planShadowMap(Frame& f) { f.shadowsPending = !f.layered || f.staticSignature != f.g.shadowSignature; }
 
 // Leaves the screen's framebuffer bound; the caller sets its viewport.
 void ensureShadows(Frame& f) {
@@ -1092,8 +1085,7 @@ void ensureShadows(Frame& f) {
     g.shadowValid = false;
     g.shadowSignature = f.staticSignature;
     const Lighting& lighting = f.lighting;
-    if (!f.settings.shadowsEnabled || lighting.shadowLight < 0 || !g.ensureShadowMap(f.settings.shadowMapSize))
-        return;
+    if (!f.settings.shadowsEnabled || lighting.shadowLight < 0 || !g.ensureShadowMap(f.settings.shadowMapSize)) return;
     const Mat4 lightView = lightViewMatrix(lighting.direction[lighting.shadowLight]);
     // x and y fit the casters (nothing outside them can be shadowed); depth
     // also covers the receivers so that they compare inside the map's range.
@@ -1127,8 +1119,8 @@ void clearScreen(Frame& f) {
     glDepthMask(GL_TRUE);
     // A first camera whose layer covers the whole screen overwrites every
     // pixel and its depth with the layer's copy: nothing to clear first.
-    const bool covered = !f.cameras.empty() && f.layer[0] &&
-                         cameraView(*f.cameras[0], f.H) == PixelRect{0, 0, f.W, f.H};
+    const bool covered =
+        !f.cameras.empty() && f.layer[0] && cameraView(*f.cameras[0], f.H) == PixelRect{0, 0, f.W, f.H};
     if (!f.partial && !covered) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     f.stats.partial = f.partial;
 }
@@ -1218,8 +1210,8 @@ void updateStaticLayer(Frame& f, size_t ci, Renderer::Gl::StaticLayer& layer, co
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         f.stats.staticLayerDraws++;
         if (whole) regions.push_back(view);
-        else regions.push_back({changed.x0 + view.x0, changed.y0 + view.y0, changed.x1 + view.x0,
-                                changed.y1 + view.y0});
+        else
+            regions.push_back({changed.x0 + view.x0, changed.y0 + view.y0, changed.x1 + view.x0, changed.y1 + view.y0});
     }
     layer.held = std::move(now);
     layer.frameSignature = frameSig;
@@ -1528,7 +1520,9 @@ void drawGui(const Frame& f) {
                 b = c.ClipRect;
             } else {
                 for (unsigned j = 0; j < c.ElemCount; ++j) {
-                    const ImVec2& p = l->VtxBuffer[static_cast<int>(c.VtxOffset + l->IdxBuffer[static_cast<int>(c.IdxOffset + j)])].pos;
+                    const ImVec2& p =
+                        l->VtxBuffer[static_cast<int>(c.VtxOffset + l->IdxBuffer[static_cast<int>(c.IdxOffset + j)])]
+                            .pos;
                     b = {std::min(b.x, p.x), std::min(b.y, p.y), std::max(b.z, p.x), std::max(b.w, p.y)};
                 }
                 b = {std::floor(b.x) - 1, std::floor(b.y) - 1, std::ceil(b.z) + 1, std::ceil(b.w) + 1};

@@ -40,10 +40,10 @@ struct RenderStats {
     long triangles = 0;
     int particles = 0;
     bool shadowPass = false;
-    bool unchanged = false;  // nothing drawn: the picture was the same as the last one
-    int staticLayerDraws = 0;  // cameras whose static layer was drawn again
-    bool partial = false;      // only where moving things were and are was drawn
-    long redrawnPixels = 0;    // screen pixels drawn anew (all of them unless partial)
+    bool unchanged = false;       // nothing drawn: the picture was the same as the last one
+    int staticLayerDraws = 0;     // cameras whose static layer was drawn again
+    bool partial = false;         // only where moving things were and are was drawn
+    long redrawnPixels = 0;       // screen pixels drawn anew (all of them unless partial)
     bool layerFromCache = false;  // a static layer was put back from an earlier launch instead of drawn
 };
 

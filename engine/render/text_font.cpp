@@ -82,14 +82,16 @@ void TextFont::releaseAtlasPixels() {
     pixels_ = nullptr;
 }
 
-Vec2 TextFont::layout(const std::string& text, float lineHeight, TextAnchor anchor,
-                      std::vector<GlyphQuad>& out) const {
+Vec2 TextFont::layout(const std::string& text, float lineHeight, TextAnchor anchor, std::vector<GlyphQuad>& out) const {
     out.clear();
     if (!ready_ || text.empty()) return {};
     ImFont* font = impl_->font;
     const float fontLine = font->FontSize;
     // Split into lines of code points, measuring each.
-    struct Line { std::vector<unsigned> chars; float width = 0; };
+    struct Line {
+        std::vector<unsigned> chars;
+        float width = 0;
+    };
     std::vector<Line> lines(1);
     const char* p = text.c_str();
     const char* end = p + text.size();

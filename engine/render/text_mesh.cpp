@@ -6,22 +6,23 @@
 namespace eng {
 
 TextAnchor textAnchorFromName(const std::string& n, TextAnchor fallback) {
-    static const char* names[] = {"upperLeft",  "upperCenter",  "upperRight",  "middleLeft", "middleCenter",
-                                  "middleRight", "lowerLeft", "lowerCenter", "lowerRight"};
+    static const char* names[] = {"upperLeft",   "upperCenter", "upperRight",  "middleLeft", "middleCenter",
+                                  "middleRight", "lowerLeft",   "lowerCenter", "lowerRight"};
     for (int i = 0; i < 9; ++i)
         if (n == names[i]) return static_cast<TextAnchor>(i);
     return fallback;
 }
 
 void TextMesh::configure(const Params& v) {
+    // clang-format off
     static const FieldTable<TextMesh> table = FieldTable<TextMesh>()
         .param("text", &TextMesh::text)
         .param("characterSize", &TextMesh::characterSize)
         .param("color", &TextMesh::color)
         .param("layer", &TextMesh::layer);
+    // clang-format on
     table.configure(*this, v);
     anchor = textAnchorFromName(v.getString("anchor"), anchor);
 }
-
 
 }  // namespace eng

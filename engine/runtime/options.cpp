@@ -50,19 +50,25 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
-            if (v.empty()) { error = "--data-dir needs a folder"; return std::nullopt; }
+            if (v.empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
             o.dataDir = v;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             long long n;
-            if (!base::parseSigned(v, n) || n < 0) { error = "--seed needs a non-negative integer"; return std::nullopt; }
+            if (!base::parseSigned(v, n) || n < 0) {
+                error = "--seed needs a non-negative integer";
+                return std::nullopt;
+            }
             o.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--screen") {
             if (!value(v)) return std::nullopt;
             size_t x = v.find('x');
             long long w, h;
-            if (x == std::string::npos || !base::parseSigned(v.substr(0, x), w) || !base::parseSigned(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 16384 || h > 16384) {
+            if (x == std::string::npos || !base::parseSigned(v.substr(0, x), w) ||
+                !base::parseSigned(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
                 error = "--screen needs WxH, for example 1080x1920";
                 return std::nullopt;
             }
@@ -70,7 +76,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.screenH = static_cast<int>(h);
         } else if (a == "--lang") {
             if (!value(v)) return std::nullopt;
-            if (v.empty()) { error = "--lang needs a language code"; return std::nullopt; }
+            if (v.empty()) {
+                error = "--lang needs a language code";
+                return std::nullopt;
+            }
             o.lang = v;
         } else if (a == "--relay") {
             if (!value(v)) return std::nullopt;
@@ -87,7 +96,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 const std::string& node = nodes[i];
                 size_t c = node.rfind(':');
                 long long port;
-                if (c == std::string::npos || c == 0 || !base::parseSigned(node.substr(c + 1), port) || port < 1 || port > 65535) {
+                if (c == std::string::npos || c == 0 || !base::parseSigned(node.substr(c + 1), port) || port < 1 ||
+                    port > 65535) {
                     error = "--relay needs HOST:PORT (or several, separated by commas)";
                     return std::nullopt;
                 }

@@ -1,5 +1,7 @@
 #include "engine/runtime/runtime.h"
 
+#include <signal.h>
+#include <unistd.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -9,8 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <signal.h>
-#include <unistd.h>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -63,14 +63,13 @@ bool start(const Options& o) {
     // every writer (the preferences store first of all) takes as a full disk.
     signal(SIGXFSZ, SIG_IGN);
 
-    std::uint64_t seed = o.seed ? *o.seed
-                                : static_cast<std::uint64_t>(
-                                      std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t seed =
+        o.seed ? *o.seed : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::seed(seed);
     app.info.seed = seed;
     app.info.assetsPath = Resources::root();
-    Log::info("Game data: " + app.info.assetsPath + "; player's data: " +
-              (o.dataDir.empty() ? defaultDataDir() : o.dataDir));
+    Log::info("Game data: " + app.info.assetsPath +
+              "; player's data: " + (o.dataDir.empty() ? defaultDataDir() : o.dataDir));
     app.info.dataPath = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     app.info.systemLanguage = Localization::systemLanguageCode();
     app.info.servicesUrl = o.servicesUrl;
@@ -78,8 +77,7 @@ bool start(const Options& o) {
     std::string error;
     g_backend = Systems::makeBackend(o, error);
     if (!g_backend) {
-        std::fprintf(stderr, "ludo: %s; run `ludo --headless` to play through the automation driver\n",
-                     error.c_str());
+        std::fprintf(stderr, "ludo: %s; run `ludo --headless` to play through the automation driver\n", error.c_str());
         return false;
     }
     app.setBackend(g_backend.get());

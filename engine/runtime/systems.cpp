@@ -11,18 +11,18 @@
 #include "engine/desktop/desktop_backend.h"
 #include "engine/desktop/window_keeper.h"
 #include "engine/desktop/window_store.h"
+#include "engine/driver/driver.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/key_focus.h"
 #include "engine/gui/recording.h"
+#include "engine/physics/rigidbody_component.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/ui_element.h"
-#include "engine/physics/rigidbody_component.h"
-#include "engine/tween/tween.h"
-#include "engine/driver/driver.h"
-#include "engine/prefs/preferences.h"
 #include "engine/runtime/options.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_element.h"
 #include "engine/web/web_request.h"
 
 namespace eng {
@@ -33,9 +33,7 @@ namespace {
 // them; a simulated (headless) frame lasts as long for the network as it
 // does for the game, so answers and time-outs come in the same order.
 struct WebSystem : EngineSystem {
-    void afterUpdate() override {
-        WebRequest::pollAll(Application::get().headless() ? Time::unscaledDeltaTime : 0.0);
-    }
+    void afterUpdate() override { WebRequest::pollAll(Application::get().headless() ? Time::unscaledDeltaTime : 0.0); }
     void shutdown() override { WebRequest::shutdown(); }
 };
 
@@ -108,9 +106,18 @@ void installDriverHooks() {
             DriverPref p;
             p.key = e.key;
             switch (e.type) {
-                case PrefType::Int: p.type = "int"; p.i = e.intValue; break;
-                case PrefType::Float: p.type = "float"; p.f = e.floatValue; break;
-                case PrefType::String: p.type = "string"; p.s = e.stringValue; break;
+                case PrefType::Int:
+                    p.type = "int";
+                    p.i = e.intValue;
+                    break;
+                case PrefType::Float:
+                    p.type = "float";
+                    p.f = e.floatValue;
+                    break;
+                case PrefType::String:
+                    p.type = "string";
+                    p.s = e.stringValue;
+                    break;
             }
             out.push_back(std::move(p));
         }

@@ -62,11 +62,21 @@ float outBounce(float t) {
 
 const std::unordered_map<std::string, EasingFn>& curves() {
     static const std::unordered_map<std::string, EasingFn> table = {
-        {"linear", linear},          {"easeInQuad", inQuad},       {"easeOutQuad", outQuad},
-        {"easeInOutQuad", inOutQuad}, {"easeInCubic", inCubic},     {"easeOutCubic", outCubic},
-        {"easeInOutCubic", inOutCubic}, {"easeInSine", inSine},     {"easeOutSine", outSine},
-        {"easeInOutSine", inOutSine}, {"easeInBack", inBack},       {"easeOutBack", outBack},
-        {"easeInOutBack", inOutBack}, {"easeOutElastic", outElastic}, {"easeOutBounce", outBounce},
+        {"linear", linear},
+        {"easeInQuad", inQuad},
+        {"easeOutQuad", outQuad},
+        {"easeInOutQuad", inOutQuad},
+        {"easeInCubic", inCubic},
+        {"easeOutCubic", outCubic},
+        {"easeInOutCubic", inOutCubic},
+        {"easeInSine", inSine},
+        {"easeOutSine", outSine},
+        {"easeInOutSine", inOutSine},
+        {"easeInBack", inBack},
+        {"easeOutBack", outBack},
+        {"easeInOutBack", inOutBack},
+        {"easeOutElastic", outElastic},
+        {"easeOutBounce", outBounce},
     };
     return table;
 }

@@ -25,6 +25,7 @@ gui::Style recordStyle(const GameObject* obj) {
 
 void UIButton::configure(const Params& v) {
     UIElement::configure(v);
+    // clang-format off
     static const FieldTable<UIButton> table = FieldTable<UIButton>()
         .param("text", &UIButton::text)
         .param("background", &UIButton::background)
@@ -33,6 +34,7 @@ void UIButton::configure(const Params& v) {
         .param("textColor", &UIButton::textColor)
         .param("fontSize", &UIButton::fontSize)
         .param("interactable", &UIButton::interactable);
+    // clang-format on
     table.configure(*this, v);
     image = detail::picture(v, "image");
     border = detail::edges(v, "border");
@@ -66,20 +68,22 @@ void UIButton::onGUI() {
         gui::detail::recordButton(content, recordStyle(gameObject()), r, interactable);
     }
     if (press.clicked) {
-        gui::detail::recordClick(gui::Content(displayText(), text.empty() ? image : nullptr),
-                                 recordStyle(gameObject()), r);
+        gui::detail::recordClick(gui::Content(displayText(), text.empty() ? image : nullptr), recordStyle(gameObject()),
+                                 r);
         click();
     }
 }
 
 void UIToggle::configure(const Params& v) {
     UIElement::configure(v);
+    // clang-format off
     static const FieldTable<UIToggle> table = FieldTable<UIToggle>()
         .param("text", &UIToggle::text)
         .param("isOn", &UIToggle::isOn)
         .param("interactable", &UIToggle::interactable)
         .param("textColor", &UIToggle::textColor)
         .param("fontSize", &UIToggle::fontSize);
+    // clang-format on
     table.configure(*this, v);
     onValueChanged.configure(v, "onValueChanged", true);
 }
@@ -113,8 +117,8 @@ void UIToggle::onGUI() {
         gui::detail::fillPhys({check.x + b, check.y + b, check.width - 2 * b, check.height - 2 * b}, face, 4 * scale);
         if (isOn) {
             float k = check.width * 0.3f;
-            gui::detail::fillPhys({check.x + k, check.y + k, check.width - 2 * k, check.height - 2 * k},
-                                  Color::white(), 2 * scale);
+            gui::detail::fillPhys({check.x + k, check.y + k, check.width - 2 * k, check.height - 2 * k}, Color::white(),
+                                  2 * scale);
         }
         if (!text.empty())
             gui::detail::textPhys({r.x + box + 8 * scale, r.y, r.width - box - 8 * scale, r.height}, text,

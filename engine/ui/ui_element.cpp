@@ -52,9 +52,11 @@ Placement placementOf(const GameObject* obj) {
 }  // namespace
 
 void UIElement::configure(const Params& v) {
+    // clang-format off
     static const FieldTable<UIElement> table = FieldTable<UIElement>()
         .param("stretch", &UIElement::stretch)
         .param("color", &UIElement::color);
+    // clang-format on
     table.configure(*this, v);
     size = vec2(v, "size", size);
     anchor = vec2(v, "anchor", anchor);

@@ -22,6 +22,7 @@ std::string cut(const std::string& s, int limit) {
 
 void UIInputField::configure(const Params& v) {
     UIElement::configure(v);
+    // clang-format off
     static const FieldTable<UIInputField> table = FieldTable<UIInputField>()
         .param("text", &UIInputField::text)
         .param("characterLimit", &UIInputField::characterLimit)
@@ -30,6 +31,7 @@ void UIInputField::configure(const Params& v) {
         .param("fontSize", &UIInputField::fontSize)
         .param("textColor", &UIInputField::textColor)
         .param("interactable", &UIInputField::interactable);
+    // clang-format on
     table.configure(*this, v);
     onValueChanged.configure(v, "onValueChanged", true);
 }

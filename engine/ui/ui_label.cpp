@@ -115,8 +115,8 @@ void drawColoured(const Rect& r, const std::string& shown, const std::vector<Col
 }  // namespace
 
 gui::Anchor anchorFromName(const std::string& n, gui::Anchor def) {
-    static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
     for (int i = 0; i < 9; ++i)
         if (n == names[i]) return static_cast<gui::Anchor>(i);
     return def;
@@ -124,12 +124,14 @@ gui::Anchor anchorFromName(const std::string& n, gui::Anchor def) {
 
 void UILabel::configure(const Params& v) {
     UIElement::configure(v);
+    // clang-format off
     static const FieldTable<UILabel> table = FieldTable<UILabel>()
         .param("text", &UILabel::text)
         .param("fontSize", &UILabel::fontSize)
         .param("wrap", &UILabel::wrap)
         .param("bold", &UILabel::bold)
         .param("font", &UILabel::font);
+    // clang-format on
     table.configure(*this, v);
     alignment = anchorFromName(v.getString("alignment"), alignment);
 }
@@ -143,12 +145,9 @@ void UILabel::onGUI() {
     std::string shown = plainText();
     bool heavy = bold || font.find("Bold") != std::string::npos;
     auto runs = colourRuns(text, color);
-    if (caret)
-        gui::detail::textPhys(r, shown + "|", fontSize * pixelScale().y, heavy, alignment, wrap, color);
-    else if (runs.empty())
-        gui::detail::textPhys(r, shown, fontSize * pixelScale().y, heavy, alignment, wrap, color);
-    else
-        drawColoured(r, shown, runs, fontSize * pixelScale().y, heavy, alignment, wrap);
+    if (caret) gui::detail::textPhys(r, shown + "|", fontSize * pixelScale().y, heavy, alignment, wrap, color);
+    else if (runs.empty()) gui::detail::textPhys(r, shown, fontSize * pixelScale().y, heavy, alignment, wrap, color);
+    else drawColoured(r, shown, runs, fontSize * pixelScale().y, heavy, alignment, wrap);
     gui::Style look;
     look.name = gameObject()->name();
     gui::detail::recordLabel(shown, look, r);

@@ -10,10 +10,8 @@ namespace detail {
 void drawBackground(const Rect& rect, Color tint, const TextureRef& image, const gui::Edges& border, float scale,
                     float radius) {
     if (gui::detail::ctx().pass != GuiPass::Repaint) return;
-    if (image && image->valid())
-        gui::detail::nineSlicePhys(rect, image, border, scale, tint);
-    else
-        gui::detail::fillPhys(rect, tint, radius);
+    if (image && image->valid()) gui::detail::nineSlicePhys(rect, image, border, scale, tint);
+    else gui::detail::fillPhys(rect, tint, radius);
 }
 
 void blockPointer(const Rect& rect) {
@@ -45,8 +43,10 @@ TextureRef picture(const Params& v, const char* key) {
 
 void UIPanel::configure(const Params& v) {
     UIElement::configure(v);
+    // clang-format off
     static const FieldTable<UIPanel> table = FieldTable<UIPanel>()
         .param("raycastTarget", &UIPanel::raycastTarget);
+    // clang-format on
     table.configure(*this, v);
     image = detail::picture(v, "image");
     if (image && !v.has("color")) color = Color::white();
@@ -62,9 +62,11 @@ void UIPanel::onGUI() {
 
 void UIImage::configure(const Params& v) {
     UIElement::configure(v);
+    // clang-format off
     static const FieldTable<UIImage> table = FieldTable<UIImage>()
         .param("preserveAspect", &UIImage::preserveAspect)
         .param("raycastTarget", &UIImage::raycastTarget);
+    // clang-format on
     table.configure(*this, v);
     image = detail::picture(v, "image");
     border = detail::edges(v, "border");

@@ -37,8 +37,8 @@ public:
 
 namespace detail {
 // Background drawing shared by the UI components (Repaint pass only).
-void drawBackground(const Rect& rect, Color tint, const TextureRef& image, const gui::Edges& border,
-                    float scale, float radius = 0);
+void drawBackground(const Rect& rect, Color tint, const TextureRef& image, const gui::Edges& border, float scale,
+                    float radius = 0);
 // A pointer-down over `rect` stops here (nothing below gets the press).
 void blockPointer(const Rect& rect);
 gui::Edges edges(const Params& values, const char* key);

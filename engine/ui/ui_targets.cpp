@@ -42,8 +42,7 @@ void UICallList::configure(const Params& values, const std::string& key, bool fl
             const Json& v = all[key];
             if (v.is_array())
                 for (const auto& e : v) calls_.push_back(fromJson(e));
-            else if (v.is_object())
-                calls_.push_back(fromJson(v));
+            else if (v.is_object()) calls_.push_back(fromJson(v));
         } else if (flat && all.contains("method")) {
             calls_.clear();
             calls_.push_back(fromJson(all));

@@ -17,7 +17,7 @@ namespace eng::ui {
 struct UICall {
     std::string target;
     std::string method;
-    Value argument;        // used when the event has no value of its own
+    Value argument;  // used when the event has no value of its own
     bool hasArgument = false;
 };
 

@@ -31,9 +31,7 @@ struct WebRequestAccess {
     static std::unique_ptr<Transfer>& transfer(WebRequest& r) { return r.transfer_; }
     static std::string& body(WebRequest& r) { return r.body_; }
     static void setResponseCode(WebRequest& r, long code) { r.responseCode_ = code; }
-    static WebRequest::Handle make(const std::string& url) {
-        return WebRequest::Handle(new WebRequest(url));
-    }
+    static WebRequest::Handle make(const std::string& url) { return WebRequest::Handle(new WebRequest(url)); }
 };
 
 namespace {
@@ -103,8 +101,7 @@ void setProtocols(CURL* easy) {
 #endif
 }
 
-WebRequest::Handle start(const std::string& url, const std::string* formBody,
-                         double timeoutSeconds) {
+WebRequest::Handle start(const std::string& url, const std::string* formBody, double timeoutSeconds) {
     WebRequest::Handle request = Access::make(url);
     std::string refused = checkScheme(url);
     if (!refused.empty()) return failAtOnce(request, refused);
@@ -137,8 +134,7 @@ WebRequest::Handle start(const std::string& url, const std::string* formBody,
         transfer->headers = curl_slist_append(nullptr, "Expect:");
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
     }
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
-        return failAtOnce(request, "Cannot start a web request");
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return failAtOnce(request, "Cannot start a web request");
     Access::transfer(*request) = std::move(transfer);
     state().active.push_back(request);
     return request;
@@ -160,10 +156,8 @@ void finish(CURL* easy, CURLcode result) {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     Access::setResponseCode(*request, status);
     std::string error;
-    if (result != CURLE_OK)
-        error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(result);
-    else if (status >= 400)
-        error = "HTTP " + std::to_string(status);
+    if (result != CURLE_OK) error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(result);
+    else if (status >= 400) error = "HTTP " + std::to_string(status);
     curl_multi_remove_handle(s.multi, easy);
     transfer.reset();
     Access::fail(*request, error);  // done, with an empty error on success
@@ -178,8 +172,7 @@ WebRequest::Handle WebRequest::get(const std::string& url, double timeoutSeconds
     return start(url, nullptr, timeoutSeconds);
 }
 
-WebRequest::Handle WebRequest::postForm(const std::string& url, const Fields& fields,
-                                        double timeoutSeconds) {
+WebRequest::Handle WebRequest::postForm(const std::string& url, const Fields& fields, double timeoutSeconds) {
     std::string body = encodeForm(fields);
     return start(url, &body, timeoutSeconds);
 }
@@ -205,7 +198,8 @@ void WebRequest::pollAll(double waitSeconds) {
     performOnce(s);
     if (waitSeconds <= 0) return;
     using Clock = std::chrono::steady_clock;
-    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(waitSeconds));
+    auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(waitSeconds));
     while (s.multi && !s.active.empty()) {
         auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
@@ -238,9 +232,8 @@ std::string WebRequest::encodeForm(const Fields& fields) {
     static const char* hex = "0123456789ABCDEF";
     auto escape = [](std::string& out, const std::string& text) {
         for (unsigned char c : text) {
-            bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                              (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                              c == '~';
+            bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                              c == '.' || c == '_' || c == '~';
             if (unreserved) {
                 out += static_cast<char>(c);
             } else {

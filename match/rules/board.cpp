@@ -4,20 +4,17 @@ namespace ludo {
 namespace {
 
 constexpr std::array<std::string_view, kColours> kWords = {"Red", "Blue", "Yellow", "Green"};
-constexpr std::array<std::string_view, kColours> kNameKeys = {"RED_PLAYER", "BLUE_PLAYER",
-                                                              "YELLOW_PLAYER", "GREEN_PLAYER"};
+constexpr std::array<std::string_view, kColours> kNameKeys = {"RED_PLAYER", "BLUE_PLAYER", "YELLOW_PLAYER",
+                                                              "GREEN_PLAYER"};
 
 // Global track squares 1..40 (index square - 1), board frame.
 constexpr std::array<BoardXZ, kTrackSquares> kTrack = {{
-    {2.305f, -1.920236f}, {2.305f, -1.048f}, {2.305f, -0.172f}, {2.305f, 0.709f},
-    {2.305f, 1.585f},     {1.424f, 1.585f},  {0.548f, 1.585f},  {-0.328f, 1.585f},
-    {-1.209f, 1.585f},    {-1.209f, 2.461f}, {-1.209f, 3.337f}, {-0.329f, 3.337f},
-    {0.545f, 3.337f},     {1.425f, 3.337f},  {2.305f, 3.337f},  {2.305f, 4.212f},
-    {2.305f, 5.091f},     {2.305f, 5.966f},  {2.305f, 6.846f},  {3.18f, 6.846f},
-    {4.054f, 6.846f},     {4.054f, 5.966f},  {4.054f, 5.091f},  {4.054f, 4.212f},
-    {4.054f, 3.337f},     {4.934f, 3.337f},  {5.808f, 3.337f},  {6.683f, 3.337f},
-    {7.562f, 3.337f},     {7.562f, 2.462f},  {7.562f, 1.587f},  {6.683f, 1.587f},
-    {5.808f, 1.587f},     {4.934f, 1.587f},  {4.054f, 1.587f},  {4.054f, 0.707f},
+    {2.305f, -1.920236f}, {2.305f, -1.048f}, {2.305f, -0.172f}, {2.305f, 0.709f},  {2.305f, 1.585f},  {1.424f, 1.585f},
+    {0.548f, 1.585f},     {-0.328f, 1.585f}, {-1.209f, 1.585f}, {-1.209f, 2.461f}, {-1.209f, 3.337f}, {-0.329f, 3.337f},
+    {0.545f, 3.337f},     {1.425f, 3.337f},  {2.305f, 3.337f},  {2.305f, 4.212f},  {2.305f, 5.091f},  {2.305f, 5.966f},
+    {2.305f, 6.846f},     {3.18f, 6.846f},   {4.054f, 6.846f},  {4.054f, 5.966f},  {4.054f, 5.091f},  {4.054f, 4.212f},
+    {4.054f, 3.337f},     {4.934f, 3.337f},  {5.808f, 3.337f},  {6.683f, 3.337f},  {7.562f, 3.337f},  {7.562f, 2.462f},
+    {7.562f, 1.587f},     {6.683f, 1.587f},  {5.808f, 1.587f},  {4.934f, 1.587f},  {4.054f, 1.587f},  {4.054f, 0.707f},
     {4.054f, -0.167f},    {4.054f, -1.047f}, {4.054f, -1.922f}, {3.18f, -1.922f},
 }};
 
@@ -50,8 +47,8 @@ constexpr std::array<HomeColumn, kColours> kHomeChip = {{
     {false, 2.466f, {0.357f, -0.432f, -1.221f, -2.01f, -2.671f}},
 }};
 
-constexpr std::array<BoardXZ, kColours> kFrameShift = {{
-    {0.0f, 0.0f}, {0.0f, 6.199f}, {6.198f, 6.199f}, {6.198f, 0.0f}}};
+constexpr std::array<BoardXZ, kColours> kFrameShift = {
+    {{0.0f, 0.0f}, {0.0f, 6.199f}, {6.198f, 6.199f}, {6.198f, 0.0f}}};
 
 constexpr std::array<Rgba, kColours> kMarkerColors = {{
     {1.0f, 0.0f, 0.0f, 1.0f},

@@ -25,7 +25,7 @@ constexpr int kChips = 16;
 // Chip position encoding.
 constexpr int kYard = 0;
 constexpr int kStartSquare = 1;
-constexpr int kLastTrack = 40;   // the square just before the home column
+constexpr int kLastTrack = 40;  // the square just before the home column
 constexpr int kFirstHome = 41;
 constexpr int kLastHome = 44;
 constexpr int kGoal = 45;
@@ -51,9 +51,7 @@ constexpr bool isPosition(int position) { return position >= kYard && position <
 constexpr bool isThrow(int value) { return value >= 1 && value <= 6; }
 // The position a chip would reach: 1 from the yard (whatever the value),
 // otherwise position + value. It may lie beyond the goal.
-constexpr int moveTarget(int position, int value) {
-    return position == kYard ? kStartSquare : position + value;
-}
+constexpr int moveTarget(int position, int value) { return position == kYard ? kStartSquare : position + value; }
 
 // "Red", "Blue", "Yellow", "Green" (the scene names of the colour objects);
 // an unknown id gives "".

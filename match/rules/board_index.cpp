@@ -2,8 +2,6 @@
 
 namespace ludo::detail {
 
-MoveEntry oddMoveEntry(int colour, int position, int value) {
-    return moveEntryFor(colour, position, value);
-}
+MoveEntry oddMoveEntry(int colour, int position, int value) { return moveEntryFor(colour, position, value); }
 
 }  // namespace ludo::detail

@@ -19,9 +19,7 @@ namespace ludo {
 
 using ChipMask = std::uint16_t;  // bit = chip index
 
-constexpr ChipMask colourChips(int colour) {
-    return static_cast<ChipMask>(0xFu << (kChipsPerColour * colour));
-}
+constexpr ChipMask colourChips(int colour) { return static_cast<ChipMask>(0xFu << (kChipsPerColour * colour)); }
 
 // Slots of the occupancy table.
 namespace slot {
@@ -94,8 +92,7 @@ constexpr MoveEntry moveEntryFor(int colour, int position, int value) {
     e.slot = l.slot;
     e.foes = l.foes;
     e.blocks = l.blocks;
-    if (!isPosition(position) || !isThrow(value) || (position == kYard && value != 6))
-        e.blocks |= kAlwaysBlocked;
+    if (!isPosition(position) || !isThrow(value) || (position == kYard && value != 6)) e.blocks |= kAlwaysBlocked;
     return e;
 }
 
@@ -187,8 +184,7 @@ struct ThrowMoves {
 
 namespace detail {
 // Chip k's share of ThrowMoves, from its table entry.
-inline void addMove(ThrowMoves& m, const BoardIndex& index, int k, int position,
-                    const MoveEntry& e) {
+inline void addMove(ThrowMoves& m, const BoardIndex& index, int k, int position, const MoveEntry& e) {
     std::uint32_t there = index.at(e.slot) | kAlwaysBlocked;
     auto foes = static_cast<ChipMask>(there & e.foes);
     m.position[k] = position;
@@ -200,8 +196,7 @@ inline void addMove(ThrowMoves& m, const BoardIndex& index, int k, int position,
 
 // The four moves of `colour` (0..3) with `value`. A value that is not a throw
 // allows nothing; a position outside 0..45 never moves.
-inline ThrowMoves throwMoves(const Positions& brikkePos, const BoardIndex& index, int colour,
-                             int value) {
+inline ThrowMoves throwMoves(const Positions& brikkePos, const BoardIndex& index, int colour, int value) {
     ThrowMoves m;
     const int* own = &brikkePos[chipIndex(colour, 0)];
     int shift = kChipsPerColour * colour;
@@ -212,8 +207,7 @@ inline ThrowMoves throwMoves(const Positions& brikkePos, const BoardIndex& index
     if (onBoard) [[likely]] {
         // Every move of a match played by the rules: one table row per throw.
         const MoveEntry* row = &detail::kMoves[colour][0][value - 1];
-        for (int k = 0; k < kChipsPerColour; ++k)
-            detail::addMove(m, index, k, own[k], row[own[k] * 6]);
+        for (int k = 0; k < kChipsPerColour; ++k) detail::addMove(m, index, k, own[k], row[own[k] * 6]);
     } else {
         for (int k = 0; k < kChipsPerColour; ++k)
             detail::addMove(m, index, k, own[k], moveEntry(colour, own[k], value));

@@ -35,8 +35,7 @@ int leastAdvancedK(const ThrowMoves& m, unsigned candidates) {
 
 }  // namespace
 
-ComputerChoice chooseComputerMove(const ThrowMoves& m, int playerTurn, int value,
-                                  int AIDifficulty) {
+ComputerChoice chooseComputerMove(const ThrowMoves& m, int playerTurn, int value, int AIDifficulty) {
     ComputerChoice choice;
     if (!isColour(playerTurn) || m.movable == 0) return choice;
     int level = (AIDifficulty == kMedium || AIDifficulty == kHard) ? AIDifficulty : kEasy;
@@ -53,9 +52,7 @@ ComputerChoice chooseComputerMove(const ThrowMoves& m, int playerTurn, int value
     // second try of the yard step can never choose one.
     unsigned candidates = level == kEasy ? movable : movable & ~inYard;
     if (!leaveYard && !capture && !leaveStart && !candidates) return choice;
-    int advance = !candidates            ? 0
-                  : level == kEasy       ? leastAdvancedK(m, candidates)
-                                         : mostAdvancedK(m, candidates);
+    int advance = !candidates ? 0 : level == kEasy ? leastAdvancedK(m, candidates) : mostAdvancedK(m, candidates);
     // Every step is worked out; the first that chose wins (selects rather
     // than branches: which step wins depends on the throw).
     int k = advance;
@@ -69,15 +66,14 @@ ComputerChoice chooseComputerMove(const ThrowMoves& m, int playerTurn, int value
     return choice;
 }
 
-ComputerChoice chooseComputerMove(const Positions& brikkePos, const CanMove& canMove,
-                                  int playerTurn, int value, int AIDifficulty) {
+ComputerChoice chooseComputerMove(const Positions& brikkePos, const CanMove& canMove, int playerTurn, int value,
+                                  int AIDifficulty) {
     if (!isColour(playerTurn)) return {};
     BoardIndex index(brikkePos);
     ThrowMoves m = throwMoves(brikkePos, index, playerTurn, value);
     // The caller's `canMove` says what may move, as it says for the game.
     m.movable = 0;
-    for (int k = 0; k < kChipsPerColour; ++k)
-        m.movable |= static_cast<unsigned>(canMove[k] != kCannotMove) << k;
+    for (int k = 0; k < kChipsPerColour; ++k) m.movable |= static_cast<unsigned>(canMove[k] != kCannotMove) << k;
     return chooseComputerMove(m, playerTurn, value, AIDifficulty);
 }
 

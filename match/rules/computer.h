@@ -36,11 +36,10 @@ struct ComputerChoice {
 // `AIDifficulty`: kEasy (1), kMedium (2), kHard (3); any other value plays
 // as easy, the level a new match engine starts with. `canMove` is the
 // result of movableChips for the same positions, colour and value.
-ComputerChoice chooseComputerMove(const Positions& brikkePos, const CanMove& canMove,
-                                  int playerTurn, int value, int AIDifficulty);
+ComputerChoice chooseComputerMove(const Positions& brikkePos, const CanMove& canMove, int playerTurn, int value,
+                                  int AIDifficulty);
 // The same choice from a throw's moves already worked out (throwMoves for
 // the colour in turn and the value): what the simulation calls per throw.
-ComputerChoice chooseComputerMove(const ThrowMoves& moves, int playerTurn, int value,
-                                  int AIDifficulty);
+ComputerChoice chooseComputerMove(const ThrowMoves& moves, int playerTurn, int value, int AIDifficulty);
 
 }  // namespace ludo

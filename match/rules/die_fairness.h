@@ -11,10 +11,10 @@ namespace ludo {
 using FaceCounts = std::array<long long, 6>;  // how often faces 1..6 came up
 
 struct DieFairness {
-    long long throws = 0;     // the sum of the counts
-    double expected = 0;      // per face: throws / 6
-    double chiSquare = 0;     // sum of (count - expected)^2 / expected
-    double pValue = 1;        // chance of a statistic at least this large from a fair die
+    long long throws = 0;  // the sum of the counts
+    double expected = 0;   // per face: throws / 6
+    double chiSquare = 0;  // sum of (count - expected)^2 / expected
+    double pValue = 1;     // chance of a statistic at least this large from a fair die
     // Below this p-value the counts speak against a fair die.
     static constexpr double kSignificance = 0.01;
     bool consistentWithFair() const { return pValue >= kSignificance; }

@@ -38,7 +38,7 @@ namespace ludo::fast {
 
 constexpr std::uint64_t kTrackBits = (std::uint64_t{1} << kTrackSquares) - 1;
 constexpr std::uint64_t kOwnBits = ((std::uint64_t{1} << kGoal) - 1) & ~std::uint64_t{1};  // 1..44
-constexpr std::uint64_t kPastGoal = ~((std::uint64_t{1} << (kGoal + 1)) - 1);            // 46..63
+constexpr std::uint64_t kPastGoal = ~((std::uint64_t{1} << (kGoal + 1)) - 1);              // 46..63
 constexpr std::uint64_t kStartBit = std::uint64_t{1} << kStartSquare;
 constexpr int kYardShift = 56;  // own[c] bit 56 + k: chip k in the yard
 constexpr std::uint64_t kAllInYard = std::uint64_t{0xF} << kYardShift;
@@ -53,8 +53,7 @@ using ByPosition8 = std::array<std::array<std::uint8_t, 64>, kColours>;
 constexpr ByPosition64 makeTrackBits() {
     ByPosition64 t{};
     for (int c = 0; c < kColours; ++c)
-        for (int p = 0; p <= kGoal; ++p)
-            t[c][p] = onTrack(p) ? std::uint64_t{1} << (globalSquare(c, p) - 1) : 0;
+        for (int p = 0; p <= kGoal; ++p) t[c][p] = onTrack(p) ? std::uint64_t{1} << (globalSquare(c, p) - 1) : 0;
     return t;
 }
 inline constexpr ByPosition64 kTrackBit = makeTrackBits();
@@ -65,8 +64,7 @@ constexpr ByPosition8 makeSquareSlots() {
     ByPosition8 t{};
     for (int c = 0; c < kColours; ++c)
         for (int p = 0; p <= kGoal; ++p)
-            t[c][p] =
-                static_cast<std::uint8_t>(onTrack(p) ? globalSquare(c, p) - 1 : kTrackSquares);
+            t[c][p] = static_cast<std::uint8_t>(onTrack(p) ? globalSquare(c, p) - 1 : kTrackSquares);
     return t;
 }
 inline constexpr ByPosition8 kSquareSlot = makeSquareSlots();
@@ -132,8 +130,7 @@ struct Board {
     // The same board: every mask, and the tables where the masks say a chip
     // stands.
     bool sameBoard(const Board& o) const {
-        if (pos != o.pos || own != o.own || track != o.track || onStart != o.onStart)
-            return false;
+        if (pos != o.pos || own != o.own || track != o.track || onStart != o.onStart) return false;
         for (int i = 0; i < kTrackSquares; ++i)
             if ((track >> i) & 1u && square[i] != o.square[i]) return false;
         for (int c = 0; c < kColours; ++c)
@@ -154,8 +151,7 @@ struct Reach {
 
 // `track` and `onStart` as the board has them; the match loop passes its
 // own copies, which stay in registers where the board's would not.
-LUDO_FAST_INLINE Reach reachOf(const Board& b, std::uint64_t track, unsigned onStart, int colour,
-                               int value) {
+LUDO_FAST_INLINE Reach reachOf(const Board& b, std::uint64_t track, unsigned onStart, int colour, int value) {
     Reach r;
     std::uint64_t own = b.own[colour];
     std::uint64_t blocked = own | detail::kGuarded[colour][onStart] | kPastGoal;
@@ -196,9 +192,7 @@ inline ChipMoves chipMovesOf(const Board& b, const Reach& r, int colour, int val
 }
 
 // The chip on a colour's target square (a track square another colour holds).
-inline int victimAt(const Board& b, int colour, int target) {
-    return b.square[detail::kSquareSlot[colour][target]];
-}
+inline int victimAt(const Board& b, int colour, int target) { return b.square[detail::kSquareSlot[colour][target]]; }
 
 // A computer level as the choice reads it, worked out once per seat.
 struct Level {
@@ -238,8 +232,7 @@ inline int highestKAt(const Board& b, int colour, std::uint64_t mask) {
 // chips of a colour stand on distinct positions, so "most advanced, the
 // lower k on a tie" is the highest movable position, and the only ties, in
 // the yard, belong to the yard step.
-LUDO_FAST_INLINE Decision decide(const Board& b, const Reach& r, int colour, int value,
-                                 const Level& level) {
+LUDO_FAST_INLINE Decision decide(const Board& b, const Reach& r, int colour, int value, const Level& level) {
     Decision d;
     std::uint64_t movable = r.movable;
     if (!movable && !r.leavesYard) return d;
@@ -247,15 +240,14 @@ LUDO_FAST_INLINE Decision decide(const Board& b, const Reach& r, int colour, int
     std::uint64_t capture = level.captureAlways || startMovable ? r.captures & movable : 0;
     // Advance: highest (lowest for easy) movable position; bit 0 and bit 63
     // are never movable, so they stand in for an empty mask.
-    int from = level.mostAdvanced ? 63 - __builtin_clzll(movable | 1u)
-                                  : __builtin_ctzll(movable | (std::uint64_t{1} << 63));
+    int from =
+        level.mostAdvanced ? 63 - __builtin_clzll(movable | 1u) : __builtin_ctzll(movable | (std::uint64_t{1} << 63));
     ComputerStep step = ComputerStep::Advance;
     if (level.leaveStart && startMovable) from = kStartSquare, step = ComputerStep::LeaveStart;
     // Mostly one capture at most: its position; of several, the highest k.
     int captureFrom = __builtin_ctzll(capture | (std::uint64_t{1} << 63));
     if (capture & (capture - 1)) [[unlikely]]
-        captureFrom =
-            b.pos[static_cast<std::size_t>(chipIndex(colour, highestKAt(b, colour, capture)))];
+        captureFrom = b.pos[static_cast<std::size_t>(chipIndex(colour, highestKAt(b, colour, capture)))];
     if (capture) from = captureFrom, step = ComputerStep::Capture;
     int k = b.chipAt[colour][static_cast<std::size_t>(from & 63)];
     int to = from + value;
@@ -284,8 +276,8 @@ struct Moved {
 // Chip k of the colour moves from `from` to `to` (a move the rules allow),
 // capturing the chip there when `captures`.
 // With the board's `track` and `onStart` passed apart, as for reachOf.
-LUDO_FAST_INLINE Moved applyOf(Board& b, std::uint64_t& track, unsigned& onStart, int colour,
-                               int k, int from, int to, bool captures) {
+LUDO_FAST_INLINE Moved applyOf(Board& b, std::uint64_t& track, unsigned& onStart, int colour, int k, int from, int to,
+                               bool captures) {
     Moved m;
     int chip = chipIndex(colour, k);
     m.chip = chip;

@@ -72,8 +72,7 @@ SimulationResult playPacked(const SimulationConfig& config) {
             fast::Decision d;
             if constexpr (randomPolicy) {
                 fast::ChipMoves chips = fast::chipMovesOf(b, reach, c, value);
-                d.k = kNthBit[chips.movable]
-                             [static_cast<std::size_t>(rng.belowFour(kBits[chips.movable]))];
+                d.k = kNthBit[chips.movable][static_cast<std::size_t>(rng.belowFour(kBits[chips.movable]))];
                 d.from = b.pos[static_cast<std::size_t>(chipIndex(c, d.k))];
                 d.to = chips.target[d.k];
                 d.captures = (chips.captures >> d.k) & 1u;
@@ -90,8 +89,7 @@ SimulationResult playPacked(const SimulationConfig& config) {
             if constexpr (hashPositions) {
                 for (auto p : b.pos) hash = fnv1a(hash, static_cast<std::uint8_t>(p));
             } else {
-                hash = fnv1aWord(hash,
-                                 static_cast<std::uint32_t>(m.chip | m.to << 4 | m.captured << 10));
+                hash = fnv1aWord(hash, static_cast<std::uint32_t>(m.chip | m.to << 4 | m.captured << 10));
             }
         }
         // nextPlayer: the winner check, the three tries, a six, the pass.
@@ -145,19 +143,15 @@ SimulationResult simulatePackedMatch(const SimulationConfig& config) {
     // players, or an anchor that is no colour) breaks that: the turn-cycle
     // loop plays it, with the same result.
     bool anyPlaying = false;
-    for (int st : seatsAgainstComputer(config.players, config.anchorColour))
-        anyPlaying = anyPlaying || st == kPlaying;
+    for (int st : seatsAgainstComputer(config.players, config.anchorColour)) anyPlaying = anyPlaying || st == kPlaying;
     if (!anyPlaying) return simulateMatch(config, [](const MatchState&, int) {});
     bool positions = config.hash == SimulationConfig::Hash::Positions;
-    if (config.randomPolicy)
-        return positions ? playPacked<true, true>(config) : playPacked<true, false>(config);
+    if (config.randomPolicy) return positions ? playPacked<true, true>(config) : playPacked<true, false>(config);
     if (positions) return playPacked<false, true>(config);
     // The benchmarks' and most tests' case, every seat at one level.
     int level = kMixed;
     for (int c = 0; c < kColours; ++c) {
-        int l = (config.AIDifficulty[c] == kMedium || config.AIDifficulty[c] == kHard)
-                    ? config.AIDifficulty[c]
-                    : kEasy;
+        int l = (config.AIDifficulty[c] == kMedium || config.AIDifficulty[c] == kHard) ? config.AIDifficulty[c] : kEasy;
         level = c == 0 || l == level ? l : -1;
     }
     switch (level) {

@@ -7,8 +7,7 @@ namespace ludo {
 
 class Random {
 public:
-    explicit Random(std::uint64_t seed, std::uint64_t stream = 0x5851f42d4c957f2dULL)
-        : inc_((stream << 1u) | 1u) {
+    explicit Random(std::uint64_t seed, std::uint64_t stream = 0x5851f42d4c957f2dULL) : inc_((stream << 1u) | 1u) {
         next();
         state_ += seed;
         next();

@@ -66,8 +66,7 @@ ChipCheck checkTouchedChip(const Positions& brikkePos, int playerTurn, int chip,
     int position = brikkePos[chip];
     if (!isPosition(position)) return result;
 
-    if (position + value > kGoal)
-        return refused(position == kGoal ? Refusal::AlreadyHome : Refusal::ExactMoves);
+    if (position + value > kGoal) return refused(position == kGoal ? Refusal::AlreadyHome : Refusal::ExactMoves);
     if (position == kYard && value != 6) return refused(Refusal::MustHave6);
     int target = moveTarget(position, value);
 
@@ -76,16 +75,14 @@ ChipCheck checkTouchedChip(const Positions& brikkePos, int playerTurn, int chip,
     Landing l = landingAt(playerTurn, target);
     ChipMask there = BoardIndex(brikkePos).at(l.slot);
     if (auto blockers = static_cast<ChipMask>(there & l.blocks))
-        return refused(colourOf(__builtin_ctz(blockers)) == playerTurn ? Refusal::ChipAlready
-                                                                       : Refusal::SafePos);
+        return refused(colourOf(__builtin_ctz(blockers)) == playerTurn ? Refusal::ChipAlready : Refusal::SafePos);
     if (auto foes = static_cast<ChipMask>(there & l.foes)) result.takeChip = __builtin_ctz(foes);
     result.verdict = ChipCheck::Verdict::Allowed;
     result.target = target;
     return result;
 }
 
-MoveValidation validateMove(const Positions& brikkePos, int playerTurn, int chip, int value,
-                            int takeChip) {
+MoveValidation validateMove(const Positions& brikkePos, int playerTurn, int chip, int value, int takeChip) {
     MoveValidation v;
     if (!isThrow(value)) v.fault = MoveFault::NotAThrow;
     else if (!isChipIndex(chip)) v.fault = MoveFault::NoSuchChip;
@@ -97,9 +94,7 @@ MoveValidation validateMove(const Positions& brikkePos, int playerTurn, int chip
     return v;
 }
 
-bool canMoveChips(MatchState& state, int value) {
-    return canMoveChips(state, BoardIndex(state.brikkePos), value);
-}
+bool canMoveChips(MatchState& state, int value) { return canMoveChips(state, BoardIndex(state.brikkePos), value); }
 
 bool canMoveChips(MatchState& state, const BoardIndex& index, int value) {
     state.canMove = CanMove{kCannotMove, kCannotMove, kCannotMove, kCannotMove};
@@ -186,8 +181,7 @@ TurnPass nextPlayer(MatchState& state, int value, bool passTurnLocally, bool gam
     return nextPlayer(state, BoardIndex(state.brikkePos), value, passTurnLocally, gameIsPlaying);
 }
 
-TurnPass nextPlayer(MatchState& state, const BoardIndex& index, int value, bool passTurnLocally,
-                    bool gameIsPlaying) {
+TurnPass nextPlayer(MatchState& state, const BoardIndex& index, int value, bool passTurnLocally, bool gameIsPlaying) {
     TurnPass pass;
     pass.colour = state.playerTurn;
     if (state.gameOver || !isColour(state.playerTurn)) return pass;
@@ -196,8 +190,7 @@ TurnPass nextPlayer(MatchState& state, const BoardIndex& index, int value, bool 
 
     int c = state.playerTurn;
     bool playing = state.GCPlayerStatus[c] == kPlaying;
-    if (index.allInYardOrGoal(c) && state.playerThrows <= 1 &&
-        value != 0 && playing) {
+    if (index.allInYardOrGoal(c) && state.playerThrows <= 1 && value != 0 && playing) {
         ++state.playerThrows;
         pass.outcome = TurnOutcome::TryAgain;
         return pass;

@@ -95,8 +95,7 @@ struct MoveValidation {
     ChipCheck check;  // the rules' own verdict, target and capture
     bool ok() const { return fault == MoveFault::None; }
 };
-MoveValidation validateMove(const Positions& brikkePos, int playerTurn, int chip, int value,
-                            int takeChip);
+MoveValidation validateMove(const Positions& brikkePos, int playerTurn, int chip, int value, int takeChip);
 
 // ---------------------------------------------------------------- turn
 
@@ -164,9 +163,7 @@ struct TurnPass {
     TurnOutcome outcome = TurnOutcome::Stopped;
     int colour = 0;     // the colour that had thrown
     Finisher finisher;  // set when this move finished the colour
-    bool throwsAgain() const {
-        return outcome == TurnOutcome::TryAgain || outcome == TurnOutcome::SixAgain;
-    }
+    bool throwsAgain() const { return outcome == TurnOutcome::TryAgain || outcome == TurnOutcome::SixAgain; }
 };
 
 // `nextPlayer` for the colour in turn after a throw of `value` (0: no throw
@@ -179,10 +176,9 @@ struct TurnPass {
 // passTurnLocally = false (room play) a passing turn leaves `playerTurn` as
 // it is: the command channel hands it over. The caller then starts the
 // turn's timers and moves the turn marker.
-TurnPass nextPlayer(MatchState& state, int value, bool passTurnLocally = true,
+TurnPass nextPlayer(MatchState& state, int value, bool passTurnLocally = true, bool gameIsPlaying = true);
+TurnPass nextPlayer(MatchState& state, const BoardIndex& index, int value, bool passTurnLocally = true,
                     bool gameIsPlaying = true);
-TurnPass nextPlayer(MatchState& state, const BoardIndex& index, int value,
-                    bool passTurnLocally = true, bool gameIsPlaying = true);
 
 // The colour after `colour` (after 3 comes 0), then on past every colour
 // whose status is not playing, at most four more steps.

@@ -56,8 +56,7 @@ SimulationResult simulateMatch(const SimulationConfig& config, const ThrowObserv
         if (moves.movable) {
             ComputerChoice choice = config.randomPolicy
                                         ? randomChoice(moves, before, rng)
-                                        : chooseComputerMove(moves, before, value,
-                                                             config.AIDifficulty[before]);
+                                        : chooseComputerMove(moves, before, value, config.AIDifficulty[before]);
             s.brikkeSelected = choice.brikkeSelected;
             s.takeChip = choice.takeChip;
             AppliedMove move = applyMove(s, index, value);
@@ -67,8 +66,7 @@ SimulationResult simulateMatch(const SimulationConfig& config, const ThrowObserv
                 if (hashPositionsAfterMoves) {
                     hash = hashPositions(hash, s.brikkePos);
                 } else {
-                    auto word = static_cast<std::uint32_t>(move.chip | move.to << 4 |
-                                                           move.captured << 10);
+                    auto word = static_cast<std::uint32_t>(move.chip | move.to << 4 | move.captured << 10);
                     hash = fnv1aWord(hash, word);
                 }
             }

@@ -71,18 +71,13 @@ struct SimulationResult {
 // Called after each throw is known and canMove is filled, before the choice.
 using ThrowObserver = std::function<void(const MatchState& state, int value)>;
 
-SimulationResult simulateMatch(const SimulationConfig& config,
-                               const ThrowObserver& onThrow = nullptr);
+SimulationResult simulateMatch(const SimulationConfig& config, const ThrowObserver& onThrow = nullptr);
 
 // FNV-1a, 64 bit.
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ULL;
 constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
-inline std::uint64_t fnv1a(std::uint64_t hash, std::uint8_t byte) {
-    return (hash ^ byte) * kFnvPrime;
-}
+inline std::uint64_t fnv1a(std::uint64_t hash, std::uint8_t byte) { return (hash ^ byte) * kFnvPrime; }
 // The same step over a whole word.
-inline std::uint64_t fnv1aWord(std::uint64_t hash, std::uint32_t word) {
-    return (hash ^ word) * kFnvPrime;
-}
+inline std::uint64_t fnv1aWord(std::uint64_t hash, std::uint32_t word) { return (hash ^ word) * kFnvPrime; }
 
 }  // namespace ludo

@@ -20,8 +20,12 @@ std::size_t fuzzMaxInput() { return 8192; }
 // One example of every message, plus sessions that reach rooms and calls.
 std::vector<std::pair<std::string, Bytes>> fuzzSeeds() {
     std::vector<std::pair<std::string, Bytes>> out;
-    auto client = [&](const std::string& name, const wire::ClientMessage& m) { out.emplace_back(name, wire::encode(m)); };
-    auto server = [&](const std::string& name, const wire::ServerMessage& m) { out.emplace_back(name, wire::encode(m)); };
+    auto client = [&](const std::string& name, const wire::ClientMessage& m) {
+        out.emplace_back(name, wire::encode(m));
+    };
+    auto server = [&](const std::string& name, const wire::ServerMessage& m) {
+        out.emplace_back(name, wire::encode(m));
+    };
     client("c-hello", wire::Hello{wire::kProtocol, "1.0", "Ann"});
     client("c-setname", wire::SetName{"Bob"});
     client("c-joinrandom", wire::JoinRandom{});
@@ -29,7 +33,8 @@ std::vector<std::pair<std::string, Bytes>> fuzzSeeds() {
     client("c-join", wire::JoinRoom{"table"});
     client("c-leave", wire::LeaveRoom{});
     client("c-setopen", wire::SetRoomOpen{false});
-    client("c-call", wire::Call{wire::Target::OthersBuffered, "GameMessage", {std::string("MOVE"), std::string("60399"), 7}});
+    client("c-call",
+           wire::Call{wire::Target::OthersBuffered, "GameMessage", {std::string("MOVE"), std::string("60399"), 7}});
     client("c-heartbeat", wire::Heartbeat{});
     client("c-hello-quiet", wire::Hello{wire::kProtocol, "1.0", "Ann", false});
     client("c-join-or-random", wire::JoinRoom{"room-3", true});
@@ -55,8 +60,12 @@ std::vector<std::pair<std::string, Bytes>> fuzzSeeds() {
     appendFrame(session, 0, wire::encode(wire::ClientMessage{wire::CreateRoom{"", 2, true, true}}));
     appendFrame(session, 1, wire::encode(wire::ClientMessage{wire::JoinRandom{}}));
     appendFrame(session, 2, wire::encode(wire::ClientMessage{wire::JoinRoom{"room-1"}}));
-    appendFrame(session, 0, wire::encode(wire::ClientMessage{wire::Call{wire::Target::OthersBuffered, "GameMessage", {std::string("TURNORDER"), std::string("1:1,2"), 1}}}));
-    appendFrame(session, 1, wire::encode(wire::ClientMessage{wire::Call{wire::Target::Master, "ReceiptGameMessage", {1, 2}}}));
+    appendFrame(
+        session, 0,
+        wire::encode(wire::ClientMessage{wire::Call{
+            wire::Target::OthersBuffered, "GameMessage", {std::string("TURNORDER"), std::string("1:1,2"), 1}}}));
+    appendFrame(session, 1,
+                wire::encode(wire::ClientMessage{wire::Call{wire::Target::Master, "ReceiptGameMessage", {1, 2}}}));
     appendFrame(session, 0x80, {});  // the master goes
     appendFrame(session, 1, wire::encode(wire::ClientMessage{wire::SetRoomOpen{false}}));
     appendFrame(session, 2, wire::encode(wire::ClientMessage{wire::CreateRoom{"table", 3, true, false}}));

@@ -28,7 +28,7 @@ double cpuSeconds(pid_t pid);  // user + system of every thread
 // on (other work on its cores): a noisy machine shows here.
 long preemptions(pid_t pid);
 long rssKiB(pid_t pid);
-long peakRssKiB(pid_t pid);    // VmHWM
+long peakRssKiB(pid_t pid);  // VmHWM
 
 // One connection from a chosen loopback address; each call sends one
 // request and reads its whole answer.

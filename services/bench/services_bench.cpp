@@ -120,7 +120,8 @@ Row runClients(const Options& o, const Server& s, int clients, const std::string
     r.p50ms = percentile(all, 0.50);
     r.p99ms = percentile(all, 0.99);
     r.preempted = preemptions(s.pid) - preempted0;
-    r.cpuPerCore = (cpuSeconds(s.pid) - cpu0) / elapsed / static_cast<double>(std::max<std::size_t>(1, o.serverCores.size()));
+    r.cpuPerCore =
+        (cpuSeconds(s.pid) - cpu0) / elapsed / static_cast<double>(std::max<std::size_t>(1, o.serverCores.size()));
     return r;
 }
 
@@ -168,12 +169,13 @@ private:
 // Samples the server's resident memory while it lives.
 class MemoryWatch {
 public:
-    explicit MemoryWatch(pid_t pid) : thread_([this, pid] {
-        while (!stop_) {
-            peak_ = std::max(peak_.load(), rssKiB(pid));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }) {}
+    explicit MemoryWatch(pid_t pid)
+        : thread_([this, pid] {
+              while (!stop_) {
+                  peak_ = std::max(peak_.load(), rssKiB(pid));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          }) {}
     ~MemoryWatch() {
         stop_ = true;
         thread_.join();
@@ -189,8 +191,9 @@ private:
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 void printRow(const char* name, const Row& r, const std::string& goal, bool met) {
-    std::printf("%-42s %9.0f req/s  p50 %6.3f ms  p99 %6.3f ms  server cpu/core %3.0f%%  preempted %ld  (%ld ok, %ld failed)\n",
-                name, r.perSecond, r.p50ms, r.p99ms, r.cpuPerCore * 100, r.preempted, r.answered, r.failed);
+    std::printf(
+        "%-42s %9.0f req/s  p50 %6.3f ms  p99 %6.3f ms  server cpu/core %3.0f%%  preempted %ld  (%ld ok, %ld failed)\n",
+        name, r.perSecond, r.p50ms, r.p99ms, r.cpuPerCore * 100, r.preempted, r.answered, r.failed);
     std::printf("%-42s goal: %s  -> %s\n", "", goal.c_str(), verdict(met));
 }
 
@@ -252,7 +255,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "services-bench: the server did not start (%s)\n", o.server.c_str());
         return 1;
     }
-    std::string add = "'" + o.server + "' news add --db '" + db + "' --text 'Board night on Friday' --link "
+    std::string add = "'" + o.server + "' news add --db '" + db +
+                      "' --text 'Board night on Friday' --link "
                       "https://example.com/news --game org.ludo.board --from 10 > /dev/null";
     if (std::system(add.c_str()) != 0) return 1;
 

@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (request.path.empty() || request.path[0] != '/') broken("a path without its slash");
         services::HttpRequest alone;
         services::ParseResult again = services::parseRequest(text.substr(0, r.consumed), httpLimits, alone);
-        if (again.state != services::ParseState::Complete || again.consumed != r.consumed || alone.body != request.body ||
-            alone.target != request.target)
+        if (again.state != services::ParseState::Complete || again.consumed != r.consumed ||
+            alone.body != request.body || alone.target != request.target)
             broken("a request depends on the bytes after it");
     } else if (r.state == services::ParseState::Refused) {
         static const int kRefusals[] = {400, 411, 413, 414, 431, 505};

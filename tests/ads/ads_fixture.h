@@ -35,13 +35,16 @@ public:
     static inline std::vector<std::string> calls;
     void awake() override {
         for (const char* m : {"reward", "timedCall"})
-            bind(m, [m](const eng::Value& v) { calls.push_back(std::string(m) + (v.isNone() ? "" : ":" + v.describe())); });
+            bind(m, [m](const eng::Value& v) {
+                calls.push_back(std::string(m) + (v.isNone() ? "" : ":" + v.describe()));
+            });
     }
 };
 
 inline std::string controllerScene(const std::string& values = "{}") {
     return R"({"objects":[
-      {"name":"AdsController","components":[{"type":"AdsController","values":)" + values + R"(}]},
+      {"name":"AdsController","components":[{"type":"AdsController","values":)" +
+           values + R"(}]},
       {"name":"Receiver","components":[{"type":"AnswerProbe"}]}]})";
 }
 

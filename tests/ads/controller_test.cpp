@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kRefused = "Min delay between Ads is not passed, no Ads shown.";
 
-
 TEST_F(AdsRun, InterstitialsArePacedByTheMinimumDelay) {
     consented();
     load(controllerScene());
@@ -144,8 +143,10 @@ TEST_P(TimedAds, ComeEveryDelayAndRespectThePacing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, TimedAds,
-    ::testing::Values(TimedCase{"shown", R"({"timedInterstitial": true, "minDelayBetweenAds": 300})", false},
-                      TimedCase{"target", R"({"timedInterstitial": true, "callTimedGo": "Receiver", "callTimedFunc": "timedCall"})", true}),
+    ::testing::Values(
+        TimedCase{"shown", R"({"timedInterstitial": true, "minDelayBetweenAds": 300})", false},
+        TimedCase{"target", R"({"timedInterstitial": true, "callTimedGo": "Receiver", "callTimedFunc": "timedCall"})",
+                  true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(AdsRun, RewardedVideosAnswerTheTablesMethod) {
@@ -302,7 +303,6 @@ TEST_F(AdsRun, AnalyticsEventsAreAppendedAsJsonLinesWhileTheSwitchIsOn) {
 
 }  // namespace
 }  // namespace ludo::adstest
-
 
 namespace ludo::adstest {
 namespace {

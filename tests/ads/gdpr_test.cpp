@@ -11,7 +11,8 @@ namespace {
 std::string consentScene(const std::string& gameName) {
     return R"({"objects":[
       {"name":"Panel-GDPR","components":[{"type":"GDPR_Controller","values":{
-         "gameName":")" + gameName + R"(","colButtonEnabled":[1,0,0,1],"learnHeader":"Header",
+         "gameName":")" +
+           gameName + R"(","colButtonEnabled":[1,0,0,1],"learnHeader":"Header",
          "gameNameLabel":"Name","leanMorePanel":"Learn"}}]},
       {"name":"Learn","parent":"Panel-GDPR","components":[{"type":"UIPanel","values":{"stretch":true,"size":[0,0]}}]},
       {"name":"Header","parent":"Learn","components":[{"type":"UILabel","values":{

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <memory>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 
-#include "tests/support/screenshot_image.h"
 #include "tests/support/driver_process.h"
+#include "tests/support/screenshot_image.h"
 
 namespace {
 using ludotest::DataFolder;
@@ -41,8 +41,8 @@ struct Window {
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         p = std::make_unique<DriverProcess>(
-            std::vector<std::string>{"--driver", "--screen", size, "--lang", "EN", "--seed", "2", "--data-dir", dir}, "",
-            DataFolder::AsIs);
+            std::vector<std::string>{"--driver", "--screen", size, "--lang", "EN", "--seed", "2", "--data-dir", dir},
+            "", DataFolder::AsIs);
         json r = p->send("frames 5");
         return r.is_object() && r.value("ok", false);
     }
@@ -124,7 +124,8 @@ TEST(AdsScreenshots, ConsentPanelsCardsAndBannerInPortrait) {
     p.ok("wait 1");
     s = p.state();
     Image reward = win.shot("rewarded-portrait");
-    EXPECT_TRUE(rectOf(s, "labels", "Your reward in 4 s").is_array() || rectOf(s, "labels", "Your reward in 3 s").is_array());
+    EXPECT_TRUE(rectOf(s, "labels", "Your reward in 4 s").is_array() ||
+                rectOf(s, "labels", "Your reward in 3 s").is_array());
     close = rectOf(s, "buttons", "Close");
     ASSERT_TRUE(close.is_array());
     EXPECT_GT(reward.count(close, 33, 112, 214), 100) << "closing early is possible at once";
@@ -145,7 +146,8 @@ TEST(AdsScreenshots, TheConsentScreenFitsALandscapeWindow) {
     win.p->ok("frames 2");
     s = win.p->state();
     win.shot("consent-privacy-settings-landscape");
-    for (const auto& b : s["buttons"]) EXPECT_LE(b["rect"][1].get<float>() + b["rect"][3].get<float>(), 540) << b.dump();
+    for (const auto& b : s["buttons"])
+        EXPECT_LE(b["rect"][1].get<float>() + b["rect"][3].get<float>(), 540) << b.dump();
 }
 
 }  // namespace

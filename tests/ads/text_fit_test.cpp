@@ -58,7 +58,8 @@ TEST_F(AdsRun, EveryConsentTextFitsItsControlInEveryLanguage) {
             EXPECT_LE(height, c.h) << lang << " " << c.name << ": " << lines.size() << " lines of \"" << shown << "\"";
             EXPECT_LE(widest, w + 0.5f) << lang << " " << c.name << ": a word wider than the control";
             if (c.type == "UIButton") {
-                EXPECT_EQ(lines.size(), 1u) << lang << " " << c.name << ": \"" << shown << "\" needs more than one line";
+                EXPECT_EQ(lines.size(), 1u)
+                    << lang << " " << c.name << ": \"" << shown << "\" needs more than one line";
             }
         }
     }
@@ -82,7 +83,8 @@ TEST_F(AdsRun, TheAdMarkIsNeverBrokenInAnyLanguage) {
                 ++seen;
                 float unit = l.rect.height / rowUnits;
                 auto lines = eng::gui::detail::layoutText(mark, fontUnits * unit, bold, l.rect.width);
-                EXPECT_EQ(lines.size(), 1u) << where << " " << lang << ": \"" << mark << "\" in " << l.rect.width << " px";
+                EXPECT_EQ(lines.size(), 1u)
+                    << where << " " << lang << ": \"" << mark << "\" in " << l.rect.width << " px";
             }
             EXPECT_EQ(seen, 1) << where << " " << lang;
         }

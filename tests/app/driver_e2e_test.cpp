@@ -45,12 +45,39 @@ TEST(DriverHeadless, AnswersEveryCommandWithOneJsonLine) {
 TEST(DriverHeadless, RefusesMalformedCommandsWithoutChangingAnything) {
     DriverProcess p({"--headless", "--seed", "7"});
     const char* bad[] = {
-        "",  "nonsense", "frames", "frames x", "frames -1", "wait", "until frame", "until frame <= 1 1",
-        "until frame == {bad 1", "press", "press #0 PLAY", "tap 1", "tap a b", "key NoSuchKey", "object NoSuchThing",
-        "set buttons []", "set log 1", "set no.such.field 1", "call", "call X", "screenshot /tmp/x.png",
-        "state extra", "touch NoSuchObject", "press NO SUCH BUTTON",
-        "resize", "resize 800", "resize 63 600", "resize 800 16385", "resize 800 x", "resize 800 600 1",
-        "resize +800 600", "maximize now", "key Shift+Space",
+        "",
+        "nonsense",
+        "frames",
+        "frames x",
+        "frames -1",
+        "wait",
+        "until frame",
+        "until frame <= 1 1",
+        "until frame == {bad 1",
+        "press",
+        "press #0 PLAY",
+        "tap 1",
+        "tap a b",
+        "key NoSuchKey",
+        "object NoSuchThing",
+        "set buttons []",
+        "set log 1",
+        "set no.such.field 1",
+        "call",
+        "call X",
+        "screenshot /tmp/x.png",
+        "state extra",
+        "touch NoSuchObject",
+        "press NO SUCH BUTTON",
+        "resize",
+        "resize 800",
+        "resize 63 600",
+        "resize 800 16385",
+        "resize 800 x",
+        "resize 800 600 1",
+        "resize +800 600",
+        "maximize now",
+        "key Shift+Space",
     };
     for (const char* cmd : bad) {
         auto r = p.send(cmd);
@@ -107,10 +134,15 @@ TEST(DriverHeadless, BackKeyInTheMainMenuAsksBeforeQuitting) {
 }
 
 TEST(DriverHeadless, BadOptionsAreRefusedWithUsage) {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--screen", "10x10"}, {"--relay", "host"},
-             {"--relay", "127.0.0.1:27015,"}, {"--relay", "127.0.0.1:27015,host"},
-             {"--frame-ms", "0"}, {"--headless", "--driver"}}) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                                               {"--seed"},
+                                                                               {"--seed", "x"},
+                                                                               {"--screen", "10x10"},
+                                                                               {"--relay", "host"},
+                                                                               {"--relay", "127.0.0.1:27015,"},
+                                                                               {"--relay", "127.0.0.1:27015,host"},
+                                                                               {"--frame-ms", "0"},
+                                                                               {"--headless", "--driver"}}) {
         DriverProcess p(args);
         EXPECT_EQ(p.finish(), 2) << args[0];
     }

@@ -26,8 +26,7 @@ inline std::vector<std::string> programArgs(Where where, std::vector<std::string
     std::vector<std::string> a;
     if (where == Where::Window)
         a = {"-a", "-s", "-screen 0 1280x1024x24", ludotest::DriverProcess::ludoPath(), "--driver"};
-    else
-        a = {"--headless"};
+    else a = {"--headless"};
     a.insert(a.end(), extra.begin(), extra.end());
     return a;
 }

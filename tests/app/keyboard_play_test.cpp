@@ -133,9 +133,12 @@ TEST_P(ByKeys, FocusVisitsTheMovableChipsInPathOrderAndConfirmsAsTouches) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(g.state()["focusChip"], 99) << "no focus before a key";
     // Yard first, then along the path; the chip on 44 may not move and is left out.
-    const struct { const char* key; int chip; } steps[] = {
-        {"Tab", 1}, {"Tab", 2}, {"Right", 0}, {"Down", 1},  // wraps round
-        {"Shift+Tab", 0}, {"Left", 2}, {"Up", 1}, {"Tab", 2},
+    const struct {
+        const char* key;
+        int chip;
+    } steps[] = {
+        {"Tab", 1},       {"Tab", 2},  {"Right", 0}, {"Down", 1},  // wraps round
+        {"Shift+Tab", 0}, {"Left", 2}, {"Up", 1},    {"Tab", 2},
     };
     for (const auto& st : steps) {
         g.key(st.key);

@@ -35,11 +35,18 @@ void expectInside(const json& s, const std::string& when) {
 
 // Each change as a player makes it, then what the game shows must fit.
 void changeAndCheck(KeyPlayer& g, const std::string& where) {
-    struct Change { const char* command; bool fullscreen, maximized; int w, h; };
+    struct Change {
+        const char* command;
+        bool fullscreen, maximized;
+        int w, h;
+    };
     const Change changes[] = {
-        {"resize 900 600", false, false, 900, 600},  {"resize 420 760", false, false, 420, 760},
-        {"maximize", false, true, 0, 0},             {"key F11", true, true, 0, 0},
-        {"key F11", false, true, 0, 0},              {"resize 640 480", false, false, 640, 480},
+        {"resize 900 600", false, false, 900, 600},
+        {"resize 420 760", false, false, 420, 760},
+        {"maximize", false, true, 0, 0},
+        {"key F11", true, true, 0, 0},
+        {"key F11", false, true, 0, 0},
+        {"resize 640 480", false, false, 640, 480},
     };
     for (const auto& c : changes) {
         g.p.ok(c.command);
@@ -128,7 +135,10 @@ TEST(StoredWindow, SizeAndFullscreenAreKeptForTheNextStart) {
 TEST(StoredWindow, ASizeLargerThanTheScreenIsFittedAndABrokenFileIgnored) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     std::string dir = ludotest::makeTempDir("ludo-window");
-    const struct { const char* file; int width, height; } cases[] = {
+    const struct {
+        const char* file;
+        int width, height;
+    } cases[] = {
         {R"({"width":3000,"height":2500,"fullscreen":false,"maximized":false})", 1280, 1024},
         {R"({"width":"wide","height":9})", 540, 960},
         {"not json", 540, 960},

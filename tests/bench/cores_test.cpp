@@ -18,9 +18,17 @@ TEST(BenchCores, ListsAndRangesParseAndMalformedOnesGiveNone) {
         bench::Cores cores;
     };
     const std::vector<Case> cases{
-        {"0,1", {0, 1}},   {"3", {3}},         {"2-5", {2, 3, 4, 5}}, {"0,4-6", {0, 4, 5, 6}},
-        {"1,,2", {1, 2}},  {"", {}},           {"a", {}},            {"3-1", {}},
-        {"2-", {}},        {"1x", {}},         {"-1", {}},
+        {"0,1", {0, 1}},
+        {"3", {3}},
+        {"2-5", {2, 3, 4, 5}},
+        {"0,4-6", {0, 4, 5, 6}},
+        {"1,,2", {1, 2}},
+        {"", {}},
+        {"a", {}},
+        {"3-1", {}},
+        {"2-", {}},
+        {"1x", {}},
+        {"-1", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(bench::parseCores(c.list), c.cores) << "'" << c.list << "'";
     EXPECT_EQ(bench::describe({0, 4, 5}), "0,4,5");

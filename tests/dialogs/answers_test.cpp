@@ -64,19 +64,19 @@ TEST_P(Answers, ArriveInThePressFrameWithTheirSoundThenTheDialogCloses) {
     EXPECT_FALSE(ludo::RequesterController::shieldUp());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryButton, Answers,
-    ::testing::Values(AnswerCase{"InfoOk", openInfo, "", "OK", true, "button"},
-                      AnswerCase{"InfoClose", openInfo, "", "Button-Close", false, "exit"},
-                      AnswerCase{"Yes", openYN, "", "Yes", true, "button"},
-                      AnswerCase{"NoPlaysTheOrdinarySound", openYN, "", "No", false, "button"},
-                      AnswerCase{"MenuSecond", openMenu, "", "B", 1, "button"},
-                      AnswerCase{"MenuThird", openMenu, "", "C", 2, "button"},
-                      AnswerCase{"MenuClose", openMenu, "", "Button-Close", -1, "exit"},
-                      AnswerCase{"Submit", openInput, "Anna", "Submit", std::string("Anna"), "button"},
-                      AnswerCase{"InputCloseAnswersTheText", openInput, "Bo", "Button-Close", std::string("Bo"),
-                                 "exit"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryButton, Answers,
+                         ::testing::Values(AnswerCase{"InfoOk", openInfo, "", "OK", true, "button"},
+                                           AnswerCase{"InfoClose", openInfo, "", "Button-Close", false, "exit"},
+                                           AnswerCase{"Yes", openYN, "", "Yes", true, "button"},
+                                           AnswerCase{"NoPlaysTheOrdinarySound", openYN, "", "No", false, "button"},
+                                           AnswerCase{"MenuSecond", openMenu, "", "B", 1, "button"},
+                                           AnswerCase{"MenuThird", openMenu, "", "C", 2, "button"},
+                                           AnswerCase{"MenuClose", openMenu, "", "Button-Close", -1, "exit"},
+                                           AnswerCase{"Submit", openInput, "Anna", "Submit", std::string("Anna"),
+                                                      "button"},
+                                           AnswerCase{"InputCloseAnswersTheText", openInput, "Bo", "Button-Close",
+                                                      std::string("Bo"), "exit"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DropCase {
     const char* name;
@@ -113,8 +113,7 @@ TEST_P(DroppedAnswers, ReachNobodyButStillSoundAndClose) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, DroppedAnswers,
                          ::testing::Values(DropCase{"InfoOK", openInfo, "OK"}, DropCase{"YN", openYN, "Yes"},
-                                           DropCase{"Menu", openMenu, "A"},
-                                           DropCase{"InputText", openInput, "Submit"}),
+                                           DropCase{"Menu", openMenu, "A"}, DropCase{"InputText", openInput, "Submit"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A second tap while the dialog shrinks away answers (and sounds) nothing.

@@ -15,7 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/gui_press.h"
 #include "app/registration.h"
 #include "dialogs/requester_controller.h"
 #include "engine/audio/audio_system.h"
@@ -33,6 +32,7 @@
 #include "engine/res/resources.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_element.h"
+#include "tests/support/gui_press.h"
 
 namespace dialogtest {
 

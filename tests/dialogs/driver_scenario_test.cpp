@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <memory>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 
-#include "tests/support/screenshot_image.h"
 #include "tests/support/driver_process.h"
+#include "tests/support/screenshot_image.h"
 
 using ludotest::DriverProcess;
 using nlohmann::json;
@@ -57,7 +57,9 @@ TEST(DialogsByDriver, GalleryOpensEveryKindAndEachAnswerReachesIt) {
         {"Information", "RequesterInfoOK", {"press Button-Close"}, "Dialog gallery: RequesterInfoOK answered false"},
         {"Yes / No", "RequesterYN", {"press No"}, "Dialog gallery: RequesterYN answered false"},
         {"Menu", "RequesterMenu", {"press Night"}, "Dialog gallery: RequesterMenu answered 2"},
-        {"Text input", "RequesterInputText", {"type Mia", "press Submit"},
+        {"Text input",
+         "RequesterInputText",
+         {"type Mia", "press Submit"},
          "Dialog gallery: RequesterInputText answered \"Mia\""},
         {"Countdown", "RequesterTimer", {"press Button-Close"}, "Dialog gallery: RequesterTimer answered false"},
         {"Quit game", "RequesterQuitGame", {"press No"}, "Dialog gallery: RequesterQuitGame answered No"},
@@ -107,7 +109,8 @@ TEST(DialogsByDriver, GalleryOpensEveryKindAndEachAnswerReachesIt) {
     s = p.state();
     bool opened = false;
     for (const auto& e : s["log"])
-        opened = opened || e[1].get<std::string>().rfind("Open address: https://play.google.com/store/apps/details?id=org.ludo.", 0) == 0;
+        opened = opened || e[1].get<std::string>().rfind(
+                               "Open address: https://play.google.com/store/apps/details?id=org.ludo.", 0) == 0;
     EXPECT_TRUE(opened) << s["log"].dump();
     p.send("press Yes");
     EXPECT_EQ(p.finish(), 0);
@@ -170,13 +173,13 @@ TEST(DialogScreenshots, EveryKindIsDrawnWhereItsButtonsAre) {
             const char* own;    // a button of the dialog
             const char* close;  // what closes it
         };
-        for (const Kind& k : {Kind{"Information", "RequesterInfoOK", "OK", "press OK"},
-                              Kind{"Yes / No", "RequesterYN", "Yes", "press Yes"},
-                              Kind{"Menu", "RequesterMenu", "Wood", "press Wood"},
-                              Kind{"Text input", "RequesterInputText", "Submit", "press Submit"},
-                              Kind{"Countdown", "RequesterTimer", "", "press Button-Close"},
-                              Kind{"Quick message", "QuickMessage", "", ""},
-                              Kind{"Quit game", "RequesterQuitGame", "No", "press No"}}) {
+        for (const Kind& k :
+             {Kind{"Information", "RequesterInfoOK", "OK", "press OK"},
+              Kind{"Yes / No", "RequesterYN", "Yes", "press Yes"}, Kind{"Menu", "RequesterMenu", "Wood", "press Wood"},
+              Kind{"Text input", "RequesterInputText", "Submit", "press Submit"},
+              Kind{"Countdown", "RequesterTimer", "", "press Button-Close"},
+              Kind{"Quick message", "QuickMessage", "", ""},
+              Kind{"Quit game", "RequesterQuitGame", "No", "press No"}}) {
             SCOPED_TRACE(k.name);
             p.ok(std::string("press ") + k.button);
             until(p, std::string("dialogs.") + k.name + ".phase == \"open\"");
@@ -193,7 +196,8 @@ TEST(DialogScreenshots, EveryKindIsDrawnWhereItsButtonsAre) {
             }
             if (std::string(k.name) == "RequesterTimer") {
                 for (const auto& l : s["labels"])
-                    if (l["text"].get<std::string>().size() == 5 && l["text"].get<std::string>()[2] == ':') rect = l["rect"];
+                    if (l["text"].get<std::string>().size() == 5 && l["text"].get<std::string>()[2] == ':')
+                        rect = l["rect"];
             }
             ASSERT_FALSE(rect.is_null());
             EXPECT_GT(img.diff(gallery, rect), 12);

@@ -33,8 +33,9 @@ TEST_F(DialogRun, MenuShowsOneItemPerPartAndSizesFromTheSceneHeight) {
         std::string text;
         std::vector<std::string> items;
     };
-    for (const Case& c : {Case{"A,B,C", {"A", "B", "C"}}, Case{"One,Two,Three,Four,Five", {"One", "Two", "Three", "Four", "Five"}},
-                          Case{"", {""}}, Case{" x ,,y", {" x ", "", "y"}}, Case{"Solo", {"Solo"}}}) {
+    for (const Case& c :
+         {Case{"A,B,C", {"A", "B", "C"}}, Case{"One,Two,Three,Four,Five", {"One", "Two", "Three", "Four", "Five"}},
+          Case{"", {""}}, Case{" x ,,y", {" x ", "", "y"}}, Case{"Solo", {"Solo"}}}) {
         SCOPED_TRACE(c.text);
         menu->Show("Pick", nullptr, "", c.text);
         EXPECT_EQ(menu->shownItems(), c.items);
@@ -118,8 +119,8 @@ TEST_F(DialogRun, InputBackdropShowsOnlyWhenAskedAndGoesWithTheDialog) {
 // ------------------------------------------------------------------ countdown
 
 TEST(TimerLabel, ShowsWholeMinutesAndSeconds) {
-    const std::pair<float, const char*> cases[] = {
-        {125.7f, "02:05"}, {600, "10:00"}, {59.99f, "00:59"}, {0.5f, "00:00"}, {61, "01:01"}, {3599, "59:59"}};
+    const std::pair<float, const char*> cases[] = {{125.7f, "02:05"}, {600, "10:00"}, {59.99f, "00:59"},
+                                                   {0.5f, "00:00"},   {61, "01:01"},  {3599, "59:59"}};
     for (const auto& [t, label] : cases) EXPECT_EQ(ludo::timerLabel(t), label) << t;
 }
 
@@ -348,7 +349,9 @@ TEST_F(DialogRun, ControllerFontAndCloseButtonTextAdjust) {
             auto& v = componentValues(s, "RequesterController", "RequesterController");
             v["myFont"] = "DejaVuSans-Bold";
             v["closeButtonTextAdjust"] = adjust ? nlohmann::json{4, -2} : nlohmann::json{0, 0};
-            s["objects"].push_back({{"name", "XText"}, {"parent", "Button-Close"}, {"position", {7, 7, 0}},
+            s["objects"].push_back({{"name", "XText"},
+                                    {"parent", "Button-Close"},
+                                    {"position", {7, 7, 0}},
                                     {"components", {{{"type", "UILabel"}, {"values", {{"text", "x"}}}}}}});
         }));
         eng::GameObject* x = eng::Scene::current().findAny("XText");
@@ -455,7 +458,8 @@ TEST_F(WideScreen, DialogsShrinkToFitTheScreenHeight) {
     ludo::RequesterMenu::instance->Show("Pick", nullptr, "", "1,2,3,4,5");
     ludo::RequesterQuitGame::instance->open({});
     seconds(0.7f);
-    for (eng::GameObject* panel : {ludo::RequesterMenu::instance->container, ludo::RequesterQuitGame::instance->container}) {
+    for (eng::GameObject* panel :
+         {ludo::RequesterMenu::instance->container, ludo::RequesterQuitGame::instance->container}) {
         eng::Rect r = panel->getComponent<eng::ui::UIElement>()->screenRect();
         SCOPED_TRACE(panel->name());
         EXPECT_GE(r.y, 0);

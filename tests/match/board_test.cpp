@@ -54,7 +54,8 @@ TEST_F(Boards, ThePanelShowsABoardButtonPerBoardThatAPlayerCanTouch) {
     EXPECT_EQ(BoardControl::activeBoard, 1);
     expectVisible(1);
     frames(1);
-    for (const auto& b : eng::gui::lastFrameButtons()) EXPECT_NE(b.style.rfind("Button-Board", 0), 0u) << "panel hidden";
+    for (const auto& b : eng::gui::lastFrameButtons())
+        EXPECT_NE(b.style.rfind("Button-Board", 0), 0u) << "panel hidden";
 }
 
 TEST_F(Boards, ChoosingTheActiveBoardOnlyClosesThePanel) {

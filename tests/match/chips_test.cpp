@@ -23,8 +23,13 @@ TEST_F(Chips, StandOnTheirSquaresWithTheirSizes) {
     // Blue at 30 and green at 11 share global squares 40 and 1 with red's
     // 40 and 1: those chips stand side by side along x, in colour order.
     const float d = ludo::BrikkeLogic::kSharedSquareSpacing / 2;
-    struct Case { int chip; int pos; float size; float shift; };
-    const Case cases[] = {{0, 1, 0.8f, -d},  {1, 40, 0.8f, -d}, {4, 30, 0.8f, d}, {5, 42, 0.6f, 0},
+    struct Case {
+        int chip;
+        int pos;
+        float size;
+        float shift;
+    };
+    const Case cases[] = {{0, 1, 0.8f, -d}, {1, 40, 0.8f, -d}, {4, 30, 0.8f, d}, {5, 42, 0.6f, 0},
                           {8, 45, 0.5f, 0}, {12, 11, 0.8f, d}, {13, 44, 0.6f, 0}};
     for (const Case& c : cases) LudoGameLogic::brikkePos[c.chip] = c.pos;
     frames(2);
@@ -101,8 +106,15 @@ TEST_F(Chips, PathMarkersForASixFromTwoAndFromTheYard) {
 }
 
 TEST_F(Chips, RefusedTouchesExplainThemselvesAndChangeNothing) {
-    struct Case { int chip; const char* key; };
-    struct Round { std::vector<int> pos; int face; std::vector<Case> touches; };
+    struct Case {
+        int chip;
+        const char* key;
+    };
+    struct Round {
+        std::vector<int> pos;
+        int face;
+        std::vector<Case> touches;
+    };
     // Blue's chip 4 stands on its own start square, global 11 (red's 11).
     const Round rounds[] = {
         {{45, 0, 44, 5}, 2, {{0, "ALREADYHOME"}, {1, "MUSTHAVE6"}, {2, "EXACTMOVES"}}},

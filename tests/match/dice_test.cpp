@@ -9,16 +9,22 @@ namespace matchtest {
 namespace {
 
 TEST(DiceFaces, SnappingBoundsGiveZero) {
-    struct Case { float angle; int snapped; };
-    const Case cases[] = {{0, 0},     {44.9f, 0},  {45, 0},   {45.1f, 90}, {134.9f, 90}, {135, 0},
-                          {135.1f, 180}, {225, 0}, {225.1f, 270}, {314.9f, 270}, {315, 0}, {359, 0}};
+    struct Case {
+        float angle;
+        int snapped;
+    };
+    const Case cases[] = {{0, 0},        {44.9f, 0}, {45, 0},       {45.1f, 90},   {134.9f, 90}, {135, 0},
+                          {135.1f, 180}, {225, 0},   {225.1f, 270}, {314.9f, 270}, {315, 0},     {359, 0}};
     for (const Case& c : cases) EXPECT_EQ(ludo::getRot(c.angle), c.snapped) << c.angle;
 }
 
 TEST(DiceFaces, TableReadsTheAnglesOfTheSpec) {
-    struct Case { eng::Vec3 angles; int face; };
-    const Case cases[] = {{{270, 10, 33}, 1}, {{90, 0, 0}, 6},    {{180, 0, 0}, 2},   {{0, 0, 180}, 2},
-                          {{180, 5, 90}, 3},  {{0, 200, 90}, 4},  {{0, 0, 270}, 3},   {{180, 0, 270}, 4},
+    struct Case {
+        eng::Vec3 angles;
+        int face;
+    };
+    const Case cases[] = {{{270, 10, 33}, 1}, {{90, 0, 0}, 6},   {{180, 0, 0}, 2}, {{0, 0, 180}, 2},
+                          {{180, 5, 90}, 3},  {{0, 200, 90}, 4}, {{0, 0, 270}, 3}, {{180, 0, 270}, 4},
                           {{0, 77, 0}, 5},    {{180, 0, 180}, 5}};
     for (const Case& c : cases) EXPECT_EQ(ludo::readFace(c.angles, 0), c.face);
     // A snapped pair without a row keeps the previous value.
@@ -128,7 +134,9 @@ TEST_F(DiceTest, ThousandSeededThrowsRestAndAreFair) {
             auto* d = object("d6-0");
             auto* rb = d->getComponent<eng::Rigidbody>();
             eng::Vec3 p = d->transform().position(), v = rb->velocity(), w = rb->angularVelocity();
-            std::printf("die at %.3f %.3f %.3f v %g %g %g w %g %g %g sleeping %d busy %d phase %d\n", p.x, p.y, p.z, v.x, v.y, v.z, w.x, w.y, w.z, rb->isSleeping(), diceControl::diceBusy, diceControl::startRollDice);
+            std::printf("die at %.3f %.3f %.3f v %g %g %g w %g %g %g sleeping %d busy %d phase %d\n", p.x, p.y, p.z,
+                        v.x, v.y, v.z, w.x, w.y, w.z, rb->isSleeping(), diceControl::diceBusy,
+                        diceControl::startRollDice);
         }
         ASSERT_TRUE(rested) << "throw " << t << " never rests";
         int face = game->lastDice;
@@ -140,8 +148,8 @@ TEST_F(DiceTest, ThousandSeededThrowsRestAndAreFair) {
     }
     double expected = 1000 / 6.0, chi2 = 0;
     for (int f = 1; f <= 6; ++f) chi2 += (faces[f] - expected) * (faces[f] - expected) / expected;
-    std::printf("[ die      ] faces %d %d %d %d %d %d chi2 %.2f\n", faces[1], faces[2], faces[3], faces[4],
-                faces[5], faces[6], chi2);
+    std::printf("[ die      ] faces %d %d %d %d %d %d chi2 %.2f\n", faces[1], faces[2], faces[3], faces[4], faces[5],
+                faces[6], chi2);
     EXPECT_LE(disagree, 5) << "the table must read the face on top";
     EXPECT_LT(chi2, 20.5) << "faces are not fair (p = 0.001 for 5 degrees of freedom)";
 }

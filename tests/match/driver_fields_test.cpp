@@ -20,8 +20,8 @@ TEST_F(MatchTest, DriverShowsAndSetsTheMatchFields) {
     EXPECT_EQ(s["GCPlayerStatus"][1], 1);
     EXPECT_EQ(s["popup"]["open"], false);
     for (const char* f : {"takeChip", "playerThrows", "gameOver", "chipsHome", "lastDice", "diceNum", "diceBusy",
-                          "startRollDice", "activeBoard", "noswitchBlink", "playerTurnCounter",
-                          "selectColorPlayerNum", "doMultiplayerMove", "brikkeSelected", "playersCompleted"})
+                          "startRollDice", "activeBoard", "noswitchBlink", "playerTurnCounter", "selectColorPlayerNum",
+                          "doMultiplayerMove", "brikkeSelected", "playersCompleted"})
         EXPECT_TRUE(s.contains(f)) << f;
     EXPECT_TRUE(reply("set brikkePos.3 12")["ok"]);
     EXPECT_EQ(LudoGameLogic::brikkePos[3], 12);

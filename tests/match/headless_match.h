@@ -176,8 +176,8 @@ struct HeadlessMatch {
                 ludo::CanMove cm{G::canMove[0], G::canMove[1], G::canMove[2], G::canMove[3]};
                 ludo::Positions pos{};
                 for (int k = 0; k < 16; ++k) pos[k] = G::brikkePos[k];
-                auto choice = ludo::chooseComputerMove(pos, cm, G::playerTurn, ludo::diceControl::diceNum[0],
-                                                       ludo::kHard);
+                auto choice =
+                    ludo::chooseComputerMove(pos, cm, G::playerTurn, ludo::diceControl::diceNum[0], ludo::kHard);
                 if (!choice.hasMove()) return false;
                 auto* chip = eng::Scene::current().findAny(ludo::chipName(choice.brikkeSelected));
                 for (int touches = 0; touches < 6 && G::gameStatus != 98 && G::gameStatus != 101; ++touches)

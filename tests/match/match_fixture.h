@@ -37,9 +37,9 @@
 
 namespace matchtest {
 
+using ludo::diceControl;
 using ludo::InitState;
 using ludo::LudoGameLogic;
-using ludo::diceControl;
 
 // The shell's part in a match: the overlay flag recomputed in every GUI
 // pass, and the popup's yes-routines.
@@ -92,9 +92,9 @@ protected:
         ludo::resetMatchState();
         InitState::reset();
         eng::Localization::setLanguage(eng::Localization::kKeysLanguage);
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("ludo_match_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dataDir =
+            std::filesystem::temp_directory_path() / ("ludo_match_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         if (clearPrefs) std::filesystem::remove_all(dataDir);
         eng::Preferences::open(dataDir.string());
         eng::Random::seed(seed);

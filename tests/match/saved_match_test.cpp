@@ -226,10 +226,13 @@ TEST_F(SavedMatch, OnlineMatchesAreNeverStored) {
 }
 
 TEST_F(SavedMatch, AHandEditedStoreIsRefused) {
-    struct Case { const char* key; int value; };
-    const Case cases[] = {{"LudoBrikke3", 46},  {"LudoBrikke0", -1},  {"GCPlayerStatus2", 3}, {"MyColorID", 4},
-                          {"PlayMode", 4},      {"LudoPlayers", 0},   {"LudoPlayers", 5},     {"LudoPlayerTurn", 9},
-                          {"PlayersCompleted", 7}};
+    struct Case {
+        const char* key;
+        int value;
+    };
+    const Case cases[] = {{"LudoBrikke3", 46}, {"LudoBrikke0", -1},   {"GCPlayerStatus2", 3},
+                          {"MyColorID", 4},    {"PlayMode", 4},       {"LudoPlayers", 0},
+                          {"LudoPlayers", 5},  {"LudoPlayerTurn", 9}, {"PlayersCompleted", 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         matchInProgress();

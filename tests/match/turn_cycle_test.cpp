@@ -242,7 +242,10 @@ TEST_F(TurnCycle, AnOpenOverlayHoldsADecidedMove) {
 TEST_F(TurnCycle, ComputerLevelsChooseByTheirPriorities) {
     // Blue has a chip on its start square and one at 28, nothing to capture:
     // easy and medium leave the start square, hard advances the chip at 28.
-    struct Case { int level; int expectedChip; };
+    struct Case {
+        int level;
+        int expectedChip;
+    };
     for (Case c : {Case{ludo::kEasy, 4}, Case{ludo::kMedium, 4}, Case{ludo::kHard, 5}}) {
         SCOPED_TRACE(c.level);
         redAgainstBlue({0, 0, 0, 0, 1, 28});

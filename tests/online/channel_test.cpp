@@ -186,8 +186,8 @@ TEST(Channel, MasterMessageIsResentUntilAnsweredWithGrowingWaits) {
         int lost = 0;
         eng::FakeRelay::Faults f;
         f.lose = [&](const eng::wire::Delivered& d) {
-            bool chosen = d.method == "GameMessage" && d.args.size() >= 2 &&
-                          std::get<std::string>(d.args[1]) == "60599";
+            bool chosen =
+                d.method == "GameMessage" && d.args.size() >= 2 && std::get<std::string>(d.args[1]) == "60599";
             return chosen && lost++ < losses;
         };
         r.w.relay.setFaults(f);
@@ -396,7 +396,8 @@ TEST(Channel, AMasterMessageWaitsForEveryPlayerUntilTheMissingOneLeaves) {
     EXPECT_TRUE(a.channel->waitReceivedMSGConfirm) << "Bob's receipt alone is not enough";
     EXPECT_GE(OnlineWorld::logCount(eng::LogLevel::Warning, "Retry attempt"), 2);
     EXPECT_EQ(b.take(), std::make_pair(std::string("MOVE"), std::string("60599")));
-    EXPECT_EQ(c.take(), std::make_pair(std::string("MOVE"), std::string("60599"))) << "Cid got it; his answer did not come";
+    EXPECT_EQ(c.take(), std::make_pair(std::string("MOVE"), std::string("60599")))
+        << "Cid got it; his answer did not come";
     // Cid leaves: the two left have everything, and the next message goes.
     c.client->disconnectFromService();
     w.frames(10);

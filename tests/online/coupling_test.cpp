@@ -27,7 +27,8 @@ namespace {
 
 int errors(const std::string& part) {
     int n = 0;
-    for (const auto& e : eng::Log::peek()) n += e.level == eng::LogLevel::Error && e.text.find(part) != std::string::npos;
+    for (const auto& e : eng::Log::peek())
+        n += e.level == eng::LogLevel::Error && e.text.find(part) != std::string::npos;
     return n;
 }
 
@@ -278,7 +279,7 @@ TEST_F(CouplingTest, TheMasterAnswersARequestWithItsState) {
     room().isMaster = true;
     room().myID = 2;
     G::brikkePos[5] = 12;
-    ch().deliver("MOVE", "60499");       // applied first
+    ch().deliver("MOVE", "60499");  // applied first
     ch().deliver("STATEREQUEST", "1");
     for (int i = 0; i < 4 && ch().gameCommandOut.empty(); ++i) frame();
     EXPECT_EQ(ch().gameCommandOut, "STATE");
@@ -328,8 +329,8 @@ TEST_F(CouplingTest, TheRemainingPlayerWinsWhenTheOpponentLeaves) {
         int playersLeft;  // 1 while the list still holds this device, 0 after the disconnection
         bool myTurn;
     };
-    for (Case c : {Case{"list already emptied", 0, false}, Case{"alone in the list", 1, false},
-                   Case{"own turn", 0, true}}) {
+    for (Case c :
+         {Case{"list already emptied", 0, false}, Case{"alone in the list", 1, false}, Case{"own turn", 0, true}}) {
         SCOPED_TRACE(c.what);
         SetUp();
         G::brikkePos[12] = 7;  // green (this device) has a chip out
@@ -378,7 +379,7 @@ TEST_F(CouplingTest, AMoveWaitingUnderTheChatBoxCountsBeforeTheOpponentLeaves) {
     for (int k = 0; k < 4; ++k) G::brikkePos[4 + k] = blue[k];
     G::brikkePos[12] = 7;
     S::showInputChat = true;
-    S::masterGUITrigger = true;  // as the shell's pass makes of the open box (no shell here)
+    S::masterGUITrigger = true;     // as the shell's pass makes of the open box (no shell here)
     ch().deliver("MOVE", "10799");  // a one bringing blue's last chip home
     frame();
     ASSERT_EQ(G::gameStatus, 98) << "the move waits under the chat box";
@@ -508,8 +509,8 @@ TEST(CouplingSetUp, AHandOverLostFiveTimesStillReachesTheBoard) {
     int lost = 0;
     eng::FakeRelay::Faults faults;
     faults.lose = [&lost](const eng::wire::Delivered& d) {
-        bool chosen = d.method == "GameMessage" && d.args.size() >= 2 &&
-                      std::get<std::string>(d.args[0]) == "PLAYERTURN";
+        bool chosen =
+            d.method == "GameMessage" && d.args.size() >= 2 && std::get<std::string>(d.args[0]) == "PLAYERTURN";
         return chosen && lost++ < 5;
     };
     eng::FakeRelay relay;
@@ -535,7 +536,8 @@ TEST(CouplingSetUp, AHandOverLostFiveTimesStillReachesTheBoard) {
     S::GCMyAlias = "Bob";
     G::playMode = 4;
     G::gameStatus = 7;
-    for (int i = 0; i < 120 && !(G::gameStatus == 101 && S::GCPlayerIds[3] == std::to_string(OnlineState::game().room.myID)); ++i)
+    for (int i = 0;
+         i < 120 && !(G::gameStatus == 101 && S::GCPlayerIds[3] == std::to_string(OnlineState::game().room.myID)); ++i)
         eng::Application::get().runFrames(1);
     ASSERT_EQ(G::gameStatus, 101);
     ASSERT_EQ(G::playerTurn, kBlue) << "the master begins";
@@ -554,7 +556,8 @@ TEST(CouplingSetUp, AHandOverLostFiveTimesStillReachesTheBoard) {
     eng::Application::get().runFrames(5);
     EXPECT_EQ(lost, 6) << "lost five times, then delivered";
     int retries = 0;
-    for (const auto& e : eng::Log::peek()) retries += e.text.find("Retry attempt 5, MasterCommand=PLAYERTURN") != std::string::npos;
+    for (const auto& e : eng::Log::peek())
+        retries += e.text.find("Retry attempt 5, MasterCommand=PLAYERTURN") != std::string::npos;
     EXPECT_EQ(retries, 1) << "sent a sixth time";
     EXPECT_TRUE(OnlineState::game().channel.myTurn);
     EXPECT_EQ(G::playerTurn, kGreen);

@@ -10,11 +10,11 @@ TEST(Payloads, MoveIsExactlyFiveDigitsInRange) {
         bool ok;
         MovePayload move;
     } cases[] = {
-        {"60599", true, {6, 5, 99}},   {"31203", true, {3, 12, 3}},  {"11500", true, {1, 15, 0}},
-        {"40715", true, {4, 7, 15}},   {"00599", false, {}},         {"70599", false, {}},
-        {"61699", false, {}},          {"60516", false, {}},         {"60598", false, {}},
-        {"6059", false, {}},           {"605990", false, {}},        {"", false, {}},
-        {"6 599", false, {}},          {"-0599", false, {}},         {"6059a", false, {}},
+        {"60599", true, {6, 5, 99}}, {"31203", true, {3, 12, 3}}, {"11500", true, {1, 15, 0}},
+        {"40715", true, {4, 7, 15}}, {"00599", false, {}},        {"70599", false, {}},
+        {"61699", false, {}},        {"60516", false, {}},        {"60598", false, {}},
+        {"6059", false, {}},         {"605990", false, {}},       {"", false, {}},
+        {"6 599", false, {}},        {"-0599", false, {}},        {"6059a", false, {}},
         {"+6059", false, {}},
     };
     for (const Case& c : cases) {
@@ -41,8 +41,8 @@ TEST(Payloads, TurnOrderNamesItsFirstPlayerAmongDistinctIds) {
     EXPECT_EQ(t->ids, (std::vector<int>{2, 5}));
     EXPECT_TRUE(parseTurnOrder("5:2,5"));
     EXPECT_TRUE(parseTurnOrder("4:1,2,3,4"));
-    for (const char* bad : {"", "2", "2:", ":2,5", "2:5", "2:2,2", "2:2,,5", "2:2,5,", "2:2;5", "x:2,5",
-                            "1:1,2,3,4,5", "2:2,5:6", "0:0,5"})
+    for (const char* bad : {"", "2", "2:", ":2,5", "2:5", "2:2,2", "2:2,,5", "2:2,5,", "2:2;5", "x:2,5", "1:1,2,3,4,5",
+                            "2:2,5:6", "0:0,5"})
         EXPECT_FALSE(parseTurnOrder(bad).has_value()) << bad;
 }
 
@@ -65,12 +65,10 @@ TEST(Payloads, CommandsAreCheckedByWord) {
         bool toMaster;
         bool fromMaster;
     } cases[] = {
-        {"MOVE", "60599", true, true},      {"MOVE", "6059", false, false},
-        {"TURNOVER", "", true, false},      {"TURNOVER", "60599", true, false},
-        {"TURNOVER", "5", false, false},    {"STILLMYTURN", "", true, false},
-        {"STILLMYTURN", "x", false, false}, {"PLAYERTURN", "5", false, true},
-        {"TURNORDER", "2:2,5", false, true}, {"CHAT", "hi", false, false},
-        {"move", "60599", false, false},    {"", "", false, false},
+        {"MOVE", "60599", true, true},      {"MOVE", "6059", false, false},   {"TURNOVER", "", true, false},
+        {"TURNOVER", "60599", true, false}, {"TURNOVER", "5", false, false},  {"STILLMYTURN", "", true, false},
+        {"STILLMYTURN", "x", false, false}, {"PLAYERTURN", "5", false, true}, {"TURNORDER", "2:2,5", false, true},
+        {"CHAT", "hi", false, false},       {"move", "60599", false, false},  {"", "", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isCommandToMaster(c.word, c.payload), c.toMaster) << c.word << " " << c.payload;
@@ -113,9 +111,9 @@ TEST(Payloads, PeerMessages) {
     EXPECT_EQ(next->seat, 3);
     EXPECT_EQ(next->value, 4);
 
-    for (const char* bad : {"", "ALI", "ALIA123", "TURN3x", "TURN8", "TURN", "CHAT4hi", "CHATx", "MOVE16059",
-                            "MOVE4605990", "MOVE460599", "MOVE170599", "MOVE161699", "NEXT10", "NEXT1", "NEXT17", "NEXT40",
-                            "NEXT134", "HELO"})
+    for (const char* bad :
+         {"", "ALI", "ALIA123", "TURN3x", "TURN8", "TURN", "CHAT4hi", "CHATx", "MOVE16059", "MOVE4605990", "MOVE460599",
+          "MOVE170599", "MOVE161699", "NEXT10", "NEXT1", "NEXT17", "NEXT40", "NEXT134", "HELO"})
         EXPECT_FALSE(parsePeerMessage(bad).has_value()) << bad;
 }
 
@@ -136,8 +134,8 @@ TEST(Payloads, PeerIdsSortAsNumbers) {
 TEST(Payloads, BoardTagAndStateOfTheBoardCheck) {
     EXPECT_EQ(parseBoardTag("12:0f3a99c2"), (BoardTag{12, "0f3a99c2"}));
     EXPECT_EQ(formatBoardTag({12, "0f3a99c2"}), "12:0f3a99c2");
-    for (const char* bad : {"", "12", "12:", "0:0f3a99c2", "12:0F3A99C2", "12:0f3a99c", "12:0f3a99c2a", "x:0f3a99c2",
-                            "12:0f3a99g2"})
+    for (const char* bad :
+         {"", "12", "12:", "0:0f3a99c2", "12:0F3A99C2", "12:0f3a99c", "12:0f3a99c2a", "x:0f3a99c2", "12:0f3a99g2"})
         EXPECT_FALSE(parseBoardTag(bad)) << bad;
 
     const std::string good = "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1";
@@ -152,14 +150,12 @@ TEST(Payloads, BoardTagAndStateOfTheBoardCheck) {
     EXPECT_TRUE(isMasterMessage("STATE", good));
     EXPECT_TRUE(isCommandToMaster("STATEREQUEST", "7"));
     EXPECT_TRUE(parseState("0:1:0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0:0101:0")) << "before the first hand-over";
-    for (const char* bad : {"", "7:3:0,1:0201:1", "7:4:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1",
-                            "7:3:0,1,2,3,46,44,43,0,0,0,0,0,10,20,30,40:0201:1",
-                            "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0301:1",
-                            "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:5",
-                            "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,040:0201:1",
-                            "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40,0:0201:1",
-                            "00:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1",
-                            "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1:"}) {
+    for (const char* bad :
+         {"", "7:3:0,1:0201:1", "7:4:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1",
+          "7:3:0,1,2,3,46,44,43,0,0,0,0,0,10,20,30,40:0201:1", "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0301:1",
+          "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:5", "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,040:0201:1",
+          "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40,0:0201:1", "00:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1",
+          "7:3:0,1,2,3,45,44,43,0,0,0,0,0,10,20,30,40:0201:1:"}) {
         EXPECT_FALSE(parseState(bad)) << bad;
         EXPECT_FALSE(isMasterMessage("STATE", bad)) << bad;
     }

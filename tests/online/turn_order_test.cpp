@@ -265,7 +265,9 @@ TEST(HandOver, ATurnOverAfterAMasterChangeEndsTheWhoTurnCheck) {
     Room3 r;
     bool toMasterLost = true;
     eng::FakeRelay::Faults f;
-    f.lose = [&toMasterLost](const eng::wire::Delivered& d) { return toMasterLost && d.method == "GameMessageToMaster"; };
+    f.lose = [&toMasterLost](const eng::wire::Delivered& d) {
+        return toMasterLost && d.method == "GameMessageToMaster";
+    };
     r.w.relay.setFaults(f);
     r.c.ch().gameCommandOut = "TURNOVER";
     r.w.frames(10);

@@ -24,7 +24,8 @@ namespace {
         if (l["text"] == "CHAT_PHEADER") header = &l;
     if (!header) return ::testing::AssertionFailure() << "no chat header: " << s["labels"].dump();
     double x = (*header)["rect"][0], y = (*header)["rect"][1], w = (*header)["rect"][2], h = (*header)["rect"][3];
-    d.ok("tap " + std::to_string(static_cast<int>(x + w / 2)) + " " + std::to_string(static_cast<int>(y + 105 * h / 65)));
+    d.ok("tap " + std::to_string(static_cast<int>(x + w / 2)) + " " +
+         std::to_string(static_cast<int>(y + 105 * h / 65)));
     d.ok("type " + text);
     if (!d.send("press SEND").value("ok", false)) return ::testing::AssertionFailure() << "no SEND button";
     return ::testing::AssertionSuccess();
@@ -55,8 +56,8 @@ TEST(OnlineChat, ALineReachesTheOtherDeviceWithTheSendersBubble) {
         int to = 1 - line.from;
         std::string name = pair.last(0)["GCPlayerAlias"][line.seat];
         ASSERT_TRUE(sendChat(pair, line.from, line.text));
-        ASSERT_TRUE(pair.stepUntil([to](const json& a, const json& b) { return (to == 0 ? a : b)["showChatMessage"] != 0; },
-                                   5));
+        ASSERT_TRUE(pair.stepUntil(
+            [to](const json& a, const json& b) { return (to == 0 ? a : b)["showChatMessage"] != 0; }, 5));
         json s = pair.last(to);
         EXPECT_EQ(s["chatMessage"], name + ": " + line.text);
         EXPECT_EQ(s["showChatMessage"], line.bubble);
@@ -80,11 +81,13 @@ TEST(OnlineChat, ALineReachesEveryoneInARoomOfFourInTheSendersColour) {
     const int bubbleOfSeat[4] = {1, 3, 4, 2};  // red, blue, yellow, green pictures
     for (int from : {2}) {
         ASSERT_TRUE(sendChat(rig, from, "hello"));
-        bool all = rig.stepUntil([from](const std::vector<json>& s) {
-            for (int i = 0; i < 4; ++i)
-                if (i != from && s[i]["showChatMessage"] == 0) return false;
-            return true;
-        }, 5);
+        bool all = rig.stepUntil(
+            [from](const std::vector<json>& s) {
+                for (int i = 0; i < 4; ++i)
+                    if (i != from && s[i]["showChatMessage"] == 0) return false;
+                return true;
+            },
+            5);
         ASSERT_TRUE(all);
         std::string name = rig.last(0)["GCPlayerAlias"][from];
         for (int i = 0; i < 4; ++i) {

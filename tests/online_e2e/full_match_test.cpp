@@ -67,6 +67,7 @@ TEST_P(FullOnlineMatch, IsPlayedToTheEndWithBothBoardsAlike) {
 
 INSTANTIATE_TEST_SUITE_P(
     Relay, FullOnlineMatch,
-    ::testing::Values(Network{"Reliable", {}, 11}, Network{"Dropping10Percent", {"--drop-rate", "0.1", "--seed", "5"}, 21},
+    ::testing::Values(Network{"Reliable", {}, 11},
+                      Network{"Dropping10Percent", {"--drop-rate", "0.1", "--seed", "5"}, 21},
                       Network{"Dropping10PercentOtherSeed", {"--drop-rate", "0.1", "--seed", "8"}, 31}),
     [](const ::testing::TestParamInfo<Network>& info) { return std::string(info.param.name); });

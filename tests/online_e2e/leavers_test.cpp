@@ -19,7 +19,7 @@ namespace {
 struct Leaving {
     const char* name;
     int size;
-    int leaver;  // device index; 0 is the room's master
+    int leaver;     // device index; 0 is the room's master
     bool vanishes;  // killed (the relay notices) rather than quitting
     unsigned seed;
 };
@@ -59,11 +59,13 @@ TEST_P(PlayerLeaves, TheOthersFinishWithTheLeaversColourPlayedByTheComputer) {
 
     // Everybody left hears who left; the colour is the computer's now, and a
     // new master is chosen when the master left.
-    bool told = rig.stepUntil([&](const std::vector<json>& all) {
-        for (const json& s : all)
-            if (s.is_object() && s["room"]["seats"][seat] != "computer") return false;
-        return true;
-    }, 30);
+    bool told = rig.stepUntil(
+        [&](const std::vector<json>& all) {
+            for (const json& s : all)
+                if (s.is_object() && s["room"]["seats"][seat] != "computer") return false;
+            return true;
+        },
+        30);
     ASSERT_TRUE(told) << rig.last(c.leaver == 0 ? 1 : 0).dump().substr(0, 400);
     int masters = 0;
     for (int i = 0; i < c.size; ++i) {
@@ -145,16 +147,17 @@ TEST(IdlePlayer, TurnsArePlayedForThemAndTheThirdMakesThemALeaver) {
     ASSERT_EQ(idleTurns, 3);
     // After the third the device has left the match and says why; the
     // others play its colour on.
-    bool left = rig.stepUntil([&](const std::vector<json>& all) {
-        return all[idle]["gameStatus"] == 1 && all[idle]["playMode"] == 0;
-    }, 30);
+    bool left = rig.stepUntil(
+        [&](const std::vector<json>& all) { return all[idle]["gameStatus"] == 1 && all[idle]["playMode"] == 0; }, 30);
     ASSERT_TRUE(left) << rig.last(idle).dump().substr(0, 600);
     EXPECT_EQ(rig.last(idle)["popup"]["text"], "ONLINE_IDLE_LEFT");
     int before = progress(rig.last(0), 1);
     rig.quit(idle);
-    bool computer = rig.stepUntil([&](const std::vector<json>& all) {
-        return all[0]["room"]["seats"][1] == "computer" && all[2]["room"]["seats"][1] == "computer";
-    }, 30);
+    bool computer = rig.stepUntil(
+        [&](const std::vector<json>& all) {
+            return all[0]["room"]["seats"][1] == "computer" && all[2]["room"]["seats"][1] == "computer";
+        },
+        30);
     ASSERT_TRUE(computer);
     ASSERT_TRUE(rig.playToTheEnd(4000));
     EXPECT_TRUE(rig.agree());
@@ -174,9 +177,11 @@ TEST(RandomMatch, IsStillARoomOfTwo) {
         ASSERT_TRUE(d.send("press PLAYONLINE").value("ok", false));
         ASSERT_TRUE(rig.stepUntil([i](const std::vector<json>& all) { return all[i]["room"]["players"] >= 1; }, 10));
     }
-    bool met = rig.stepUntil([](const std::vector<json>& all) {
-        return all[0]["gameStatus"] == 101 && all[1]["gameStatus"] == 101 && all[2]["gameStatus"] == 8;
-    }, 20);
+    bool met = rig.stepUntil(
+        [](const std::vector<json>& all) {
+            return all[0]["gameStatus"] == 101 && all[1]["gameStatus"] == 101 && all[2]["gameStatus"] == 8;
+        },
+        20);
     ASSERT_TRUE(met);
     rig.step(60);
     for (int i = 0; i < 3; ++i) rig.stepUntil([](const std::vector<json>&) { return true; }, 1);

@@ -81,10 +81,9 @@ TEST_P(LostRelay, BothDevicesLeaveTheMatchWithinAboutTenSecondsOfRealTime) {
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(pair.backInMainMenu(i)) << "device " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Killed, LostRelay,
-    ::testing::Values(LostCase{"GoneLongWaits", false, Pumping::LongWaits},
-                      LostCase{"GoneShortFrames", false, Pumping::ShortFrames},
-                      LostCase{"BackOnTheSamePortLongWaits", true, Pumping::LongWaits},
-                      LostCase{"BackOnTheSamePortShortFrames", true, Pumping::ShortFrames}),
-    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Killed, LostRelay,
+                         ::testing::Values(LostCase{"GoneLongWaits", false, Pumping::LongWaits},
+                                           LostCase{"GoneShortFrames", false, Pumping::ShortFrames},
+                                           LostCase{"BackOnTheSamePortLongWaits", true, Pumping::LongWaits},
+                                           LostCase{"BackOnTheSamePortShortFrames", true, Pumping::ShortFrames}),
+                         [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });

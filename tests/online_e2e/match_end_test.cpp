@@ -34,7 +34,8 @@ bool ended(const json& s) { return s["gameStatus"] == 1 && s["playMode"] == 0 &&
     for (int i = 0; i < 2; ++i) pair.device(i).ok("set DebugMode true");
     ::testing::AssertionResult started = pair.startMatch(0);
     if (!started) return started;
-    if (pair.last(0)["brikkePos"][7] != 44) return ::testing::AssertionFailure() << "no debug board: " << pair.last(0)["brikkePos"];
+    if (pair.last(0)["brikkePos"][7] != 44)
+        return ::testing::AssertionFailure() << "no debug board: " << pair.last(0)["brikkePos"];
     return ::testing::AssertionSuccess();
 }
 
@@ -49,7 +50,13 @@ bool endedByWallClock(OnlineRig& pair, int i, double seconds) {
     return false;
 }
 
-enum class Ending { OpponentLeavesThroughTheMenu, OpponentQuitsTheApp, OpponentsConnectionDrops, ChatterLoses, ChatterWins };
+enum class Ending {
+    OpponentLeavesThroughTheMenu,
+    OpponentQuitsTheApp,
+    OpponentsConnectionDrops,
+    ChatterLoses,
+    ChatterWins
+};
 
 struct EndingCase {
     const char* name;
@@ -162,9 +169,8 @@ TEST_P(DecidedMatch, EndsOnBothDevicesWithoutATouch) {
             << "no your-turn reminder";
     }
     ASSERT_TRUE(pair.throwOnce(0, 1));  // closes a reminder first
-    ASSERT_TRUE(pair.stepUntil([](const json& a, const json& b) {
-        return a["gameOver"] == true && b["gameOver"] == true;
-    }, 10));
+    ASSERT_TRUE(pair.stepUntil(
+        [](const json& a, const json& b) { return a["gameOver"] == true && b["gameOver"] == true; }, 10));
     std::string winner = pair.last(0)["GCPlayerAlias"][1];
     for (int i = 0; i < 2; ++i) EXPECT_EQ(pair.last(i)["popup"]["open"], true) << "device " << i;
 
@@ -172,8 +178,8 @@ TEST_P(DecidedMatch, EndsOnBothDevicesWithoutATouch) {
     // the room client hears of its own disconnection in the frame after.
     auto left = [](const json& s) { return ended(s) && s["room"]["players"] == 0; };
     ASSERT_TRUE(pair.stepUntil([&](const json& a, const json& b) { return left(a) && left(b); }, 40))
-        << "0: " << pair.last(0)["gameStatus"] << " " << pair.last(0)["popup"].dump() << "\n1: "
-        << pair.last(1)["gameStatus"] << " " << pair.last(1)["popup"].dump();
+        << "0: " << pair.last(0)["gameStatus"] << " " << pair.last(0)["popup"].dump()
+        << "\n1: " << pair.last(1)["gameStatus"] << " " << pair.last(1)["popup"].dump();
     // The finishers' messages are still up, each with the match's result.
     EXPECT_EQ(pair.last(0)["popup"]["text"], "CONGRAT" + winner + " WINS");
     EXPECT_EQ(pair.last(1)["popup"]["text"], winner + " WINS");
@@ -186,7 +192,9 @@ TEST_P(DecidedMatch, EndsOnBothDevicesWithoutATouch) {
 
 INSTANTIATE_TEST_SUITE_P(Online, DecidedMatch,
                          ::testing::Values(DecidedCase{"WonAtOnce", false}, DecidedCase{"WonAfterTheReminder", true}),
-                         [](const ::testing::TestParamInfo<DecidedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DecidedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A chat bubble left unread when a match ends is not carried into the next
 // one, which starts with no bubble and the CHAT button on both devices.

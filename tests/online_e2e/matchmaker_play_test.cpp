@@ -64,7 +64,11 @@ TEST(MatchmakerPlay, ATwoPlayerMatchMovesToBlueAndGreenAndTheLocalSeatLeavesAfte
 
     // The peer's messages: a six bringing blue's first chip out (it throws
     // again), then a pass, which hands the turn to green without a throw.
-    d.ok("call GameFunctions getMessage \"MOVE1" "6" "04" "99\"");
+    d.ok(
+        "call GameFunctions getMessage \"MOVE1"
+        "6"
+        "04"
+        "99\"");
     d.ok("frames 3");
     s = d.state();
     EXPECT_EQ(s["brikkePos"][4], 1) << "the peer's move is applied";

@@ -33,10 +33,12 @@ TEST(OnlineResults, BothDevicesShowTheStandingsWithTheirOwnNameMarked) {
             for (int k = 0; k < 4; ++k)
                 pair.device(d).ok("set brikkePos." + std::to_string(c * 4 + k) + (k < 3 ? " 45" : " 40"));
     ASSERT_TRUE(pair.throwOnce(0, 5));
-    ASSERT_TRUE(pair.stepUntil([](const json& x, const json& y) { return x["gameOver"] == true && y["gameOver"] == true; }, 30));
+    ASSERT_TRUE(pair.stepUntil(
+        [](const json& x, const json& y) { return x["gameOver"] == true && y["gameOver"] == true; }, 30));
     // The finishers' messages closed on both: the standings come up.
     for (int d = 0; d < 2; ++d) {
-        ASSERT_TRUE(pair.stepUntil([d](const json& x, const json& y) { return (d ? y : x)["popup"]["open"] == true; }, 10));
+        ASSERT_TRUE(
+            pair.stepUntil([d](const json& x, const json& y) { return (d ? y : x)["popup"]["open"] == true; }, 10));
         pair.device(d).ok("wait 0.5");
         pair.device(d).ok("press Ok");
     }
@@ -78,7 +80,8 @@ namespace {
                 pair.device(d).ok("set brikkePos." + std::to_string(c * 4 + k) + (k < 3 ? " 45" : " 40"));
     ::testing::AssertionResult thrown = pair.throwOnce(0, 5);
     if (!thrown) return thrown;
-    if (!pair.stepUntil([](const json& x, const json& y) { return x["gameOver"] == true && y["gameOver"] == true; }, 30))
+    if (!pair.stepUntil([](const json& x, const json& y) { return x["gameOver"] == true && y["gameOver"] == true; },
+                        30))
         return ::testing::AssertionFailure() << "the match was not decided on both";
     for (int d = 0; d < 2; ++d) {
         if (!pair.stepUntil([d](const json& x, const json& y) { return (d ? y : x)["popup"]["open"] == true; }, 10))
@@ -86,7 +89,9 @@ namespace {
         pair.device(d).ok("wait 0.5");
         pair.device(d).ok("press Ok");
     }
-    if (!pair.stepUntil([](const json& x, const json& y) { return x["results"]["open"] == true && y["results"]["open"] == true; }, 5))
+    if (!pair.stepUntil(
+            [](const json& x, const json& y) { return x["results"]["open"] == true && y["results"]["open"] == true; },
+            5))
         return ::testing::AssertionFailure() << "no standings";
     return ::testing::AssertionSuccess();
 }
@@ -106,7 +111,8 @@ TEST(OnlineResults, ARematchBothAcceptStartsTheSameMatchInTheRoom) {
     EXPECT_EQ(before1["results"]["rematch"]["possible"], true);
 
     ASSERT_TRUE(pressed(pair.device(1), "PLAY_AGAIN"));  // the loser offers
-    ASSERT_TRUE(pair.stepUntil([](const json& x, const json&) { return x["results"]["rematch"]["theirs"] == true; }, 10));
+    ASSERT_TRUE(
+        pair.stepUntil([](const json& x, const json&) { return x["results"]["rematch"]["theirs"] == true; }, 10));
     EXPECT_EQ(pair.last(1)["results"]["rematch"]["mine"], true);
     bool told = false;
     for (const auto& l : pair.last(0)["labels"]) told |= l["text"] == "REMATCH_OFFERED";
@@ -114,7 +120,9 @@ TEST(OnlineResults, ARematchBothAcceptStartsTheSameMatchInTheRoom) {
     ASSERT_TRUE(pressed(pair.device(0), "PLAY_AGAIN"));  // and accepts
 
     ASSERT_TRUE(pair.stepUntil(
-        [](const json& x, const json& y) { return x["gameStatus"] == 101 && y["gameStatus"] == 101 && x["gameOver"] == false && y["gameOver"] == false; },
+        [](const json& x, const json& y) {
+            return x["gameStatus"] == 101 && y["gameStatus"] == 101 && x["gameOver"] == false && y["gameOver"] == false;
+        },
         20));
     for (int d = 0; d < 2; ++d) {
         SCOPED_TRACE(d);
@@ -142,7 +150,8 @@ TEST(OnlineResults, ARefusedRematchSendsBothBackToTheMenu) {
     OnlineRig pair(relay.address(), 79);
     ASSERT_TRUE(decidedMatch(pair));
     ASSERT_TRUE(pressed(pair.device(0), "PLAY_AGAIN"));
-    ASSERT_TRUE(pair.stepUntil([](const json&, const json& y) { return y["results"]["rematch"]["theirs"] == true; }, 10));
+    ASSERT_TRUE(
+        pair.stepUntil([](const json&, const json& y) { return y["results"]["rematch"]["theirs"] == true; }, 10));
     ASSERT_TRUE(pressed(pair.device(1), "MAIN_MENU"));
     EXPECT_TRUE(pair.backInMainMenu(1));
     EXPECT_TRUE(pair.backInMainMenu(0, 60));
@@ -157,11 +166,12 @@ TEST(OnlineResults, AnUnansweredRematchOfferEndsInTheMenu) {
     OnlineRig pair(relay.address(), 83);
     ASSERT_TRUE(decidedMatch(pair));
     ASSERT_TRUE(pressed(pair.device(1), "PLAY_AGAIN"));
-    ASSERT_TRUE(pair.stepUntil([](const json& x, const json&) { return x["results"]["rematch"]["theirs"] == true; }, 10));
+    ASSERT_TRUE(
+        pair.stepUntil([](const json& x, const json&) { return x["results"]["rematch"]["theirs"] == true; }, 10));
     // Longer than the end of a decided match waits without an offer (14 s),
     // within the offer's 30 s more.
-    ASSERT_TRUE(pair.stepUntil(
-        [](const json& x, const json& y) { return x["playMode"] == 0 && y["playMode"] == 0; }, 75));
+    ASSERT_TRUE(
+        pair.stepUntil([](const json& x, const json& y) { return x["playMode"] == 0 && y["playMode"] == 0; }, 75));
     EXPECT_TRUE(pair.backInMainMenu(0));
     EXPECT_TRUE(pair.backInMainMenu(1));
 }

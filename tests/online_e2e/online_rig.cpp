@@ -60,8 +60,9 @@ bool settled(const std::vector<json>& all) {
 std::string brief(const json& s) {
     if (!s.is_object()) return "(gone)";
     return "state " + s["gameStatus"].dump() + " turn " + s["playerTurn"].dump() + " over " + s["gameOver"].dump() +
-           " completed " + s["playersCompleted"].dump() + " status " + s["GCPlayerStatus"].dump() + " board " + s["brikkePos"].dump() +
-           " channel " + s["channel"].dump() + " room " + s["room"].dump() + " popup " + s["popup"].dump();
+           " completed " + s["playersCompleted"].dump() + " status " + s["GCPlayerStatus"].dump() + " board " +
+           s["brikkePos"].dump() + " channel " + s["channel"].dump() + " room " + s["room"].dump() + " popup " +
+           s["popup"].dump();
 }
 
 }  // namespace
@@ -74,12 +75,16 @@ const json* findButton(const json& state, const std::string& label) {
 }
 
 OnlineRig::OnlineRig(const std::string& relayAddress, unsigned seed, int count)
-    : devices_(static_cast<size_t>(count)), last_(static_cast<size_t>(count)), atTheEnd_(static_cast<size_t>(count)), decided_(static_cast<size_t>(count)), rng_(seed),
+    : devices_(static_cast<size_t>(count)),
+      last_(static_cast<size_t>(count)),
+      atTheEnd_(static_cast<size_t>(count)),
+      decided_(static_cast<size_t>(count)),
+      rng_(seed),
       leftRig_(static_cast<size_t>(count), 0) {
     for (int i = 0; i < count; ++i) {
-        devices_[i] = std::make_unique<DriverProcess>(std::vector<std::string>{
-            "--headless", "--lang", "keys", "--seed", std::to_string(seed + static_cast<unsigned>(i)), "--relay",
-            relayAddress});
+        devices_[i] = std::make_unique<DriverProcess>(
+            std::vector<std::string>{"--headless", "--lang", "keys", "--seed",
+                                     std::to_string(seed + static_cast<unsigned>(i)), "--relay", relayAddress});
         devices_[i]->ok("frames 10");
         devices_[i]->ok("set onOffSwitch2 true");  // quick roll: the die spins in place
     }
@@ -157,10 +162,10 @@ void OnlineRig::quit(int i) {
         if (i != first) continue;
         // The first waits in its room before the others look for one, so
         // that they join it rather than opening rooms of their own.
-        bool waiting = stepUntil([i](const std::vector<json>& s) {
-            return s[i]["gameStatus"] == 8 && s[i]["room"]["players"] >= 1;
-        }, 10);
-        if (!waiting) return ::testing::AssertionFailure() << "device " << i << " did not get a room: " << brief(last_[i]);
+        bool waiting = stepUntil(
+            [i](const std::vector<json>& s) { return s[i]["gameStatus"] == 8 && s[i]["room"]["players"] >= 1; }, 10);
+        if (!waiting)
+            return ::testing::AssertionFailure() << "device " << i << " did not get a room: " << brief(last_[i]);
     }
     return waitForStart(first);
 }
@@ -180,11 +185,15 @@ void OnlineRig::quit(int i) {
         // A joiner's own room (its size does not matter) is left for the friend's.
         std::string sizeButton = "FRIEND_SIZE_" + std::to_string(i == first ? size : 2);
         if (!d.send("press " + sizeButton).value("ok", false))
-            return ::testing::AssertionFailure() << "no " << sizeButton << " on device " << i << ": " << brief(d.state());
-        bool waiting = stepUntil([i](const std::vector<json>& s) {
-            return s[i]["gameStatus"] == 8 && s[i]["room"]["players"] >= 1 && s[i]["room"]["friendCode"] != "";
-        }, 10);
-        if (!waiting) return ::testing::AssertionFailure() << "device " << i << " did not get a room: " << brief(last_[i]);
+            return ::testing::AssertionFailure()
+                   << "no " << sizeButton << " on device " << i << ": " << brief(d.state());
+        bool waiting = stepUntil(
+            [i](const std::vector<json>& s) {
+                return s[i]["gameStatus"] == 8 && s[i]["room"]["players"] >= 1 && s[i]["room"]["friendCode"] != "";
+            },
+            10);
+        if (!waiting)
+            return ::testing::AssertionFailure() << "device " << i << " did not get a room: " << brief(last_[i]);
         if (i == first) {
             code = last_[i]["room"]["friendCode"];
             if (last_[i]["room"]["maxPlayers"] != size)
@@ -198,10 +207,14 @@ void OnlineRig::quit(int i) {
         // In the friend's room with the others who joined so far (the last
         // one to join starts the match).
         int before = last_[first]["room"]["players"].get<int>();
-        bool joined = stepUntil([i, first, before](const std::vector<json>& s) {
-            return s[first]["room"]["players"].get<int>() == before + 1 && s[i]["room"]["maxPlayers"] == s[first]["room"]["maxPlayers"];
-        }, 20);
-        if (!joined) return ::testing::AssertionFailure() << "device " << i << " did not join by code " << code << briefAll();
+        bool joined = stepUntil(
+            [i, first, before](const std::vector<json>& s) {
+                return s[first]["room"]["players"].get<int>() == before + 1 &&
+                       s[i]["room"]["maxPlayers"] == s[first]["room"]["maxPlayers"];
+            },
+            20);
+        if (!joined)
+            return ::testing::AssertionFailure() << "device " << i << " did not join by code " << code << briefAll();
     }
     return waitForStart(first);
 }
@@ -245,9 +258,11 @@ int OnlineRig::deviceInTurn() {
             a = &b;
             continue;
         }
-        for (const char* key : {"brikkePos", "playerTurn", "GCPlayerStatus", "GCPlayerIds", "GCPlayerAlias", "gameOver"})
+        for (const char* key :
+             {"brikkePos", "playerTurn", "GCPlayerStatus", "GCPlayerIds", "GCPlayerAlias", "gameOver"})
             if ((*a)[key] != b[key])
-                return ::testing::AssertionFailure() << key << " differs: " << (*a)[key].dump() << " vs " << b[key].dump();
+                return ::testing::AssertionFailure()
+                       << key << " differs: " << (*a)[key].dump() << " vs " << b[key].dump();
     }
     return ::testing::AssertionSuccess();
 }
@@ -256,16 +271,20 @@ int OnlineRig::deviceInTurn() {
     // Settled on two polls in a row: a turn-over still in an outbox would
     // otherwise look like a device in turn.
     int stable = 0;
-    bool ready = stepUntil([&](const std::vector<json>& all) {
-        stable = settled(all) ? stable + 1 : 0;
-        if (stable == 0) dismissResults();
-        return stable >= 2;
-    }, seconds);
+    bool ready = stepUntil(
+        [&](const std::vector<json>& all) {
+            stable = settled(all) ? stable + 1 : 0;
+            if (stable == 0) dismissResults();
+            return stable >= 2;
+        },
+        seconds);
     settled_ = ready;
     if (!ready) {
         std::string buttons;
         for (const json& s : last_)
-            if (s.is_object()) buttons += "\n buttons " + s["buttons"].dump().substr(0, 300) + " masterGUITrigger " + s["masterGUITrigger"].dump();
+            if (s.is_object())
+                buttons += "\n buttons " + s["buttons"].dump().substr(0, 300) + " masterGUITrigger " +
+                           s["masterGUITrigger"].dump();
         return ::testing::AssertionFailure() << "the devices do not agree:" << briefAll() << buttons;
     }
     return ::testing::AssertionSuccess();
@@ -286,14 +305,17 @@ int OnlineRig::deviceInTurn() {
         // The master's device plays a leaver's colour: its throw (and move)
         // reaches every board before the turn settles anew.
         json before = *any;
-        bool played = stepUntil([&before](const std::vector<json>& all) {
-            for (const json& s : all)
-                if (s.is_object() && s["brikkePos"] == before["brikkePos"] && s["playerTurn"] == before["playerTurn"] &&
-                    s["gameStatus"] == 101)
-                    return false;
-            return true;
-        }, 30);
-        if (!played) return ::testing::AssertionFailure() << "the computer does not play the leaver's colour:" << briefAll();
+        bool played = stepUntil(
+            [&before](const std::vector<json>& all) {
+                for (const json& s : all)
+                    if (s.is_object() && s["brikkePos"] == before["brikkePos"] &&
+                        s["playerTurn"] == before["playerTurn"] && s["gameStatus"] == 101)
+                        return false;
+                return true;
+            },
+            30);
+        if (!played)
+            return ::testing::AssertionFailure() << "the computer does not play the leaver's colour:" << briefAll();
         return settle();
     }
     if (d < 0) return ::testing::AssertionFailure() << "no device may throw";
@@ -306,10 +328,12 @@ int OnlineRig::deviceInTurn() {
 int OnlineRig::waitForThrower(double seconds) {
     settled_ = false;
     int who = -1;
-    stepUntil([&](const std::vector<json>&) {
-        who = deviceInTurn();
-        return who >= 0;
-    }, seconds);
+    stepUntil(
+        [&](const std::vector<json>&) {
+            who = deviceInTurn();
+            return who >= 0;
+        },
+        seconds);
     return who;
 }
 
@@ -357,15 +381,16 @@ int OnlineRig::waitForThrower(double seconds) {
                 pressRefused_ = true;
                 leftRig_[d] = face;
                 settled_ = false;
-                return ::testing::AssertionFailure() << "the die's button went away under the press: "
-                                                     << brief(dev.state());
+                return ::testing::AssertionFailure()
+                       << "the die's button went away under the press: " << brief(dev.state());
             }
         }
         if (!pressed) return ::testing::AssertionFailure() << "the die's button takes no press: " << brief(dev.state());
     }
     settled_ = false;
     json rolling = dev.state();
-    if (rolling["gameStatus"] != 99) return ::testing::AssertionFailure() << "the die is not rolling: " << brief(rolling);
+    if (rolling["gameStatus"] != 99)
+        return ::testing::AssertionFailure() << "the die is not rolling: " << brief(rolling);
     // The other device waits meanwhile: what reaches it is read afterwards.
     bool thrown = dev.ok("until gameStatus != 99 10").value("met", false);
     json s = dev.state();
@@ -427,10 +452,12 @@ int OnlineRig::waitForThrower(double seconds) {
 }
 
 ::testing::AssertionResult OnlineRig::backInMainMenu(int i, double seconds) {
-    bool ended = stepUntil([i](const std::vector<json>& all) {
-        const json& s = all[i];
-        return s["gameStatus"] == 1 && s["playMode"] == 0 && s["gameIsPlaying"] == false;
-    }, seconds);
+    bool ended = stepUntil(
+        [i](const std::vector<json>& all) {
+            const json& s = all[i];
+            return s["gameStatus"] == 1 && s["playMode"] == 0 && s["gameIsPlaying"] == false;
+        },
+        seconds);
     if (!ended) return ::testing::AssertionFailure() << "device " << i << " is still in the match: " << brief(last_[i]);
     DriverProcess& d = device(i);
     // A popup and a dialogue box close with a short animation.

@@ -121,7 +121,7 @@ private:
     int moves_ = 0;
     bool pressRefused_ = false;
     std::vector<int> leftRig_;  // a face rigged for a throw whose press was refused, still queued
-    bool settled_ = false;  // last_ shows the devices settled, nothing done since
+    bool settled_ = false;      // last_ shows the devices settled, nothing done since
 };
 
 // The visible, enabled button with this text or style, or null.

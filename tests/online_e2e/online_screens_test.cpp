@@ -85,9 +85,8 @@ TEST(OnlineScreens, PlayersAreGuestsByDefaultAndEachSeesItsColour) {
             ASSERT_TRUE(d.untilNetwork("room.players == 1", 30));
         }
     }
-    ASSERT_TRUE(named.stepUntil([](const json& x, const json& y) {
-        return x["gameStatus"] == 101 && y["gameStatus"] == 101;
-    }, 20));
+    ASSERT_TRUE(named.stepUntil(
+        [](const json& x, const json& y) { return x["gameStatus"] == 101 && y["gameStatus"] == 101; }, 20));
     EXPECT_EQ(named.last(1)["GCPlayerAlias"][1], "Ann");
     EXPECT_EQ(named.last(1)["GCPlayerAlias"][3].get<std::string>().rfind("Guest", 0), 0u);
 }
@@ -104,7 +103,8 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     host.ok("frames 30");
     json asked = host.state();
     EXPECT_NE(label(asked, "FRIEND_SIZE_TITLE"), nullptr) << asked["labels"].dump();
-    for (const char* size : {"FRIEND_SIZE_2", "FRIEND_SIZE_3", "FRIEND_SIZE_4"}) EXPECT_NE(findButton(asked, size), nullptr) << size;
+    for (const char* size : {"FRIEND_SIZE_2", "FRIEND_SIZE_3", "FRIEND_SIZE_4"})
+        EXPECT_NE(findButton(asked, size), nullptr) << size;
     EXPECT_EQ(asked["room"]["friendCode"], "");
     EXPECT_EQ(asked["room"]["players"], 0);
     EXPECT_EQ(asked["gameStatus"], 7);
@@ -114,7 +114,8 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     json h = host.state();
     std::string code = h["room"]["friendCode"];
     ASSERT_EQ(code.size(), 6u);
-    for (char c : code) EXPECT_EQ(std::string("ABCDEFGHJKMNPQRSTUVWXYZ23456789").find(c) != std::string::npos, true) << code;
+    for (char c : code)
+        EXPECT_EQ(std::string("ABCDEFGHJKMNPQRSTUVWXYZ23456789").find(c) != std::string::npos, true) << code;
     EXPECT_NE(label(h, code), nullptr) << "the code is on the waiting screen: " << h["labels"].dump();
     EXPECT_NE(label(h, "FRIEND_SHARE"), nullptr);
     EXPECT_NE(label(h, "FRIEND_ROOM_SIZE"), nullptr) << "the room's size";
@@ -129,9 +130,9 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     guest.ok("set room.codeTyped \"" + wrong + "\"");
     guest.ok("frames 2");
     guest.ok("press FRIEND_JOIN");
-    ASSERT_TRUE(pair.stepUntil([](const json&, const json& b) {
-        return b["room"]["wrongCode"] == true && b["room"]["players"] == 1;
-    }, 10)) << pair.last(1)["room"].dump();
+    ASSERT_TRUE(pair.stepUntil(
+        [](const json&, const json& b) { return b["room"]["wrongCode"] == true && b["room"]["players"] == 1; }, 10))
+        << pair.last(1)["room"].dump();
     pair.step(2);
     json g = guest.state();
     EXPECT_EQ(g["room"]["wrongCode"], true);
@@ -157,9 +158,9 @@ TEST(OnlineScreens, FriendsMeetByCodeAndAWrongCodeSaysSo) {
     guest.ok("frames 2");
     ASSERT_EQ(guest.state()["room"]["codeTyped"], typed) << "typed into the field";
     guest.ok("press FRIEND_JOIN");
-    ASSERT_TRUE(pair.stepUntil([](const json& a, const json& b) {
-        return a["gameStatus"] == 101 && b["gameStatus"] == 101;
-    }, 20)) << pair.last(1)["room"].dump();
+    ASSERT_TRUE(pair.stepUntil(
+        [](const json& a, const json& b) { return a["gameStatus"] == 101 && b["gameStatus"] == 101; }, 20))
+        << pair.last(1)["room"].dump();
     EXPECT_EQ(pair.last(0)["room"]["isMaster"], true) << "the host made the room";
     EXPECT_EQ(pair.last(1)["room"]["wrongCode"], false);
     ASSERT_TRUE(pair.settle());
@@ -189,9 +190,9 @@ TEST(OnlineScreens, ARoomWithACodeIsNeverJoinedAtRandom) {
     ASSERT_TRUE(pair.device(0).untilNetwork("room.players == 1", 30));
     choose(pair.device(1), "PLAYONLINE");
     ASSERT_TRUE(pair.device(1).untilNetwork("room.players == 1", 30));
-    ASSERT_FALSE(pair.stepUntil([](const json& a, const json& b) {
-        return a["room"]["players"] != 1 || b["room"]["players"] != 1;
-    }, 5)) << "a random player joined the friend's room";
+    ASSERT_FALSE(pair.stepUntil(
+        [](const json& a, const json& b) { return a["room"]["players"] != 1 || b["room"]["players"] != 1; }, 5))
+        << "a random player joined the friend's room";
     EXPECT_EQ(pair.last(0)["gameStatus"], 8);
     EXPECT_EQ(pair.last(1)["gameStatus"], 8) << "the random player waits in a room of its own";
 }

@@ -52,8 +52,8 @@ TEST_P(OpponentLeaves, TheRemainingPlayerWinsAndReturnsToTheMainMenu) {
     }
 
     // The remaining device ends the match on its own ...
-    ASSERT_TRUE(pair.stepUntil([stays](const json& a, const json& b) { return (stays == 0 ? a : b)["gameStatus"] == 1; },
-                               10));
+    ASSERT_TRUE(
+        pair.stepUntil([stays](const json& a, const json& b) { return (stays == 0 ? a : b)["gameStatus"] == 1; }, 10));
     json s = pair.last(stays);
     // ... declaring its player the winner: all four chips home, ranked first,
     // with the popup of a win by disconnection.

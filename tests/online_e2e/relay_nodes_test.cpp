@@ -40,8 +40,8 @@ struct Nodes {
 // A game on one node (or several, the first asked first), headless, texts
 // as their keys.
 std::unique_ptr<DriverProcess> device(const std::string& relays, unsigned seed) {
-    auto d = std::make_unique<DriverProcess>(std::vector<std::string>{
-        "--headless", "--lang", "keys", "--seed", std::to_string(seed), "--relay", relays});
+    auto d = std::make_unique<DriverProcess>(
+        std::vector<std::string>{"--headless", "--lang", "keys", "--seed", std::to_string(seed), "--relay", relays});
     d->ok("frames 10");
     d->ok("set onOffSwitch2 true");
     return d;
@@ -106,24 +106,26 @@ TEST(RelayNodesOnline, PlayersPressingRightAfterANodeDiedMeetAndItsOwnPlayerIsTo
 
     std::vector<json> s;
     double met = -1, told = -1;
-    bool ended = stepUntil({stranded.get(), second.get(), third.get()}, s, [&](const std::vector<json>& x) {
-        if (met < 0 && playing(x[1]) && playing(x[2])) met = since(pressed);
-        bool inMenu = x[0]["gameStatus"] == 1 && x[0]["showMainMenu"] == true && x[0]["gameIsPlaying"] == false;
-        if (told < 0 && inMenu && x[0]["popup"]["open"] == true && x[0]["popup"]["text"] == "ONLINE_LOST")
-            told = since(pressed);
-        return met >= 0 && told >= 0;
-    }, 40);
-    EXPECT_TRUE(ended) << "second: state " << s[1]["gameStatus"] << " room " << s[1]["room"].dump()
-                       << "; third: state " << s[2]["gameStatus"] << " room " << s[2]["room"].dump()
-                       << "; stranded: state " << s[0]["gameStatus"] << " popup " << s[0]["popup"].dump();
+    bool ended = stepUntil(
+        {stranded.get(), second.get(), third.get()}, s,
+        [&](const std::vector<json>& x) {
+            if (met < 0 && playing(x[1]) && playing(x[2])) met = since(pressed);
+            bool inMenu = x[0]["gameStatus"] == 1 && x[0]["showMainMenu"] == true && x[0]["gameIsPlaying"] == false;
+            if (told < 0 && inMenu && x[0]["popup"]["open"] == true && x[0]["popup"]["text"] == "ONLINE_LOST")
+                told = since(pressed);
+            return met >= 0 && told >= 0;
+        },
+        40);
+    EXPECT_TRUE(ended) << "second: state " << s[1]["gameStatus"] << " room " << s[1]["room"].dump() << "; third: state "
+                       << s[2]["gameStatus"] << " room " << s[2]["room"].dump() << "; stranded: state "
+                       << s[0]["gameStatus"] << " popup " << s[0]["popup"].dump();
     EXPECT_GE(met, 0) << "the two never met";
     EXPECT_LT(met, 10.0) << "seconds from the press until both played";
     EXPECT_GE(told, 0) << "the player of the dead node was not told";
     if (met >= 0) {
         EXPECT_EQ(s[1]["GCPlayerAlias"], s[2]["GCPlayerAlias"]) << "one match";
     }
-    std::cout << "met after " << met << " s (goal: under 10 s); the dead node's player told after " << told
-              << " s\n";
+    std::cout << "met after " << met << " s (goal: under 10 s); the dead node's player told after " << told << " s\n";
 }
 
 TEST(RelayNodesOnline, APlayerWhoseNodeIsDownPlaysThroughTheNextNodeItKnows) {
@@ -142,11 +144,11 @@ TEST(RelayNodesOnline, APlayerWhoseNodeIsDownPlaysThroughTheNextNodeItKnows) {
     other->ok("press PLAYONLINE");
     auto pressed = Clock::now();
     std::vector<json> s;
-    bool met = stepUntil({moved.get(), other.get()}, s, [](const std::vector<json>& x) {
-        return playing(x[0]) && playing(x[1]);
-    }, 10);
+    bool met = stepUntil(
+        {moved.get(), other.get()}, s, [](const std::vector<json>& x) { return playing(x[0]) && playing(x[1]); }, 10);
     EXPECT_TRUE(met) << "moved: state " << s[0]["gameStatus"] << " room " << s[0]["room"].dump() << " popup "
-                     << s[0]["popup"].dump() << "; other: state " << s[1]["gameStatus"] << " room " << s[1]["room"].dump();
+                     << s[0]["popup"].dump() << "; other: state " << s[1]["gameStatus"] << " room "
+                     << s[1]["room"].dump();
     std::cout << "met " << since(pressed) << " s after the press (goal: under 10 s)\n";
 }
 
@@ -167,18 +169,25 @@ TEST(RelayNodesOnline, AFriendsCodeIsJoinableFromAnotherNodeAsSoonAsItIsShown) {
     pressPlayThen(*host, "PLAYFRIEND");
     std::vector<json> s;
     std::string code;
-    ASSERT_TRUE(stepUntil({host.get()}, s, [&](const std::vector<json>& x) {
-        code = x[0]["room"]["friendCode"];
-        return !code.empty() && hasLabel(x[0], code);
-    }, 10)) << s[0]["room"].dump();
+    ASSERT_TRUE(stepUntil(
+        {host.get()}, s,
+        [&](const std::vector<json>& x) {
+            code = x[0]["room"]["friendCode"];
+            return !code.empty() && hasLabel(x[0], code);
+        },
+        10))
+        << s[0]["room"].dump();
     // Typed the moment it shows.
     guest->ok("set room.codeTyped \"" + code + "\"");
     guest->ok("frames 2");
     guest->ok("press FRIEND_JOIN");
     auto typed = Clock::now();
-    bool met = stepUntil({host.get(), guest.get()}, s, [](const std::vector<json>& x) {
-        return (playing(x[0]) && playing(x[1])) || x[1]["room"]["wrongCode"] == true;
-    }, 10);
+    bool met = stepUntil(
+        {host.get(), guest.get()}, s,
+        [](const std::vector<json>& x) {
+            return (playing(x[0]) && playing(x[1])) || x[1]["room"]["wrongCode"] == true;
+        },
+        10);
     EXPECT_TRUE(met) << "host " << s[0]["room"].dump() << " guest " << s[1]["room"].dump();
     EXPECT_EQ(s[1]["room"]["wrongCode"], false) << "the code shown was not found from the other node";
     EXPECT_TRUE(playing(s[0]) && playing(s[1]));

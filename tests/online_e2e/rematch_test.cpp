@@ -17,10 +17,12 @@ namespace {
     if (!same) return same;
     const json &m = pair.last(master), &o = pair.last(1 - master);
     for (const json& s : {m, o}) {
-        if (s["brikkePos"] != json(std::vector<int>(16, 0))) return ::testing::AssertionFailure() << "board " << s["brikkePos"];
+        if (s["brikkePos"] != json(std::vector<int>(16, 0)))
+            return ::testing::AssertionFailure() << "board " << s["brikkePos"];
         if (s["gameOver"] != false || s["playersCompleted"] != 0)
             return ::testing::AssertionFailure() << "the last match's result is left over";
-        if (s["GCPlayerStatus"] != json({0, 1, 0, 1})) return ::testing::AssertionFailure() << "seats " << s["GCPlayerStatus"];
+        if (s["GCPlayerStatus"] != json({0, 1, 0, 1}))
+            return ::testing::AssertionFailure() << "seats " << s["GCPlayerStatus"];
     }
     if (m["GCPlayerIds"][1] != std::to_string(m["room"]["myID"].get<int>()) ||
         m["GCPlayerIds"][3] != std::to_string(o["room"]["myID"].get<int>()))

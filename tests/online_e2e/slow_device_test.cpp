@@ -89,5 +89,6 @@ TEST_P(SlowDevice, FrozenForSecondsNearTheEndIsWaitedForAndTheMatchEndsAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starved, SlowDevice,
-                         ::testing::Values(Starved{"TheWaitingDevice", false, 51}, Starved{"TheDeviceInTurn", true, 52}),
+                         ::testing::Values(Starved{"TheWaitingDevice", false, 51},
+                                           Starved{"TheDeviceInTurn", true, 52}),
                          [](const ::testing::TestParamInfo<Starved>& info) { return std::string(info.param.name); });

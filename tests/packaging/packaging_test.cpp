@@ -54,8 +54,8 @@ bool logged(const json& state, const std::string& part) {
 
 TEST(InstalledTree, HoldsEverythingInItsPlaceAndTheGameRunsFromIt) {
     const fs::path prefix = ludotest::makeTempDir("ludo-prefix");
-    Ran install = run(std::string(LUDO_CMAKE) + " --install " + quoted(LUDO_BUILD_DIR) + " --prefix " +
-                      quoted(prefix.string()));
+    Ran install =
+        run(std::string(LUDO_CMAKE) + " --install " + quoted(LUDO_BUILD_DIR) + " --prefix " + quoted(prefix.string()));
     ASSERT_EQ(install.status, 0) << install.output;
 
     for (const char* file : {"bin/ludo", "bin/ludo-relay", "bin/ludo-services", "share/ludo/scenes/main.json",
@@ -131,8 +131,10 @@ TEST(DebianPackages, HoldTheirFilesAndDeclareTheirDependencies) {
         for (const auto& f : p.lacks) EXPECT_EQ(contents.output.find(f), std::string::npos) << p.deb << " holds " << f;
         Ran depends = run("dpkg-deb -f " + quoted(p.deb.string()) + " Depends");
         ASSERT_EQ(depends.status, 0) << depends.output;
-        for (const auto& d : p.depends) EXPECT_NE(depends.output.find(d), std::string::npos) << p.deb << ": " << depends.output;
-        for (const auto& d : p.dependsNot) EXPECT_EQ(depends.output.find(d), std::string::npos) << p.deb << ": " << depends.output;
+        for (const auto& d : p.depends)
+            EXPECT_NE(depends.output.find(d), std::string::npos) << p.deb << ": " << depends.output;
+        for (const auto& d : p.dependsNot)
+            EXPECT_EQ(depends.output.find(d), std::string::npos) << p.deb << ": " << depends.output;
     }
     EXPECT_NE(run("dpkg-deb -f " + quoted(game.string()) + " Recommends").output.find("fonts-droid-fallback"),
               std::string::npos);

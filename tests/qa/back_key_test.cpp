@@ -34,9 +34,9 @@ TEST(BackKey, EveryDialogClosesAsItsCloseButtonDoes) {
         const char* galleryButton;
         const char* closeButton;
     };
-    for (Kind k : {Kind{"Information", "Button-Close"}, Kind{"Yes / No", "DIALOG_NO"}, Kind{"Menu", "Button-Close"},
-                   Kind{"Text input", "Button-Close"}, Kind{"Countdown", "Button-Close"},
-                   Kind{"Quit game", "DIALOG_NO"}}) {
+    for (Kind k :
+         {Kind{"Information", "Button-Close"}, Kind{"Yes / No", "DIALOG_NO"}, Kind{"Menu", "Button-Close"},
+          Kind{"Text input", "Button-Close"}, Kind{"Countdown", "Button-Close"}, Kind{"Quit game", "DIALOG_NO"}}) {
         SCOPED_TRACE(k.galleryButton);
         g.press(k.galleryButton);
         g.p.ok("wait 0.8");

@@ -25,7 +25,8 @@ Outcome playWholeMatch(Player& g, int maxSteps = 6000) {
             g.p.ok("wait 0.5");
             json r = g.p.send("press Ok");
             if (r["ok"] != true) {
-                ADD_FAILURE() << "popup without Ok: " << s["popup"].dump() << " buttons " << g.state()["buttons"].dump();
+                ADD_FAILURE() << "popup without Ok: " << s["popup"].dump() << " buttons "
+                              << g.state()["buttons"].dump();
                 return out;
             }
             g.until("popup.open == false", 3);  // it slides out first

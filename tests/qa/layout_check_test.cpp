@@ -154,7 +154,8 @@ TEST(LayoutCheck, TheNewsBoxIsClearOfTheBoardInLandscape) {
         // Two neighbouring yard chips lie a chip's width apart.
         json a = g.p.ok("touch Yellow1"), b = g.p.ok("touch Yellow2");
         float chip = std::max(std::abs(a["x"].get<float>() - b["x"].get<float>()),
-                              std::abs(a["y"].get<float>() - b["y"].get<float>())) / 2;
+                              std::abs(a["y"].get<float>() - b["y"].get<float>())) /
+                     2;
         for (const char* c : {"Yellow1", "Yellow2", "Yellow3", "Yellow4", "Green1", "Green2", "Green3", "Green4"}) {
             float x = g.p.ok(std::string("touch ") + c)["x"];
             EXPECT_LT(x + chip, boxLeft) << c << " lies under the news box";

@@ -181,7 +181,7 @@ TEST_P(WideLayout, TheBoardIsClearOfTheBarAndTheLogo) {
     const json& r = (*roll)["rect"];
     EXPECT_LE(r[1].get<float>() + r[3].get<float>(), H - 2 * px) << "the roll button touches the edge";
     EXPECT_GE(r[0].get<float>(), 0);
-    float barTop = H - 80 * px;  // the bar, 80 units high
+    float barTop = H - 80 * px;                    // the bar, 80 units high
     const json* plate = findLabel(s, "YOU_MARK");  // the human's own plate
     ASSERT_NE(plate, nullptr);
     EXPECT_NEAR((*plate)["rect"][1].get<float>(), barTop + 2 * px, 1);
@@ -295,8 +295,8 @@ TEST(PlayerFaults, TheBoardChooserMarksTheActiveBoardAndClosesByItsButton) {
     ASSERT_EQ(s["showPanelUI"], true);
     json mark = g.p.ok("object Marker-ActiveBoard");
     EXPECT_EQ(mark["active"], true);
-    EXPECT_NEAR(mark["localPosition"][0].get<float>(),
-                g.p.ok("object Button-Board0")["localPosition"][0].get<float>(), 1e-3f);
+    EXPECT_NEAR(mark["localPosition"][0].get<float>(), g.p.ok("object Button-Board0")["localPosition"][0].get<float>(),
+                1e-3f);
     ASSERT_TRUE(hasButton(s, "Button-Close"));
     g.press("Button-Close");
     s = g.state();

@@ -97,9 +97,9 @@ TEST(SavedMatchScenario, AStoreEditedByHandIsRefusedAndPlayGoesOn) {
         DataDir dir;
         ASSERT_TRUE(eng::Preferences::open(dir.path));
         const std::pair<const char*, int> match[] = {
-            {"LudoSaveGame", 1},    {"PlayMode", 1},         {"LudoPlayers", 2},      {"LudoPlayerTurn", 0},
-            {"PlayersCompleted", 0}, {"MyColorID", 0},       {"GCPlayerStatus0", 1}, {"GCPlayerStatus1", 1},
-            {"LudoBrikke0", 5},     {"LudoBrikke4", 7}};
+            {"LudoSaveGame", 1},     {"PlayMode", 1},   {"LudoPlayers", 2},     {"LudoPlayerTurn", 0},
+            {"PlayersCompleted", 0}, {"MyColorID", 0},  {"GCPlayerStatus0", 1}, {"GCPlayerStatus1", 1},
+            {"LudoBrikke0", 5},      {"LudoBrikke4", 7}};
         for (auto [key, value] : match) eng::Preferences::setInt(key, value);
         for (auto [key, value] : c.values) eng::Preferences::setInt(key, value);
         ASSERT_TRUE(eng::Preferences::save());

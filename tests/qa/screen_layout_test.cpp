@@ -14,10 +14,13 @@ std::vector<std::string> layoutFaults(const json& s, float W, float H) {
     std::vector<json> buttons;
     for (const auto& b : s["buttons"])
         if (b["enabled"] == true) buttons.push_back(b);
-    auto name = [](const json& b) { return b["text"] == "" ? b["style"].get<std::string>() : b["text"].get<std::string>(); };
+    auto name = [](const json& b) {
+        return b["text"] == "" ? b["style"].get<std::string>() : b["text"].get<std::string>();
+    };
     for (const auto& b : buttons) {
         float x = b["rect"][0], y = b["rect"][1], w = b["rect"][2], h = b["rect"][3];
-        if (x < -0.5f || y < -0.5f || x + w > W + 0.5f || y + h > H + 0.5f) out.push_back(name(b) + " is off the screen");
+        if (x < -0.5f || y < -0.5f || x + w > W + 0.5f || y + h > H + 0.5f)
+            out.push_back(name(b) + " is off the screen");
     }
     for (size_t i = 0; i < buttons.size(); ++i)
         for (size_t j = i + 1; j < buttons.size(); ++j) {

@@ -51,7 +51,7 @@ TEST(Statistics, EveryThrowAndMatchIsCountedAndKeptAcrossARestart) {
         }
         ASSERT_EQ(s["playerTurn"], 1);
         json faces = s["statistics"]["faces"];  // with the computer's throws so far
-        setUpCaptureAndFinish(g, 2);  // blue throws 6 and 5 and wins
+        setUpCaptureAndFinish(g, 2);            // blue throws 6 and 5 and wins
         playUntilResults(g);
         s = g.state();
         faces[4] = faces[4].get<int>() + 1;

@@ -99,8 +99,8 @@ const Wrapped kWrapped[] = {
 
 // Popup texts: the window's title must end above its buttons (portrait: a
 // 300 wide window with buttons from 116 down; landscape 400 and 96).
-const char* const kPopupKeys[] = {"ALREADYHOME", "EXACTMOVES", "MUSTHAVE6", "CHIPALREADY", "SAFEPOS",
-                                  "SAVEGAME",    "LOADGAME"};
+const char* const kPopupKeys[] = {"ALREADYHOME", "EXACTMOVES", "MUSTHAVE6", "CHIPALREADY",
+                                  "SAFEPOS",     "SAVEGAME",   "LOADGAME"};
 
 struct Scale {
     float s;
@@ -134,8 +134,8 @@ TEST_F(TextFit, ButtonTextsFitOnOneLine) {
                 float pad = style->padding.horizontal();
                 float textWidth = gui::CalcSize(gui::Content(text), t.style).x - pad;
                 float room = t.reserve > 0 ? (t.width - t.reserve) * sc.s : t.width * sc.s - pad / 2;
-                EXPECT_LE(textWidth, room) << lang << " " << t.key << " \"" << text << "\" in " << t.style << " at scale "
-                                      << sc.s;
+                EXPECT_LE(textWidth, room)
+                    << lang << " " << t.key << " \"" << text << "\" in " << t.style << " at scale " << sc.s;
             }
         }
     }
@@ -157,8 +157,8 @@ TEST_F(TextFit, WrappedLabelsAndPopupTextsFitTheirHeight) {
                 std::string text = Localization::text(key, "LUDO");
                 for (auto [w, top] : {std::pair{300.0f, 116.0f}, std::pair{400.0f, 96.0f}}) {
                     float need = gui::CalcHeight(gui::Content(text), w * sc.s, "PopupWindow");
-                    EXPECT_LE(need, top * sc.s) << lang << " " << key << " \"" << text << "\" in a window " << w
-                                                << " wide at scale " << sc.s;
+                    EXPECT_LE(need, top * sc.s)
+                        << lang << " " << key << " \"" << text << "\" in a window " << w << " wide at scale " << sc.s;
                 }
             }
         }

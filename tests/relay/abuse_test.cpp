@@ -13,10 +13,10 @@
 
 using eng::RelayEventType;
 using eng::RelayTarget;
+using relay::test::joinRaw;
 using relay::test::RawClient;
 using relay::test::Recorder;
 using relay::test::RelayHarness;
-using relay::test::joinRaw;
 namespace wire = eng::wire;
 
 TEST(RelayAbuse, EveryEventOfAStepBeyondItsCapStillArrives) {
@@ -51,9 +51,9 @@ TEST(RelayAbuse, DatagramsTooLargeForEnetDoNotStopTheStep) {
         sendto(udp, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     close(udp);
     ASSERT_TRUE(a->call("after", {}, RelayTarget::Others));
-    a->poll();  // sends it
+    a->poll();                                                   // sends it
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // everything sits in the socket
-    h.server->step(0);  // one step reads past the junk to the call
+    h.server->step(0);                                           // one step reads past the junk to the call
     bool arrived = false;
     for (int i = 0; i < 100 && !arrived; ++i) {
         b->poll();
@@ -83,7 +83,7 @@ TEST(RelayAbuse, ABurstOfConnectsFromOneAddressLeavesRoomForOthers) {
 
 TEST(RelayAbuse, HalfOpenHandshakesAreFreedWhenSlotsRunShort) {
     relay::ServerConfig config;
-    config.maxClients = 16;       // 80 peer slots
+    config.maxClients = 16;  // 80 peer slots
     config.maxPerAddress = 4095;
     config.halfOpenMs = 500;
     RelayHarness h(config);
@@ -93,10 +93,12 @@ TEST(RelayAbuse, HalfOpenHandshakesAreFreedWhenSlotsRunShort) {
     h.settle(100);
     RawClient late(h.server->port(), "127.0.0.3");
     // ENet alone keeps half-open peers 20 to 30 s.
-    EXPECT_TRUE(h.pump([&] {
-        late.poll();
-        return late.up;
-    }, 6000));
+    EXPECT_TRUE(h.pump(
+        [&] {
+            late.poll();
+            return late.up;
+        },
+        6000));
     EXPECT_GT(h.server->stats().halfOpenReset, 0u);
 }
 
@@ -112,14 +114,16 @@ TEST(RelayAbuse, EveryClientRefusedByAFullServerHearsWhy) {
     // slots that the next ones need to be told.
     std::vector<std::unique_ptr<RawClient>> rude;
     for (int i = 0; i < 100; ++i) rude.push_back(std::make_unique<RawClient>(h.server->port()));
-    ASSERT_TRUE(h.pump([&] {
-        bool all = true;
-        for (auto& r : rude) {
-            if (!r->up && !r->down) r->poll();
-            all = all && (r->up || r->down);
-        }
-        return all;
-    }, 8000));
+    ASSERT_TRUE(h.pump(
+        [&] {
+            bool all = true;
+            for (auto& r : rude) {
+                if (!r->up && !r->down) r->poll();
+                all = all && (r->up || r->down);
+            }
+            return all;
+        },
+        8000));
     for (auto& r : rude) r->flushOnce();
     h.settle(100);
     std::vector<Recorder*> late;
@@ -128,15 +132,18 @@ TEST(RelayAbuse, EveryClientRefusedByAFullServerHearsWhy) {
         ASSERT_TRUE(r->connect("127.0.0.1", h.server->port(), "1.0", "L"));
         late.push_back(&r);
     }
-    ASSERT_TRUE(h.pump([&] {
-        for (Recorder* r : late)
-            if (!r->has(RelayEventType::Disconnected)) return false;
-        return true;
-    }, 8000)) << [&] {
-        int d = 0;
-        for (Recorder* r : late) d += r->has(RelayEventType::Disconnected);
-        return std::to_string(d) + " of 40 ended; " + h.server->statsLine();
-    }();
+    ASSERT_TRUE(h.pump(
+        [&] {
+            for (Recorder* r : late)
+                if (!r->has(RelayEventType::Disconnected)) return false;
+            return true;
+        },
+        8000))
+        << [&] {
+               int d = 0;
+               for (Recorder* r : late) d += r->has(RelayEventType::Disconnected);
+               return std::to_string(d) + " of 40 ended; " + h.server->statsLine();
+           }();
     int told = 0;
     for (Recorder* r : late)
         told += r->events.back().cause == eng::RelayDisconnectCause::Server &&
@@ -158,7 +165,10 @@ TEST(RelayAbuse, AClientThatKeepsFloodingIsDisconnected) {
     auto flooder = joinRaw(h, b, "F", "flood");
     ASSERT_TRUE(flooder);
     for (int i = 0; i < 400; ++i) flooder->call("spam", {i});
-    ASSERT_TRUE(h.pump([&] { flooder->poll(); return flooder->down; }));
+    ASSERT_TRUE(h.pump([&] {
+        flooder->poll();
+        return flooder->down;
+    }));
     EXPECT_EQ(flooder->reason, static_cast<std::uint32_t>(wire::DisconnectReason::Flooding));
     EXPECT_EQ(h.server->stats().flooding, 1u);
     ASSERT_TRUE(h.pump([&] { return b.has(RelayEventType::PlayerLeft); }));
@@ -178,8 +188,8 @@ TEST(RelayAbuse, AClientThatKeepsToItsPaceLosesNothingHoweverFastTheGameAsks) {
     constexpr int kCalls = 2000;
     for (int i = 0; i < kCalls; ++i) ASSERT_TRUE(a->call("m", {i}, RelayTarget::Others));
     ASSERT_TRUE(h.pump([&] { return b.calls().size() == kCalls; }, 8000))
-        << b.calls().size() << " arrived; rate-limited " << h.server->stats().rateLimited << ", "
-        << a->waitingToSend() << " still waiting on the client";
+        << b.calls().size() << " arrived; rate-limited " << h.server->stats().rateLimited << ", " << a->waitingToSend()
+        << " still waiting on the client";
     auto calls = b.calls();
     for (int i = 0; i < kCalls; ++i) ASSERT_EQ(std::get<std::int32_t>(calls[i].args[0]), i);
     EXPECT_EQ(h.server->stats().rateLimited, 0u);
@@ -220,9 +230,15 @@ TEST(RelayAbuse, APeerThatVanishesLeavesItsRoomWithinTheKeepAlive) {
     ASSERT_TRUE(h.connect(a, "A"));
     ASSERT_TRUE(h.createRoom(a, "vanish", 2));
     RawClient raw(h.server->port());
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return raw.up;
+    }));
     raw.join("R", "vanish");
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return a->players().size() == 2; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return a->players().size() == 2;
+    }));
     raw.vanish();
     // ENet left to itself takes 5 to 30 s, depending on the round trip.
     EXPECT_TRUE(h.pump([&] { return a.has(RelayEventType::PlayerLeft); }, 4000));

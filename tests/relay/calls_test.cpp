@@ -83,17 +83,27 @@ TEST(RelayCalls, TheServerStampsTheSenderAndCannotBeFooled) {
     ASSERT_TRUE(h.createRoom(victim, "stamp", 3));
 
     RawClient raw(h.server->port());
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return raw.up;
+    }));
     raw.join("Mallory", "stamp");
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return victim->players().size() == 2; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return victim->players().size() == 2;
+    }));
     int malloryId = victim->players()[1].id;
 
     // A server-direction "delivered" message claiming to come from the victim
     // is not a client message at all: dropped as malformed.
     raw.send(wire::encode(wire::ServerMessage{wire::Delivered{victim->localId(), "GameMessage", {1}}}));
     // A call with the victim's id tucked into its arguments is stamped with the true sender.
-    raw.send(wire::encode(wire::ClientMessage{wire::Call{wire::Target::Others, "ReceiptGameMessage", {7, victim->localId()}}}));
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return !victim.calls().empty(); }));
+    raw.send(wire::encode(
+        wire::ClientMessage{wire::Call{wire::Target::Others, "ReceiptGameMessage", {7, victim->localId()}}}));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return !victim.calls().empty();
+    }));
     h.settle(20);
     auto calls = victim.calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -108,12 +118,21 @@ TEST(RelayCalls, MalformedPacketsAreCountedAndTheServerCarriesOn) {
     Recorder& b = h.add();
     ASSERT_TRUE(h.pair(a, b, "junk"));
     RawClient raw(h.server->port());
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return raw.up;
+    }));
     std::vector<std::vector<std::uint8_t>> junk = {
-        {0x00}, {0xFF, 0xFF, 0xFF}, {0x08, 0x00, 0xFF, 0xFF, 'x'}, {0x01, 0x01, 0x10, 0x00},
+        {0x00},
+        {0xFF, 0xFF, 0xFF},
+        {0x08, 0x00, 0xFF, 0xFF, 'x'},
+        {0x01, 0x01, 0x10, 0x00},
     };
     for (const auto& j : junk) raw.send(j);
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return h.server->stats().malformed == junk.size(); }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return h.server->stats().malformed == junk.size();
+    }));
     ASSERT_TRUE(a->call("still", {}, RelayTarget::Others));
     ASSERT_TRUE(h.pump([&] { return b.calls().size() == 1; }));
     EXPECT_TRUE(raw.up) << "malformed packets are dropped, not punished";
@@ -148,7 +167,10 @@ TEST(RelayCalls, ACallTravelsOnTheWayItsSenderChoseInOrderWithTheRest) {
     };
     for (const Case& c : cases) ASSERT_TRUE(game->call(c.method, {std::string(c.method)}, c.target, c.delivery));
     const std::size_t n = std::size(cases);
-    ASSERT_TRUE(h.pump([&] { raw->poll(); return raw->received.size() >= before + n; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw->poll();
+        return raw->received.size() >= before + n;
+    }));
     h.settle(20);
     raw->poll();
     ASSERT_EQ(raw->received.size(), before + n) << "each call once";
@@ -165,7 +187,10 @@ TEST(RelayCalls, ACallTravelsOnTheWayItsSenderChoseInOrderWithTheRest) {
     // so does a reliable one, in order.
     raw->call("ReceiptGameMessage", {1, 2}, wire::Target::Master, wire::Delivery::ConfirmedByGame);
     raw->call("ChatMessage", {std::string("hi")}, wire::Target::Others, wire::Delivery::Reliable);
-    ASSERT_TRUE(h.pump([&] { raw->poll(); return game.calls().size() == 2; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw->poll();
+        return game.calls().size() == 2;
+    }));
     EXPECT_EQ(game.calls()[0].method, "ReceiptGameMessage");
     EXPECT_EQ(game.calls()[1].method, "ChatMessage");
     EXPECT_EQ(h.server->stats().relayed, n + 2);

@@ -1,9 +1,9 @@
 // A real `ludo-relay` under a flood of half-open handshakes (CONNECTs that
 // are never acknowledged, from many addresses), and connections it refuses:
 // newcomers keep getting in, and every refusal says why and is counted.
-#include <gtest/gtest.h>
-#include <enet/enet.h>
 #include <arpa/inet.h>
+#include <enet/enet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -173,11 +173,12 @@ TEST(RelayFlood, EveryRefusedConnectionIsToldWhyAndCounted) {
         std::string version = "1.0";  // the refused client's
     };
     const Case cases[] = {
-        {"over the clients per address", {"--max-per-address", "2"}, wire::DisconnectReason::TooManyFromAddress,
+        {"over the clients per address",
+         {"--max-per-address", "2"},
+         wire::DisconnectReason::TooManyFromAddress,
          "refused_per_address"},
         {"over the server's clients", {"--max-clients", "2"}, wire::DisconnectReason::ServerFull, "refused_full"},
-        {"a version string too long", {}, wire::DisconnectReason::BadVersion, "refused_version",
-         std::string(40, 'v')},
+        {"a version string too long", {}, wire::DisconnectReason::BadVersion, "refused_version", std::string(40, 'v')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

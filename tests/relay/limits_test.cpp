@@ -27,12 +27,19 @@ TEST(RelayLimits, OversizedPacketIsDroppedAndCounted) {
     EXPECT_FALSE(a->call("big", {std::string(300, 'x')}, RelayTarget::Others));
     // A client that ignores it is dropped at the server.
     RawClient raw(h.server->port());
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return raw.up;
+    }));
     raw.join("R", "size");  // full: refused, stays in lobby
     raw.send(wire::encode(wire::ClientMessage{wire::SetName{std::string(64, 'n')}}));
-    std::vector<std::uint8_t> huge = wire::encode(wire::ClientMessage{wire::Call{wire::Target::Others, "big", {std::string(1000, 'x')}}});
+    std::vector<std::uint8_t> huge =
+        wire::encode(wire::ClientMessage{wire::Call{wire::Target::Others, "big", {std::string(1000, 'x')}}});
     raw.send(huge);
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return h.server->stats().oversized == 1; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return h.server->stats().oversized == 1;
+    }));
 
     ASSERT_TRUE(a->call("small", {std::string(100, 'x')}, RelayTarget::Others));
     ASSERT_TRUE(h.pump([&] { return b.calls().size() == 1; }));
@@ -52,7 +59,10 @@ TEST(RelayLimits, RateLimitDropsTheExcessOfABurst) {
     ASSERT_TRUE(a);
     h.settle(150);  // the Hello and the join cost tokens; let the bucket fill up again
     for (int i = 0; i < 30; ++i) a->call("burst", {i});
-    ASSERT_TRUE(h.pump([&] { a->poll(); return h.server->stats().rateLimited > 0; }));
+    ASSERT_TRUE(h.pump([&] {
+        a->poll();
+        return h.server->stats().rateLimited > 0;
+    }));
     h.settle(50);
     auto got = b.calls();
     // Five tokens, plus at most a refill for the few milliseconds of the test.
@@ -118,8 +128,16 @@ TEST(RelayLimits, SilentClientIsDroppedWhileAHeartbeatingOneStays) {
 
     // Services ENet (so the link itself stays up) but never says a word.
     RawClient silent(h.server->port());
-    ASSERT_TRUE(h.pump([&] { silent.poll(); return silent.up; }));
-    ASSERT_TRUE(h.pump([&] { silent.poll(); return silent.down; }, 3000));
+    ASSERT_TRUE(h.pump([&] {
+        silent.poll();
+        return silent.up;
+    }));
+    ASSERT_TRUE(h.pump(
+        [&] {
+            silent.poll();
+            return silent.down;
+        },
+        3000));
     EXPECT_EQ(silent.reason, static_cast<std::uint32_t>(wire::DisconnectReason::TimedOut));
     EXPECT_GE(h.server->stats().timedOut, 1u);
     EXPECT_TRUE(live->inRoom()) << "heartbeats kept the idle players in";
@@ -134,10 +152,19 @@ TEST(RelayLimits, PeerOfATimedOutClientIsToldAtOnce) {
     ASSERT_TRUE(h.connect(a, "A"));
     ASSERT_TRUE(h.createRoom(a, "gone", 2));
     RawClient raw(h.server->port());
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return raw.up;
+    }));
     raw.join("R", "gone");
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return a->players().size() == 2; }));
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return a.has(RelayEventType::PlayerLeft); }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return a->players().size() == 2;
+    }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return a.has(RelayEventType::PlayerLeft);
+    }));
     EXPECT_EQ(a->players().size(), 1u);
     EXPECT_TRUE(a->isMaster());
 }
@@ -145,9 +172,16 @@ TEST(RelayLimits, PeerOfATimedOutClientIsToldAtOnce) {
 TEST(RelayLimits, OtherProtocolNumberIsDisconnected) {
     RelayHarness h;
     RawClient raw(h.server->port());
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.up; }));
-    raw.send(wire::encode(wire::ClientMessage{wire::Hello{static_cast<std::uint8_t>(wire::kProtocol + 1), "1.0", "R"}}));
-    ASSERT_TRUE(h.pump([&] { raw.poll(); return raw.down; }));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return raw.up;
+    }));
+    raw.send(
+        wire::encode(wire::ClientMessage{wire::Hello{static_cast<std::uint8_t>(wire::kProtocol + 1), "1.0", "R"}}));
+    ASSERT_TRUE(h.pump([&] {
+        raw.poll();
+        return raw.down;
+    }));
     EXPECT_EQ(raw.reason, static_cast<std::uint32_t>(wire::DisconnectReason::ProtocolMismatch));
 }
 
@@ -202,10 +236,36 @@ TEST(RelayFlags, ParsesEveryFlagAndRejectsBadValues) {
     relay::LogLevel level = relay::LogLevel::Info;
     std::string error;
     EXPECT_EQ(config.port, eng::kRelayDefaultPort);
-    ASSERT_TRUE(parse({"--port", "4000", "--max-clients=10", "--max-rooms", "5", "--max-message", "512",
-                       "--rate", "20", "--timeout", "0.5", "--log-level", "debug", "--drop-rate", "0.25",
-                       "--seed", "9", "--hosts", "3", "--max-per-address", "8", "--max-queue", "65536",
-                       "--peer-timeout", "2.5", "--max-versions", "4", "--redis", "127.0.0.1:6380", "--public",
+    ASSERT_TRUE(parse({"--port",
+                       "4000",
+                       "--max-clients=10",
+                       "--max-rooms",
+                       "5",
+                       "--max-message",
+                       "512",
+                       "--rate",
+                       "20",
+                       "--timeout",
+                       "0.5",
+                       "--log-level",
+                       "debug",
+                       "--drop-rate",
+                       "0.25",
+                       "--seed",
+                       "9",
+                       "--hosts",
+                       "3",
+                       "--max-per-address",
+                       "8",
+                       "--max-queue",
+                       "65536",
+                       "--peer-timeout",
+                       "2.5",
+                       "--max-versions",
+                       "4",
+                       "--redis",
+                       "127.0.0.1:6380",
+                       "--public",
                        "relay.example:27016"},
                       config, level, error))
         << error;
@@ -226,11 +286,21 @@ TEST(RelayFlags, ParsesEveryFlagAndRejectsBadValues) {
     EXPECT_EQ(config.redisAddress, "127.0.0.1:6380");
     EXPECT_EQ(config.publicAddress, "relay.example:27016");
 
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--port", "70000"}, {"--port", "-1"}, {"--drop-rate", "1.5"}, {"--max-clients", "0"},
-             {"--max-clients", "70000"}, {"--log-level", "loud"}, {"--timeout", "x"}, {"--what", "1"}, {"--rate"},
-             {"--hosts", "0"}, {"--hosts", "17"}, {"--redis", "nohost"}, {"--redis", "h:0"}, {"--public", "a|b:1"},
-             {"--max-queue", "10"}}) {
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--port", "70000"},
+                                                                              {"--port", "-1"},
+                                                                              {"--drop-rate", "1.5"},
+                                                                              {"--max-clients", "0"},
+                                                                              {"--max-clients", "70000"},
+                                                                              {"--log-level", "loud"},
+                                                                              {"--timeout", "x"},
+                                                                              {"--what", "1"},
+                                                                              {"--rate"},
+                                                                              {"--hosts", "0"},
+                                                                              {"--hosts", "17"},
+                                                                              {"--redis", "nohost"},
+                                                                              {"--redis", "h:0"},
+                                                                              {"--public", "a|b:1"},
+                                                                              {"--max-queue", "10"}}) {
         relay::ServerConfig c;
         EXPECT_FALSE(parse(bad, c, level, error)) << bad[0];
     }

@@ -36,24 +36,51 @@ TEST(RelayLobby, ARoomTogglingQuicklyCostsTheLobbyOnlyItsOwnChanges) {
     ASSERT_TRUE(h.createRoom(toggler, "toggle", 2));
     RawClient watcher(h.server->port());
     RawClient deaf(h.server->port());
-    ASSERT_TRUE(h.pump([&] { watcher.poll(); deaf.poll(); return watcher.up && deaf.up; }));
+    ASSERT_TRUE(h.pump([&] {
+        watcher.poll();
+        deaf.poll();
+        return watcher.up && deaf.up;
+    }));
     watcher.hello("W");
     deaf.hello("D", false);
-    ASSERT_TRUE(h.pump([&] { watcher.poll(); deaf.poll(); return listBytes(watcher) > 0; }));
+    ASSERT_TRUE(h.pump([&] {
+        watcher.poll();
+        deaf.poll();
+        return listBytes(watcher) > 0;
+    }));
     EXPECT_GT(listBytes(watcher), 30u * 10) << "the first list holds every room";
-    h.pump([&] { watcher.poll(); deaf.poll(); return false; }, 300);  // the creations' own changes
+    h.pump(
+        [&] {
+            watcher.poll();
+            deaf.poll();
+            return false;
+        },
+        300);  // the creations' own changes
     std::size_t first = watcher.received.size();
 
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i) {
         ASSERT_TRUE(toggler->setRoomOpen(i % 2 == 1));  // ends open
-        h.pump([&] { watcher.poll(); deaf.poll(); return false; }, 5);
+        h.pump(
+            [&] {
+                watcher.poll();
+                deaf.poll();
+                return false;
+            },
+            5);
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    h.pump([&] { watcher.poll(); deaf.poll(); return false; }, 400);
+    h.pump(
+        [&] {
+            watcher.poll();
+            deaf.poll();
+            return false;
+        },
+        400);
     // One short change per 250 ms flush at most, never the whole list again.
     std::size_t flushes = static_cast<std::size_t>(seconds / 0.25) + 3;
-    std::size_t perChange = wire::encode(wire::ServerMessage{wire::RoomListChanged{{wire::RoomInfo{"toggle", 1, 2, true}}, {}}}).size();
+    std::size_t perChange =
+        wire::encode(wire::ServerMessage{wire::RoomListChanged{{wire::RoomInfo{"toggle", 1, 2, true}}, {}}}).size();
     EXPECT_LE(listBytes(watcher, first), flushes * perChange) << seconds;
     EXPECT_GT(listBytes(watcher, first), 0u) << "the change reached the lobby";
     EXPECT_EQ(listBytes(deaf), 0u) << "a client that did not ask gets no list";

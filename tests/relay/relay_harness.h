@@ -118,7 +118,8 @@ public:
         peer_ = nullptr;
     }
     void hello(const std::string& name, bool roomList = true, const std::string& version = "1.0") {
-        send(eng::wire::encode(eng::wire::ClientMessage{eng::wire::Hello{eng::wire::kProtocol, version, name, roomList}}));
+        send(eng::wire::encode(
+            eng::wire::ClientMessage{eng::wire::Hello{eng::wire::kProtocol, version, name, roomList}}));
     }
     // Says hello as `name` (version "1.0") and asks to join `room`.
     void join(const std::string& name, const std::string& room) {
@@ -174,10 +175,18 @@ inline std::unique_ptr<RawClient> joinRaw(RelayHarness& h, Recorder& member, con
                                           const std::string& room) {
     auto raw = std::make_unique<RawClient>(h.server->port());
     RawClient& r = *raw;
-    if (!h.pump([&] { r.poll(); return r.up; })) return nullptr;
+    if (!h.pump([&] {
+            r.poll();
+            return r.up;
+        }))
+        return nullptr;
     const size_t before = member->players().size();
     r.join(name, room);
-    if (!h.pump([&] { r.poll(); return member->players().size() == before + 1; })) return nullptr;
+    if (!h.pump([&] {
+            r.poll();
+            return member->players().size() == before + 1;
+        }))
+        return nullptr;
     return raw;
 }
 

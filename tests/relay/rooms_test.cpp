@@ -4,8 +4,8 @@
 #include "tests/relay/relay_harness.h"
 
 using eng::RelayEventType;
-using relay::test::RelayHarness;
 using relay::test::Recorder;
+using relay::test::RelayHarness;
 
 TEST(RelayRooms, FirstPlayerCreatesUnnamedRoomAndSecondJoinsItAtRandom) {
     RelayHarness h;
@@ -135,8 +135,8 @@ TEST(RelayRooms, TwoClientsRacingForTheLastSeatNeverOverfillTheRoom) {
         ASSERT_TRUE(h.pump([&] {
             int settled = 0;
             for (Recorder* r : {&x, &y})
-                settled += (*r)->inRoom() || r->has(RelayEventType::JoinFailed) ||
-                           r->has(RelayEventType::JoinRandomFailed);
+                settled +=
+                    (*r)->inRoom() || r->has(RelayEventType::JoinFailed) || r->has(RelayEventType::JoinRandomFailed);
             return settled == 2;
         }));
         EXPECT_NE(x->inRoom(), y->inRoom()) << "exactly one of the two gets the seat";

@@ -13,10 +13,10 @@
 using eng::RelayArg;
 using eng::RelayEventType;
 using eng::RelayTarget;
+using relay::test::joinRaw;
 using relay::test::RawClient;
 using relay::test::Recorder;
 using relay::test::RelayHarness;
-using relay::test::joinRaw;
 namespace wire = eng::wire;
 
 namespace {
@@ -115,14 +115,15 @@ TEST(RelayThreads, LeavingAndKicksReachPlayersOnTheOtherThread) {
         };
     };
     ASSERT_TRUE(h.pump(polled([&] {
-        for (int i = 0; i < kPairs / 2; ++i)
-            if ((*p.b[i])->players().size() != 1) return false;
-        for (auto& s : silent)
-            if (!s->down) return false;
-        for (Recorder* r : hosts)
-            if ((*r)->players().size() != 1) return false;
-        return true;
-    }), 5000));
+                           for (int i = 0; i < kPairs / 2; ++i)
+                               if ((*p.b[i])->players().size() != 1) return false;
+                           for (auto& s : silent)
+                               if (!s->down) return false;
+                           for (Recorder* r : hosts)
+                               if ((*r)->players().size() != 1) return false;
+                           return true;
+                       }),
+                       5000));
     for (int i = 0; i < kPairs / 2; ++i) {
         EXPECT_TRUE(p.b[i]->has(RelayEventType::PlayerLeft));
         EXPECT_TRUE((*p.b[i])->isMaster()) << "the one left is the master";

@@ -13,8 +13,8 @@
 #include "app/scene_board_layout.h"
 #include "app/scene_board_model.h"
 #include "engine/physics/rigidbody_component.h"
-#include "mesh_probe.h"
 #include "match/match_screen.h"
+#include "mesh_probe.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -45,7 +45,7 @@ TEST(BoardLayout, SquaresSitOnTheMatchGeometry) {
         int colour, position;
         float x, z;
     } cases[] = {
-        {0, 1, 2.305f, -1.920236f}, {1, 1, -1.209f, 3.337f}, {2, 1, 4.054f, 6.846f}, {3, 1, 7.562f, 1.587f},
+        {0, 1, 2.305f, -1.920236f}, {1, 1, -1.209f, 3.337f}, {2, 1, 4.054f, 6.846f},     {3, 1, 7.562f, 1.587f},
         {0, 40, 3.18f, -1.922f},    {1, 30, 3.18f, -1.922f}, {1, 41, -0.193f, 2.46556f}, {2, 44, 3.184f, 3.468f},
         {3, 42, 5.77f, 2.466f},     {0, 43, 3.177f, 0.663f},
     };

@@ -54,9 +54,7 @@ inline eng::GameObject* object(const std::string& name) {
 class HeadlessScene : public ::testing::Test {
 protected:
     explicit HeadlessScene(eng::Vec2 screen = {1080, 1920}) : backend_(screen) {}
-    void SetUp() override {
-        ASSERT_TRUE(loadMainScene(&backend_));
-    }
+    void SetUp() override { ASSERT_TRUE(loadMainScene(&backend_)); }
     void TearDown() override {
         eng::Application::get().resetRun();
         eng::Application::get().setBackend(nullptr);

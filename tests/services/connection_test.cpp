@@ -145,8 +145,8 @@ TEST(ServiceConnections, RequestsOnAKeptAliveConnectionAreNoSlowerThanOnNewOnes)
     }
     // Waiting for the client's delayed acknowledgement costs tens of
     // milliseconds; the slack covers a busy machine.
-    EXPECT_LE(median(kept), 2 * median(fresh) + 2.0) << "new connections " << median(fresh) << " ms, kept alive "
-                                                      << median(kept) << " ms";
+    EXPECT_LE(median(kept), 2 * median(fresh) + 2.0)
+        << "new connections " << median(fresh) << " ms, kept alive " << median(kept) << " ms";
 }
 
 // As curl posts a larger body: the head first, the body once told to go on.
@@ -154,8 +154,9 @@ TEST(ServiceConnections, APostThatExpectsContinueIsToldOnceThenAnswered) {
     ServiceProcess s({"--rate", "0"});
     ASSERT_TRUE(s.running());
     RawClient c(s.port());
-    ASSERT_TRUE(c.send("POST /vip/registerRating.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                       "Expect: 100-continue\r\nContent-Length: 21\r\n\r\n"));
+    ASSERT_TRUE(
+        c.send("POST /vip/registerRating.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+               "Expect: 100-continue\r\nContent-Length: 21\r\n\r\n"));
     EXPECT_EQ(servicetest::statusOf(c.readAnswer(1000)), 100);
     ASSERT_TRUE(c.send("rating=4&id=&app=Ludo"));
     std::string answer = c.readAnswer();

@@ -56,7 +56,8 @@ TEST(GameNews, EveryAnswerFormOfTheNewsTable) {
         {"A new board to try", "https://example.com/boards", "A new board to try", "https://example.com/boards",
          "A new board to try", "https://example.com/boards"},
         // An empty link leaves the stored one as it was.
-        {"Play a friend tonight", "", "Play a friend tonight", "", "Play a friend tonight", "https://example.com/boards"},
+        {"Play a friend tonight", "", "Play a friend tonight", "", "Play a friend tonight",
+         "https://example.com/boards"},
         {"Error", "Service down for maintenance", "Service down for maintenance", "", "Play a friend tonight",
          "https://example.com/boards"},
         {"Error", "", "", "", "Play a friend tonight", "https://example.com/boards"},
@@ -113,8 +114,8 @@ TEST(GameNews, ServerThatNeverAnswersTimesOutAfterTenSeconds) {
 }
 
 TEST(GameNews, UnreachableServiceShowsTheOfflineTextInTheBox) {
-    DriverProcess game(
-        {"--headless", "--seed", "1", "--lang", "keys", "--services", "http://127.0.0.1:" + std::to_string(ludotest::closedLoopbackPort())});
+    DriverProcess game({"--headless", "--seed", "1", "--lang", "keys", "--services",
+                        "http://127.0.0.1:" + std::to_string(ludotest::closedLoopbackPort())});
     json s = newsAfterFetch(game);
     EXPECT_EQ(s["news"]["newsText"], ludo::NewsTexts::kNoAnswer);
     EXPECT_LT(s["time"].get<double>(), 1.0);
@@ -160,7 +161,8 @@ TEST(GameNews, FetchesWithinTwentySecondsThenServesTheStoredNews) {
 TEST(GameNews, TheBoxOpensOnlyWebLinks) {
     ServiceProcess service;
     ASSERT_TRUE(service.running());
-    ASSERT_EQ(service.admin({"news", "add", "--text", "Rules explained", "--link", "https://example.com/rules"}).status, 0);
+    ASSERT_EQ(service.admin({"news", "add", "--text", "Rules explained", "--link", "https://example.com/rules"}).status,
+              0);
     DriverProcess game({"--headless", "--seed", "1", "--lang", "EN", "--services", service.base()});
     newsAfterFetch(game);
     game.ok("frames 2");
@@ -188,17 +190,18 @@ TEST(GameNews, TheBoxOpensOnlyWebLinks) {
 namespace {
 
 TEST(GameServicesOption, OnlyWebAddressesAreTaken) {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--headless", "--services", "ftp://127.0.0.1:8088"},
-             {"--headless", "--services", "127.0.0.1:8088"},
-             {"--headless", "--services", "http://"},
-             {"--headless", "--services", "http://host/?a=1"},
-             {"--headless", "--services"}}) {
+    for (std::vector<std::string> args :
+         std::vector<std::vector<std::string>>{{"--headless", "--services", "ftp://127.0.0.1:8088"},
+                                               {"--headless", "--services", "127.0.0.1:8088"},
+                                               {"--headless", "--services", "http://"},
+                                               {"--headless", "--services", "http://host/?a=1"},
+                                               {"--headless", "--services"}}) {
         DriverProcess p(args);
         EXPECT_EQ(p.finish(), 2) << args.back();
     }
     // A trailing "/" is dropped; the news and rating paths follow the base.
-    DriverProcess p({"--headless", "--services", "http://127.0.0.1:" + std::to_string(ludotest::closedLoopbackPort()) + "/"});
+    DriverProcess p(
+        {"--headless", "--services", "http://127.0.0.1:" + std::to_string(ludotest::closedLoopbackPort()) + "/"});
     json s = newsAfterFetch(p);
     bool seen = false;
     for (const auto& e : s["log"])

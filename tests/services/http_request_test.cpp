@@ -7,8 +7,8 @@
 
 using services::HttpLimits;
 using services::HttpRequest;
-using services::ParseState;
 using services::parseRequest;
+using services::ParseState;
 
 namespace {
 
@@ -31,12 +31,11 @@ TEST(HttpRequestParsing, ARequestCutAnywhereWaitsForItsLastByte) {
 }
 
 TEST(HttpRequestParsing, AHeadThatExpectsContinueIsToldSoBeforeItsBody) {
-    const std::string head =
-        "POST /r HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n";
+    const std::string head = "POST /r HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n";
     HttpRequest r;
     EXPECT_TRUE(parseRequest(head, {}, r).wantsContinue);
     EXPECT_FALSE(parseRequest(head.substr(0, head.size() - 1), {}, r).wantsContinue);  // head not whole yet
-    EXPECT_FALSE(parseRequest(head + "a", {}, r).wantsContinue);  // the body has begun: no need
+    EXPECT_FALSE(parseRequest(head + "a", {}, r).wantsContinue);                       // the body has begun: no need
     EXPECT_EQ(parseRequest(head + "abc", {}, r).state, ParseState::Complete);
     EXPECT_FALSE(parseRequest("POST /r HTTP/1.0\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n", {}, r)
                      .wantsContinue);  // HTTP/1.0 knows no interim answers

@@ -37,8 +37,9 @@ std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 PostgresServer::PostgresServer() {
     bin_ = serverBin();
     if (bin_.empty()) {
-        why_ = "no PostgreSQL server programs (initdb, pg_ctl) under /usr/lib/postgresql or LUDO_POSTGRES_BIN "
-               "(Debian package postgresql)";
+        why_ =
+            "no PostgreSQL server programs (initdb, pg_ctl) under /usr/lib/postgresql or LUDO_POSTGRES_BIN "
+            "(Debian package postgresql)";
         return;
     }
     dir_ = ludotest::makeTempDir("ludo-postgres");
@@ -66,8 +67,7 @@ std::string PostgresServer::pgCtl(const std::string& what) const {
 
 bool PostgresServer::start() {
     std::string log = dir_ + "/log";
-    std::string options =
-        "-p " + std::to_string(port_) + " -k " + dir_ + " -c listen_addresses=127.0.0.1 -c fsync=off";
+    std::string options = "-p " + std::to_string(port_) + " -k " + dir_ + " -c listen_addresses=127.0.0.1 -c fsync=off";
     if (std::system(pgCtl("-o " + shellQuoted(options) + " -l " + shellQuoted(log) + " -w -t 30 start").c_str()) != 0) {
         why_ = "pg_ctl could not start the server (see " + log + ")";
         return false;

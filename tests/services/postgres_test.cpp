@@ -25,8 +25,10 @@ std::string newsFrom(const ServiceProcess& s) {
 
 int post(const ServiceProcess& s, const std::string& form) {
     servicetest::RawClient c(s.port());
-    c.send("POST /vip/registerRating.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-           "Content-Length: " + std::to_string(form.size()) + "\r\nConnection: close\r\n\r\n" + form);
+    c.send(
+        "POST /vip/registerRating.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: " +
+        std::to_string(form.size()) + "\r\nConnection: close\r\n\r\n" + form);
     return servicetest::statusOf(c.readAnswer());
 }
 
@@ -49,7 +51,8 @@ TEST(ServicePostgres, TwoInstancesShareOneDatabase) {
     std::vector<int> statuses(4, -1);
     for (int i = 0; i < 4; ++i)
         openers.emplace_back([&, i] {
-            statuses[i] = servicetest::runProgram(ServiceProcess::programPath(), {"news", "list", "--db", pg.address()}).status;
+            statuses[i] =
+                servicetest::runProgram(ServiceProcess::programPath(), {"news", "list", "--db", pg.address()}).status;
         });
     for (auto& t : openers) t.join();
     EXPECT_EQ(statuses, std::vector<int>(4, 0));
@@ -63,7 +66,9 @@ TEST(ServicePostgres, TwoInstancesShareOneDatabase) {
     // News added beside the running instances reaches both.
     ASSERT_EQ(a.admin({"news", "add", "--text", "Welcome!"}).status, 0);
     ASSERT_EQ(b.admin({"news", "add", "--text", "Board night", "--link", "https://example.com/n", "--game",
-                       "org.ludo.board", "--from", "3"}).status, 0);
+                       "org.ludo.board", "--from", "3"})
+                  .status,
+              0);
     EXPECT_TRUE(bothServe(a, b, "Board night|https://example.com/n"));
     auto list = b.admin({"news", "list"});
     EXPECT_NE(list.out.find("1\t*\t*\t0..\tWelcome!\n"), std::string::npos) << list.out;
@@ -81,7 +86,10 @@ TEST(ServicePostgres, TwoInstancesShareOneDatabase) {
     EXPECT_NE(summary.out.find("ratings 3\n"), std::string::npos) << summary.out;
     EXPECT_NE(summary.out.find("stars 3: 2\n"), std::string::npos) << summary.out;
     EXPECT_NE(summary.out.find("app Ludo: 2\n"), std::string::npos) << summary.out;
-    EXPECT_NE(summary.out.find("app L\xfc" "do: 1\n"), std::string::npos) << summary.out;
+    EXPECT_NE(summary.out.find("app L\xfc"
+                               "do: 1\n"),
+              std::string::npos)
+        << summary.out;
 
     // Starting again migrates nothing twice and keeps every row.
     a.stop();

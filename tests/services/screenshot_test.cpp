@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/support/screenshot_image.h"
 #include "tests/services/service_process.h"
 #include "tests/support/driver_process.h"
+#include "tests/support/screenshot_image.h"
 
 using ludotest::DriverProcess;
 using nlohmann::json;
@@ -50,10 +50,13 @@ protected:
 TEST_F(Shots, MainMenuShowsTheNewsBoxAndTheRatingScreenItsStars) {
     ServiceProcess service;
     ASSERT_TRUE(service.running());
-    ASSERT_EQ(service.admin({"news", "add", "--text",
-                             "Welcome to Ludo! Four colours race home: throw a six to bring a chip out, and "
-                             "send the others back to their yard.",
-                             "--link", "https://example.com/ludo"}).status, 0);
+    ASSERT_EQ(service
+                  .admin({"news", "add", "--text",
+                          "Welcome to Ludo! Four colours race home: throw a six to bring a chip out, and "
+                          "send the others back to their yard.",
+                          "--link", "https://example.com/ludo"})
+                  .status,
+              0);
     DriverProcess p({"--driver", "--screen", "540x960", "--lang", "EN", "--seed", "1", "--services", service.base()});
     json r = p.send("frames 3");
     if (!r.is_object() || !r.value("ok", false)) GTEST_SKIP() << "no window with GL here";
@@ -68,8 +71,8 @@ TEST_F(Shots, MainMenuShowsTheNewsBoxAndTheRatingScreenItsStars) {
     ASSERT_NE(text, nullptr) << s["labels"].dump();
     const json& rect = (*text)["rect"];
     int x = rect[0], y = rect[1], w = rect[2], h = rect[3];
-    EXPECT_GT(y, 600);          // below the menu's buttons
-    EXPECT_LE(y + h, 960);      // on the screen
+    EXPECT_GT(y, 600);      // below the menu's buttons
+    EXPECT_LE(y + h, 960);  // on the screen
     EXPECT_GT(menu.share(x, y, x + w, y + h, bright), 0.02) << "no text in the news box";
     bool more = false;
     for (const auto& b : s["buttons"]) more = more || b["text"] == "Read more";
@@ -121,7 +124,9 @@ TEST_F(Shots, NewsBoxBesideTheMenuInLandscape) {
     DriverProcess p({"--driver", "--screen", "960x540", "--lang", "DE", "--seed", "1", "--services", service.base()});
     json r = p.send("frames 3");
     if (!r.is_object() || !r.value("ok", false)) GTEST_SKIP() << "no window with GL here";
-    p.ok("until news.newsText == \"Tip:\\u0020a\\u0020chip\\u0020on\\u0020its\\u0020own\\u0020start\\u0020square\\u0020is\\u0020safe.\" 10");
+    p.ok(
+        "until news.newsText == "
+        "\"Tip:\\u0020a\\u0020chip\\u0020on\\u0020its\\u0020own\\u0020start\\u0020square\\u0020is\\u0020safe.\" 10");
     p.ok("frames 3");
     json s = p.state();
     Image menu;
@@ -134,8 +139,9 @@ TEST_F(Shots, NewsBoxBesideTheMenuInLandscape) {
         if (b["text"] == "Spielen") play = b["rect"][0].get<float>() + b["rect"][2].get<float>();
     EXPECT_GT(rect[0].get<float>(), play);  // right of the menu
     EXPECT_LE(rect[0].get<float>() + rect[2].get<float>(), 960);
-    EXPECT_GT(menu.share(rect[0], rect[1], rect[0].get<int>() + rect[2].get<int>(), rect[1].get<int>() + rect[3].get<int>(),
-                         bright), 0.01);
+    EXPECT_GT(menu.share(rect[0], rect[1], rect[0].get<int>() + rect[2].get<int>(),
+                         rect[1].get<int>() + rect[3].get<int>(), bright),
+              0.01);
     EXPECT_EQ(p.finish(), 0);
 }
 

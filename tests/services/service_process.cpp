@@ -131,7 +131,8 @@ int ServiceProcess::requestsTo(const std::string& path) const {
     std::string line;
     int n = 0;
     while (std::getline(in, line))
-        if (line.find(" GET " + path + " ") != std::string::npos || line.find(" POST " + path + " ") != std::string::npos)
+        if (line.find(" GET " + path + " ") != std::string::npos ||
+            line.find(" POST " + path + " ") != std::string::npos)
             ++n;
     return n;
 }

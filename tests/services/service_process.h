@@ -69,5 +69,4 @@ private:
     std::thread thread_;
 };
 
-
 }  // namespace servicetest

@@ -1,8 +1,8 @@
 // ludo-services on its own: a real server on a free 127.0.0.1 port, its
 // news table and rating form, its limits, its admin commands.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,9 +56,13 @@ TEST(Services, NewsIsChosenByGamePlatformAndLaunchCount) {
 
     ASSERT_EQ(s.admin({"news", "add", "--text", "Welcome!", "--to", "2"}).status, 0);
     ASSERT_EQ(s.admin({"news", "add", "--text", "Tip: a six throws again", "--link", "https://example.com/tips",
-                       "--from", "3"}).status, 0);
+                       "--from", "3"})
+                  .status,
+              0);
     ASSERT_EQ(s.admin({"news", "add", "--text", "Hello, desktop player", "--link", "", "--game", "org.ludo.board",
-                       "--platform", "2", "--from", "5", "--to", "9"}).status, 0);
+                       "--platform", "2", "--from", "5", "--to", "9"})
+                  .status,
+              0);
     struct Case {
         std::string gid;
         int pf, launches;
@@ -269,7 +273,8 @@ TEST(ServiceParsing, FieldsDecodeAndLimits) {
     auto p = parseFields("a=1&&b=x%20y+z&c=");
     ASSERT_TRUE(p.ok()) << p.error;
     EXPECT_EQ(p.fields, (services::Fields{{"a", "1"}, {"b", "x y z"}, {"c", ""}}));
-    for (const char* bad : {"a", "=1", "a=%", "a=%4", "a=%4g", "a=%0d", "a=%7F"}) EXPECT_FALSE(parseFields(bad).ok()) << bad;
+    for (const char* bad : {"a", "=1", "a=%", "a=%4", "a=%4g", "a=%0d", "a=%7F"})
+        EXPECT_FALSE(parseFields(bad).ok()) << bad;
     std::string many;
     for (int i = 0; i < 17; ++i) many += "f" + std::to_string(i) + "=1&";
     EXPECT_FALSE(parseFields(many).ok());

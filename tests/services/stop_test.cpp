@@ -1,7 +1,7 @@
 // A stop signal at any moment of ludo-services' start-up, or while clients
 // are connected, stops it: starts in a loop, each stopped at another moment.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -135,7 +135,7 @@ TEST(ShellScenario, AgainstTheComputerAndBackToTheMenu) {
     s = g.state();
     ASSERT_TRUE(hasButton(s, "ROLLDICE"));
     EXPECT_TRUE(hasButton(s, "AlertRed"));  // the pause button
-    g.p.ok("state");  // drain sounds
+    g.p.ok("state");                        // drain sounds
     g.press("ROLLDICE");
     s = g.state();
     EXPECT_EQ(s["gameStatus"], 99);

@@ -43,7 +43,7 @@ TEST_F(ShellRun, MainMenuPlaysAndIsInactiveUnderAnyScreen) {
     ASSERT_TRUE(press("PLAY"));
     EXPECT_FALSE(InitState::showMainMenu);
     EXPECT_TRUE(InitState::gameIsPlaying);
-    EXPECT_EQ(count("show:"), 1);  // banner told to hide (a flag argument)
+    EXPECT_EQ(count("show:"), 1);                                            // banner told to hide (a flag argument)
     EXPECT_EQ(AudioController::drainPlayed(), (std::vector<int>{2, 0, 0}));  // close, share, play
 }
 
@@ -114,7 +114,8 @@ TEST_F(ShellRun, UserDialogueFollowsItsScheduleAndRestartsOnANewVersion) {
         EXPECT_FALSE(InitState::showUserDialogue);
         int rated = count("rateButtonPressed");
         what.push_back(rated > static_cast<int>(std::count(what.begin(), what.end(), 'r')) ? 'r'
-                                                                                     : shell().showShare ? 's' : '-');
+                       : shell().showShare                                                 ? 's'
+                                                                                           : '-');
     }
     EXPECT_EQ(Preferences::getInt("userDialogueCount"), 45);
     EXPECT_EQ(what[0], 's');

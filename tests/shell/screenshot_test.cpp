@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <memory>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 
-#include "tests/support/screenshot_image.h"
 #include "tests/support/driver_process.h"
+#include "tests/support/screenshot_image.h"
 
 using ludotest::DriverProcess;
 using nlohmann::json;
@@ -105,12 +105,15 @@ TEST(ShellScreenshots, LandscapeTabletColourChoiceAndSettingsLayouts) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const auto dir = std::filesystem::temp_directory_path() / "ludo-layout-shots";
     std::filesystem::create_directories(dir);
-    struct Screen { int w, h; const char* name; };
+    struct Screen {
+        int w, h;
+        const char* name;
+    };
     for (Screen sc : {Screen{1920, 1080, "landscape"}, Screen{1536, 2048, "tablet"}}) {
         SCOPED_TRACE(sc.name);
-        DriverProcess p({"--driver", "--screen", std::to_string(sc.w) + "x" + std::to_string(sc.h), "--lang", "EN",
-                         "--seed", "11"},
-                        program());
+        DriverProcess p(
+            {"--driver", "--screen", std::to_string(sc.w) + "x" + std::to_string(sc.h), "--lang", "EN", "--seed", "11"},
+            program());
         json r = p.send("frames 3");
         if (!r.is_object() || !r.value("ok", false)) GTEST_SKIP() << "no window with GL here";
         auto shot = [&](const std::string& what, Image& img) {

@@ -27,9 +27,11 @@
 
 namespace ludo::test {
 
-inline std::string shellScene(const std::string& initValues = "{\"AppName\":\"Ludo\",\"AndroidID\":\"org.ludo.board\"}") {
+inline std::string shellScene(
+    const std::string& initValues = "{\"AppName\":\"Ludo\",\"AndroidID\":\"org.ludo.board\"}") {
     return R"({"objects":[
-      {"name":"_init","components":[{"type":"_init","values":)" + initValues + R"(}]},
+      {"name":"_init","components":[{"type":"_init","values":)" +
+           initValues + R"(}]},
       {"name":"AudioController","components":[{"type":"AudioController"}]},
       {"name":"MusicController","components":[{"type":"MusicController"}]}]})";
 }
@@ -39,9 +41,10 @@ class Probe : public eng::Component {
 public:
     static inline std::vector<std::string> calls;
     void awake() override {
-        for (const char* m : {"rateButtonPressed", "openNativeShare", "openNativeShareWithMessage", "probeYes",
-                              "show", "OpenBoardChooser", "showInterstitial"})
-            bind(m, [m](const eng::Value& v) { calls.push_back(std::string(m) + (v.isNone() ? "" : ":" + v.asText())); });
+        for (const char* m : {"rateButtonPressed", "openNativeShare", "openNativeShareWithMessage", "probeYes", "show",
+                              "OpenBoardChooser", "showInterstitial"})
+            bind(m,
+                 [m](const eng::Value& v) { calls.push_back(std::string(m) + (v.isNone() ? "" : ":" + v.asText())); });
     }
 };
 
@@ -81,9 +84,7 @@ protected:
         eng::Localization::setLanguage(language);
         eng::Log::clear();
     }
-    void load(const std::string& scene = shellScene()) {
-        ASSERT_TRUE(eng::Scene::current().loadText(scene));
-    }
+    void load(const std::string& scene = shellScene()) { ASSERT_TRUE(eng::Scene::current().loadText(scene)); }
     void frames(int n = 1) { eng::Application::get().runFrames(n); }
     _init& shell() { return *_init::instance(); }
 

@@ -15,9 +15,7 @@
 namespace ludo::test {
 namespace {
 
-std::string fpsText() {
-    return eng::Scene::current().findAny("Fps")->getComponent<eng::ui::UILabel>()->text;
-}
+std::string fpsText() { return eng::Scene::current().findAny("Fps")->getComponent<eng::ui::UILabel>()->text; }
 
 TEST_F(ShellRun, FpsTextCountsFramesPerSecondOfGameTimeAndStopsWhilePaused) {
     eng::ui::registerTypes();
@@ -89,7 +87,8 @@ TEST(StarGeometry, StarsAreCentredAndThePointerChoosesTheLastStarLeftOfIt) {
     struct Pick {
         float x;
         int star;
-    } picks[] = {{-5, 0}, {0, 0}, {280, 0}, {280.5f, 0}, {386, 0}, {386.5f, 1}, {500, 2}, {704, 3}, {705, 4}, {5000, 4}};
+    } picks[] = {{-5, 0},     {0, 0},   {280, 0}, {280.5f, 0}, {386, 0},
+                 {386.5f, 1}, {500, 2}, {704, 3}, {705, 4},    {5000, 4}};
     for (const Pick& p : picks) EXPECT_EQ(StarRating::starUnder(p.x, 1080, 96, 10), p.star) << p.x;
 }
 

@@ -160,7 +160,7 @@ TEST_F(ShellRun, InstructionTitleZeroDropsItsSection) {
         "INSTRUCTIONS_TITLE2":{"EN":"T2"},"INSTRUCTIONS_BODY2":{"EN":"B2"},
         "INSTRUCTIONS_TITLE3":{"EN":"0"},"INSTRUCTIONS_BODY3":{"EN":"B3"},
         "INSTRUCTIONS_TITLE4":{"EN":"T4"},"INSTRUCTIONS_BODY4":{"EN":"B4"}}})",
-                                              "test"));
+                                             "test"));
     eng::Localization::setLanguage("EN");
     load();
     EXPECT_EQ(shell().instructionText, "T\nB\n\nT2\nB2\n\nT4\nB4");
@@ -195,7 +195,9 @@ TEST_F(ShellRun, TheScaleShrinksBackWithTheWindow) {
     load();
     InitState::showMainMenu = false;
     InitState::gameIsPlaying = true;  // a match: the pause button shows
-    struct Size { float w, h; };
+    struct Size {
+        float w, h;
+    };
     for (Size size : {Size{1920, 1080}, Size{540, 960}, Size{1080, 1920}, Size{450, 800}}) {
         SCOPED_TRACE(size.w);
         backend.setScreenSize({size.w, size.h});

@@ -53,7 +53,8 @@ TEST(GameFunctionsDates, SecondsFromAndToALocalDate) {
     std::time_t t = std::time(nullptr) - 60;
     std::tm tm{};
     localtime_r(&t, &tm);
-    long long ago = GameFunctions::timeFromStartDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
+    long long ago =
+        GameFunctions::timeFromStartDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
     EXPECT_GE(ago, 60);
     EXPECT_LT(ago, 121);
 }
@@ -62,8 +63,8 @@ std::string storeScene(const std::string& gameFunctions, const std::string& soci
     return R"({"objects":[
       {"name":"_init","components":[{"type":"_init","values":{"AppName":"Ludo","AndroidID":"org.ludo.board"}}]},
       {"name":"AudioController","components":[{"type":"AudioController"}]},
-      {"name":"GameFunctions","components":[{"type":"GameFunctions","values":)" + gameFunctions +
-           R"(},{"type":"Social","values":)" + social + R"(}]}]})";
+      {"name":"GameFunctions","components":[{"type":"GameFunctions","values":)" +
+           gameFunctions + R"(},{"type":"Social","values":)" + social + R"(}]}]})";
 }
 
 const char* kIds = R"({"bundleIdentifier":"org.ludo.board","iTunesID":"123456","gameName":"Ludo")";
@@ -87,7 +88,8 @@ TEST_F(ShellRun, TutorialIsStoredAsZeroOnTheFirstStart) {
 TEST_F(ShellRun, ResetPrefsKeepsExactlyTheListedKeys) {
     load(storeScene(std::string(kIds) + "}"));
     using eng::Preferences;
-    for (const char* k : {"showInstructions", "socialPostCount", "AdCDownloadStop", "mEnable_AdC", "NotifyGift", "boot"})
+    for (const char* k :
+         {"showInstructions", "socialPostCount", "AdCDownloadStop", "mEnable_AdC", "NotifyGift", "boot"})
         Preferences::setInt(k, 4);
     Preferences::setInt("h", -2);  // a negative kept value is taken for absent
     Preferences::setString("Lang", "DE");

@@ -28,9 +28,8 @@ RedisProcess::RedisProcess() {
     if (pid_ == 0) {
         std::string port = std::to_string(port_);
         std::string log = dir_ + "/redis.log";
-        execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir",
-               dir_.c_str(), "--save", "", "--appendonly", "no", "--logfile", log.c_str(),
-               static_cast<char*>(nullptr));
+        execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir", dir_.c_str(),
+               "--save", "", "--appendonly", "no", "--logfile", log.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     for (int i = 0; i < 200 && !ready_; ++i) {

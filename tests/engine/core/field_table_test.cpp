@@ -15,11 +15,12 @@ struct Widget {
     std::string label = "start";
     Color tint{0.1f, 0.2f, 0.3f, 1};
     Vec3 offset{1, 2, 3};
-    float mass = 9;          // the scene's default is 0, not this initialiser
+    float mass = 9;             // the scene's default is 0, not this initialiser
     std::string hidden_ = "x";  // scene key "objectName"
 };
 
 const FieldTable<Widget>& widgetFields() {
+    // clang-format off
     static const FieldTable<Widget> t = FieldTable<Widget>()
         .param("flag", &Widget::flag)
         .param("count", &Widget::count)
@@ -29,6 +30,7 @@ const FieldTable<Widget>& widgetFields() {
         .param("offset", &Widget::offset)
         .param("mass", &Widget::mass, 0.0f)
         .param("objectName", &Widget::hidden_);
+    // clang-format on
     return t;
 }
 
@@ -127,6 +129,7 @@ struct Shared {
     static inline bool debug = false;
     static inline int other = 5;  // owned elsewhere: shown, never reset here
 };
+// clang-format off
 const FieldTable<> sharedFields = FieldTable<>()
     .state("open", &Shared::open).show()
     .state("step", &Shared::step)
@@ -137,6 +140,7 @@ const FieldTable<> sharedFields = FieldTable<>()
     .state("openedFrame", &Shared::openedFrame)
     .param("debug", &Shared::debug)
     .shown("other", &Shared::other);
+// clang-format on
 
 TEST(FieldTable, ResetRestoresTheValuesOfAFreshRun) {
     Shared::open = true;

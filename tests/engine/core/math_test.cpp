@@ -103,8 +103,8 @@ TEST(QuatEuler, TableRoundTrips) {
     for (const Case& c : cases) {
         Quat q = Quat::euler(c.in);
         Vec3 e = q.eulerAngles();
-        SCOPED_TRACE(::testing::Message() << "in " << c.in.x << " " << c.in.y << " " << c.in.z << " got " << e.x
-                                          << " " << e.y << " " << e.z);
+        SCOPED_TRACE(::testing::Message() << "in " << c.in.x << " " << c.in.y << " " << c.in.z << " got " << e.x << " "
+                                          << e.y << " " << e.z);
         EXPECT_TRUE(inRange(e));
         EXPECT_LT(angleDiff(e.x, c.out.x), 0.01f);
         EXPECT_LT(angleDiff(e.y, c.out.y), 0.01f);
@@ -151,7 +151,8 @@ TEST(QuatEuler, RandomUnitQuaternionsRoundTrip) {
         Quat q = Quat(n(rng), n(rng), n(rng), n(rng)).normalized();
         Vec3 e = q.eulerAngles();
         ASSERT_TRUE(inRange(e));
-        ASSERT_LT(rotationError(Quat::euler(e), q), fromPole(e.x) < 1.0f ? 0.5f : 0.005f) << q.x << " " << q.y << " " << q.z << " " << q.w;
+        ASSERT_LT(rotationError(Quat::euler(e), q), fromPole(e.x) < 1.0f ? 0.5f : 0.005f)
+            << q.x << " " << q.y << " " << q.z << " " << q.w;
     }
 }
 
@@ -168,9 +169,11 @@ TEST(QuatEuler, UpAxisInTheBodyFrameDependsOnlyOnXAndZ) {
 }
 
 TEST(WrapDegrees, IntoHalfOpenRange) {
-    struct Case { float in, out; };
-    const Case cases[] = {{0, 0}, {360, 0}, {-360, 0}, {720, 0}, {-90, 270}, {450, 90}, {359.5f, 359.5f},
-                          {-0.0f, 0}, {-1e-6f, 0}};
+    struct Case {
+        float in, out;
+    };
+    const Case cases[] = {{0, 0},    {360, 0},         {-360, 0},  {720, 0},   {-90, 270},
+                          {450, 90}, {359.5f, 359.5f}, {-0.0f, 0}, {-1e-6f, 0}};
     for (const Case& c : cases) {
         float w = wrapDegrees(c.in);
         EXPECT_GE(w, 0.0f) << c.in;

@@ -9,8 +9,7 @@ namespace {
 struct Receiver : Component {
     std::vector<std::pair<std::string, Value>> got;
     void awake() override {
-        for (const char* m : {"take", "noArg"})
-            bind(m, [this, m](const Value& v) { got.emplace_back(m, v); });
+        for (const char* m : {"take", "noArg"}) bind(m, [this, m](const Value& v) { got.emplace_back(m, v); });
     }
 };
 }  // namespace
@@ -22,8 +21,15 @@ TEST_F(Messaging_, DeliversEveryArgumentKindUnchanged) {
     auto* r = target->addComponent<Receiver>();
     GameObject* other = scene().create("Other");
     const std::vector<Value> args = {
-        Value(), Value(true), Value(false), Value(42), Value(-7), Value(2.5f), Value("hello world"),
-        Value(other), Value(MessageTable{"_init", "answer"}),
+        Value(),
+        Value(true),
+        Value(false),
+        Value(42),
+        Value(-7),
+        Value(2.5f),
+        Value("hello world"),
+        Value(other),
+        Value(MessageTable{"_init", "answer"}),
     };
     for (const auto& a : args) EXPECT_TRUE(Messaging::send("Target", "take", a)) << a.describe();
     ASSERT_EQ(r->got.size(), args.size());

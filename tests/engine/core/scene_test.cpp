@@ -262,13 +262,12 @@ TEST_F(Scene_, UpdateOrderSortsItsTypesWhereverTheDataListsThem) {
     ComponentFactory::add<UpdateProbe>("Unordered");
     ComponentFactory::setUpdateOrder({"OrderFirst", "OrderSecond"});
     auto probe = [](const char* type, const char* tag) {
-        return std::string(R"({"name":")") + tag + R"(","components":[{"type":")" + type +
-               R"(","values":{"tag":")" + tag + R"("}}]})";
+        return std::string(R"({"name":")") + tag + R"(","components":[{"type":")" + type + R"(","values":{"tag":")" +
+               tag + R"("}}]})";
     };
     std::string data = R"({"objects":[)" + probe("Unordered", "u1") + "," + probe("OrderSecond", "s1") + "," +
-                       probe("Unordered", "u2") + "," + probe("OrderFirst", "f1") + "," +
-                       probe("OrderSecond", "s2") + "," + probe("OrderFirst", "f2") + "," +
-                       probe("Unordered", "u3") + "]}";
+                       probe("Unordered", "u2") + "," + probe("OrderFirst", "f1") + "," + probe("OrderSecond", "s2") +
+                       "," + probe("OrderFirst", "f2") + "," + probe("Unordered", "u3") + "]}";
     ASSERT_TRUE(scene().loadText(data));
     frames(1);
     EXPECT_EQ(updates, (std::vector<std::string>{"u1", "f1", "u2", "f2", "s1", "s2", "u3"}));

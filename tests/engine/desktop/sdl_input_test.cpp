@@ -45,12 +45,15 @@ protected:
 
 TEST(SdlKeys, GameKeysAndTheirAliases) {
     const std::pair<SDL_Keycode, Key> table[] = {
-        {SDLK_ESCAPE, Key::Escape},      {SDLK_AC_BACK, Key::Escape},  {SDLK_MENU, Key::Menu},
-        {SDLK_APPLICATION, Key::Menu},   {SDLK_F10, Key::Menu},        {SDLK_RETURN, Key::Return},
-        {SDLK_KP_ENTER, Key::Return},    {SDLK_BACKSPACE, Key::Backspace}, {SDLK_DELETE, Key::Delete},
-        {SDLK_LEFT, Key::Left},          {SDLK_DOWN, Key::Down},       {SDLK_a, Key::None},
-        {SDLK_F1, Key::None},            {SDLK_TAB, Key::Tab},         {SDLK_1, Key::Digit1},
-        {SDLK_KP_4, Key::Digit4},        {SDLK_5, Key::None},          {SDLK_F11, Key::F11},
+        {SDLK_ESCAPE, Key::Escape},   {SDLK_AC_BACK, Key::Escape},
+        {SDLK_MENU, Key::Menu},       {SDLK_APPLICATION, Key::Menu},
+        {SDLK_F10, Key::Menu},        {SDLK_RETURN, Key::Return},
+        {SDLK_KP_ENTER, Key::Return}, {SDLK_BACKSPACE, Key::Backspace},
+        {SDLK_DELETE, Key::Delete},   {SDLK_LEFT, Key::Left},
+        {SDLK_DOWN, Key::Down},       {SDLK_a, Key::None},
+        {SDLK_F1, Key::None},         {SDLK_TAB, Key::Tab},
+        {SDLK_1, Key::Digit1},        {SDLK_KP_4, Key::Digit4},
+        {SDLK_5, Key::None},          {SDLK_F11, Key::F11},
     };
     for (auto [sdl, k] : table) EXPECT_EQ(keyFromSdl(sdl), k) << SDL_GetKeyName(sdl);
     // Shift turns Tab backwards; other keys do not change with it.

@@ -81,7 +81,10 @@ TEST_F(WindowKeeperTest, WithoutAFolderNothingIsWrittenAndF11StillWorks) {
 
 TEST_F(WindowKeeperTest, TheStoreRefusesWhatNoWindowCouldBe) {
     fs::create_directories(dir);
-    const struct { const char* text; bool loads; } cases[] = {
+    const struct {
+        const char* text;
+        bool loads;
+    } cases[] = {
         {R"({"width":700,"height":500})", true},
         {R"({"width":700,"height":500,"fullscreen":true,"maximized":false})", true},
         {R"({"width":63,"height":500})", false},

@@ -5,9 +5,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <stb/stb_image.h>
 #include <cstdlib>
 #include <filesystem>
-#include <stb/stb_image.h>
 
 #include "engine/core/application.h"
 #include "engine/core/input.h"
@@ -69,7 +69,7 @@ TEST_F(WindowTest, ScreenshotIsTheLastFrameTopRowFirst) {
     ASSERT_EQ(w, 270);
     ASSERT_EQ(h, 480);
     auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
-    EXPECT_EQ(at(10, 10)[0], 255);   // top: red
+    EXPECT_EQ(at(10, 10)[0], 255);  // top: red
     EXPECT_EQ(at(10, 10)[2], 0);
     EXPECT_EQ(at(10, 470)[2], 255);  // bottom: blue
     EXPECT_EQ(at(10, 470)[0], 0);
@@ -148,10 +148,16 @@ TEST(WindowOpen, FailsWithAReasonWhenThereIsNoDisplay) {
 }
 
 TEST(SoftwareRenderer, IsToldFromTheRendererString) {
-    struct Case { const char* renderer; bool software; };
-    const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true},
-                          {"Software Rasterizer", true}, {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                          {"softpipe", true},
+                          {"Software Rasterizer", true},
+                          {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
                           {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
-                          {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false}, {"", false}};
+                          {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+                          {"", false}};
     for (const auto& c : cases) EXPECT_EQ(DesktopBackend::isSoftwareRenderer(c.renderer), c.software) << c.renderer;
 }

@@ -63,10 +63,17 @@ TEST_F(DriverTest, StateNestsDottedFieldsAndSetWritesThem) {
 }
 
 TEST_F(DriverTest, SetRefusesWrongTypesIndicesAndReadOnlyFields) {
-    const char* bad[] = {"set brikkePos.16 1", "set brikkePos.-1 1", "set brikkePos.2 \"x\"",
-                         "set brikkePos [1,2]", "set gameStatus true", "set popup.open 1",
-                         "set readOnly 6", "set brikkePos.2 1.5",
-                         "set gameStatus 1.5", "set gameStatus 3000000000", "set brikkePos.2 -3000000000"};
+    const char* bad[] = {"set brikkePos.16 1",
+                         "set brikkePos.-1 1",
+                         "set brikkePos.2 \"x\"",
+                         "set brikkePos [1,2]",
+                         "set gameStatus true",
+                         "set popup.open 1",
+                         "set readOnly 6",
+                         "set brikkePos.2 1.5",
+                         "set gameStatus 1.5",
+                         "set gameStatus 3000000000",
+                         "set brikkePos.2 -3000000000"};
     for (const char* c : bad) EXPECT_FALSE(run(c)["ok"]) << c;
     for (int p : pos) EXPECT_EQ(p, 0);
     EXPECT_EQ(status, 1);
@@ -91,8 +98,13 @@ TEST_F(DriverTest, UntilWatchesAFieldThatFramesChange) {
 
 TEST_F(DriverTest, CallPassesEachArgumentKind) {
     auto* t = Scene::current().create("Obj")->addComponent<Target>();
-    struct Case { const char* arg; Value want; };
-    const Case cases[] = {{"true", Value(true)}, {"12", Value(12)}, {"2.5", Value(2.5f)},
+    struct Case {
+        const char* arg;
+        Value want;
+    };
+    const Case cases[] = {{"true", Value(true)},
+                          {"12", Value(12)},
+                          {"2.5", Value(2.5f)},
                           {"\"some text\"", Value("some text")},
                           {R"({"Go":"_init","Func":"reply"})", Value(MessageTable{"_init", "reply"})}};
     for (const auto& c : cases) {
@@ -137,11 +149,11 @@ TEST_F(DriverTest, OddNumbersAreRefusedNotWrapped) {
     StateFields::bindIntArray("GCPlayerStatus", statusArray, 4);
     float level = 0.5f;
     StateFields::bindFloat("musicSlider", &level);
-    const char* bad[] = {"set brikkePos.4294967296 7", "set brikkePos.4294967297 7",
-                         "set GCPlayerStatus.-4294967296 2", "set brikkePos.1e300 9",
-                         "set brikkePos.1.0 9", "set brikkePos.+2 9", "set brikkePos.02x 9",
-                         "set brikkePos. 9", "set brikkePos.99999999999999999999999 9",
-                         "set musicSlider 1e39", "set musicSlider -1e39", "set musicSlider 1e400"};
+    const char* bad[] = {
+        "set brikkePos.4294967296 7", "set brikkePos.4294967297 7", "set GCPlayerStatus.-4294967296 2",
+        "set brikkePos.1e300 9",      "set brikkePos.1.0 9",        "set brikkePos.+2 9",
+        "set brikkePos.02x 9",        "set brikkePos. 9",           "set brikkePos.99999999999999999999999 9",
+        "set musicSlider 1e39",       "set musicSlider -1e39",      "set musicSlider 1e400"};
     for (const char* c : bad) {
         json r = run(c);
         EXPECT_FALSE(r["ok"]) << c;
@@ -161,25 +173,24 @@ TEST_F(DriverTest, OddNumbersAreRefusedNotWrapped) {
     EXPECT_EQ(run("until brikkePos.2 == 9 0")["met"], true);
 
     auto* t = Scene::current().create("Obj")->addComponent<Target>();
-    for (const char* c : {"call Obj take 4294967297", "call Obj take -2147483649",
-                          "call Obj take 18446744073709551615", "call Obj take 1e39"}) {
+    for (const char* c : {"call Obj take 4294967297", "call Obj take -2147483649", "call Obj take 18446744073709551615",
+                          "call Obj take 1e39"}) {
         EXPECT_FALSE(run(c)["ok"]) << c;
         EXPECT_TRUE(t->last.isNone()) << c;
     }
     EXPECT_TRUE(run("call Obj take 2147483647")["ok"]);
     EXPECT_EQ(t->last, Value(2147483647));
 
-    for (const char* c : {"frames 1.0", "frames +2", "frames 1e3", "frames 4294967296",
-                          "press #2147483648 PLAY", "press #4294967297 PLAY", "press #+1 PLAY",
-                          "press #1.0 PLAY"})
+    for (const char* c : {"frames 1.0", "frames +2", "frames 1e3", "frames 4294967296", "press #2147483648 PLAY",
+                          "press #4294967297 PLAY", "press #+1 PLAY", "press #1.0 PLAY"})
         EXPECT_FALSE(run(c)["ok"]) << c;
 }
 
 // A command that runs frames answers within a bounded run; beyond the bound
 // it is refused at once with a clear error.
 TEST_F(DriverTest, RunsAreBounded) {
-    for (const char* c : {"until gameStatus == 999 1e9", "until gameStatus == 999 3601",
-                          "frames 10000000", "frames 216001", "wait 3601", "wait 1e9"}) {
+    for (const char* c : {"until gameStatus == 999 1e9", "until gameStatus == 999 3601", "frames 10000000",
+                          "frames 216001", "wait 3601", "wait 1e9"}) {
         json r = run(c);
         EXPECT_FALSE(r["ok"]) << c;
         EXPECT_NE(r.value("error", "").find("at most"), std::string::npos) << c << ": " << r.dump();

@@ -42,6 +42,7 @@ protected:
         Application::get().resetRun();
         Application::get().setBackend(&backend);
         StateFields::clear();
+        // clang-format off
         static const FieldTable<> board = FieldTable<>()
             .state("status", &Board::status).show()
             .state("hiddenCount", &Board::hiddenCount)  // not shown
@@ -51,14 +52,17 @@ protected:
             .state("focus", &Board::focus).show().readOnly()
             .state("pos", &Board::pos).show()
             .state("names", &Board::names).show();
+        // clang-format on
         board.reset();
         showFields(board);
+        // clang-format off
         static const FieldTable<Game> game = FieldTable<Game>()
             .state("throws", &Game::throws).show()
             .state("over", &Game::over).show()
             .state("news", &Game::news).show("news.text")
             .state("home", &Game::home).show()
             .shown("turn", [](Game& g) -> int& { return g.turn; });
+        // clang-format on
         showFields<Game>(game, [this] { return current; });
     }
     void TearDown() override {
@@ -74,15 +78,17 @@ protected:
 };
 
 TEST_F(FieldBindingTest, FieldsAppearInTableOrderUnderTheirPaths) {
-    std::vector<std::string> expected{"status", "popup.open", "popup.text", "volume", "focus",
-                                      "pos",    "names",      "throws",     "over",   "news.text", "home", "turn"};
+    std::vector<std::string> expected{"status", "popup.open", "popup.text", "volume",    "focus", "pos",
+                                      "names",  "throws",     "over",       "news.text", "home",  "turn"};
     EXPECT_EQ(StateFields::paths(), expected);
     // The reply itself (a parsed object would sort its keys).
     const std::string reply = Driver::get().handle("state");
-    EXPECT_EQ(reply.rfind(R"({"ok":true,"state":{"status":1,"popup":{"open":false,"text":""},"volume":0.5,"focus":99,)"
-                          R"("pos":[0,0,0,0],"names":["",""],"throws":0,"over":false,"news":{"text":""},"home":[0,0],"turn":0,)",
-                          0),
-              0u)
+    EXPECT_EQ(
+        reply.rfind(
+            R"({"ok":true,"state":{"status":1,"popup":{"open":false,"text":""},"volume":0.5,"focus":99,)"
+            R"("pos":[0,0,0,0],"names":["",""],"throws":0,"over":false,"news":{"text":""},"home":[0,0],"turn":0,)",
+            0),
+        0u)
         << reply;
 }
 
@@ -92,11 +98,11 @@ TEST_F(FieldBindingTest, SetWritesEachKindAndRefusesWhatDoesNotFit) {
         bool ok;
     };
     const Case cases[] = {
-        {"set status 101", true},        {"set status 1.5", false},        {"set popup.open true", true},
-        {"set popup.open 1", false},     {"set popup.text \"Hi\"", true},  {"set popup.text 3", false},
-        {"set volume 0.25", true},       {"set volume 1e39", false},       {"set pos.2 17", true},
-        {"set pos [1,2,3]", false},      {"set names [\"a\",\"b\"]", true}, {"set names.1 7", false},
-        {"set focus 3", false},          {"set hiddenCount 4", false},
+        {"set status 101", true},    {"set status 1.5", false},         {"set popup.open true", true},
+        {"set popup.open 1", false}, {"set popup.text \"Hi\"", true},   {"set popup.text 3", false},
+        {"set volume 0.25", true},   {"set volume 1e39", false},        {"set pos.2 17", true},
+        {"set pos [1,2,3]", false},  {"set names [\"a\",\"b\"]", true}, {"set names.1 7", false},
+        {"set focus 3", false},      {"set hiddenCount 4", false},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.line)["ok"], c.ok) << c.line;
     EXPECT_EQ(Board::status, 101);

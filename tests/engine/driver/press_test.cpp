@@ -19,8 +19,8 @@ using nlohmann::json;
 namespace {
 
 struct Panel : Component {
-    float y = 100;     // top of the button
-    float speed = 0;   // pixels per frame while sliding
+    float y = 100;    // top of the button
+    float speed = 0;  // pixels per frame while sliding
     float stopAt = 100;
     int clicks = 0;
     void update() override { y = std::min(y + speed, stopAt); }

@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string path = rest.substr(0, rest.find(' '));
         std::string value = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
         json v = json::parse(value, nullptr, false);
-        bool intField = path.rfind("brikkePos.", 0) == 0 || path.rfind("GCPlayerStatus.", 0) == 0 ||
-                        path == "gameStatus";
+        bool intField =
+            path.rfind("brikkePos.", 0) == 0 || path.rfind("GCPlayerStatus.", 0) == 0 || path == "gameStatus";
         if (intField && !v.is_discarded() && v.is_number_integer()) {
             std::string check = eng::Driver::get().handle("until " + path + " == " + v.dump() + " 0");
             json c = json::parse(check, nullptr, false);

@@ -58,8 +58,7 @@ void insertRows(const std::string& path, const std::vector<std::string>& rows) {
         return;
     }
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1, &stmt,
-                       nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1, &stmt, nullptr);
     for (const std::string& row : rows) {
         std::istringstream in(row);
         std::string key, type, kind, value;
@@ -70,7 +69,8 @@ void insertRows(const std::string& path, const std::vector<std::string>& rows) {
         sqlite3_bind_text(stmt, 2, type.c_str(), -1, SQLITE_TRANSIENT);
         if (kind == "i") sqlite3_bind_int64(stmt, 3, std::strtoll(value.c_str(), nullptr, 10));
         else if (kind == "r") sqlite3_bind_double(stmt, 3, std::strtod(value.c_str(), nullptr));
-        else if (kind == "b") sqlite3_bind_blob(stmt, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        else if (kind == "b")
+            sqlite3_bind_blob(stmt, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
         else if (kind == "n") sqlite3_bind_null(stmt, 3);
         else sqlite3_bind_text(stmt, 3, value.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(stmt);

@@ -24,7 +24,10 @@ TEST_F(GuiTest, PressOrReleaseOutsideDoesNotClick) {
     probe([&] {
         if (gui::Button({100, 100, 200, 50}, "Play")) ++clicks;
     });
-    struct Case { Vec2 down, up; const char* what; };
+    struct Case {
+        Vec2 down, up;
+        const char* what;
+    };
     const Case cases[] = {
         {{50, 50}, {50, 50}, "pressed and released outside"},
         {{150, 120}, {500, 500}, "pressed on it, released outside"},
@@ -47,13 +50,19 @@ TEST_F(GuiTest, PressOrReleaseOutsideDoesNotClick) {
 TEST_F(GuiTest, OverlappingControlsTheTopOneGetsTheClick) {
     int bottom = 0, top = 0, sameComponentLower = 0, sameComponentUpper = 0;
     // Lower guiDepth is on top, whatever the creation order.
-    probe([&] { if (gui::Button({0, 0, 300, 300}, "Top")) ++top; }, -1, "upper");
-    probe([&] {
-        if (gui::Button({0, 0, 300, 300}, "Bottom")) ++bottom;
-        // within one component the later control is on top
-        if (gui::Button({500, 500, 100, 100}, "A")) ++sameComponentLower;
-        if (gui::Button({550, 550, 100, 100}, "B")) ++sameComponentUpper;
-    }, 5, "lower");
+    probe(
+        [&] {
+            if (gui::Button({0, 0, 300, 300}, "Top")) ++top;
+        },
+        -1, "upper");
+    probe(
+        [&] {
+            if (gui::Button({0, 0, 300, 300}, "Bottom")) ++bottom;
+            // within one component the later control is on top
+            if (gui::Button({500, 500, 100, 100}, "A")) ++sameComponentLower;
+            if (gui::Button({550, 550, 100, 100}, "B")) ++sameComponentUpper;
+        },
+        5, "lower");
     tap({100, 100});
     EXPECT_EQ(top, 1);
     EXPECT_EQ(bottom, 0);
@@ -165,7 +174,12 @@ TEST_F(GuiTest, RecordingListsButtonsAndLabelsInDrawingOrder) {
     probe([&] {
         gui::Label({0, 0, 100, 20}, "first");
         gui::Button({0, 30, 100, 20}, "b1");
-        gui::Window(1, {200, 200, 300, 200}, [&](int) { gui::Button({10, 50, 100, 40}, "inWindow"); }, "Title");
+        gui::Window(
+            1, {200, 200, 300, 200},
+            [&](int) {
+                gui::Button({10, 50, 100, 40}, "inWindow");
+            },
+            "Title");
         gui::Button({0, 60, 100, 20}, "b2");
         gui::Label({0, 90, 100, 20}, "");  // empty labels are not recorded
     });

@@ -124,7 +124,8 @@ TEST_F(FontAtlasTest, InAWindowTextsAtNewSizesShowTheirGlyphs) {
     const Rect box{10, 40, 380, 60};
     probe([&] { gui::Label(box, gui::Content("Ludo Wgm"), big); });
     auto inkShare = [&] {
-        std::string path = (std::filesystem::temp_directory_path() / ("ludo_font_" + std::to_string(getpid()) + ".png")).string();
+        std::string path =
+            (std::filesystem::temp_directory_path() / ("ludo_font_" + std::to_string(getpid()) + ".png")).string();
         EXPECT_TRUE(desktop.screenshot(path, error)) << error;
         int w = 0, h = 0, n = 0;
         stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);
@@ -133,7 +134,8 @@ TEST_F(FontAtlasTest, InAWindowTextsAtNewSizesShowTheirGlyphs) {
         // The line of text: measured, left-aligned in the box's middle row.
         Vec2 size = gui::detail::measureText("Ludo Wgm", 44, false);
         int dark = 0, all = 0;
-        for (int y = static_cast<int>(box.y + (box.height - size.y) / 2 + 6); y < box.y + (box.height + size.y) / 2 - 6; ++y)
+        for (int y = static_cast<int>(box.y + (box.height - size.y) / 2 + 6); y < box.y + (box.height + size.y) / 2 - 6;
+             ++y)
             for (int x = static_cast<int>(box.x); x < box.x + size.x; ++x) {
                 const stbi_uc* p = px + (static_cast<size_t>(y) * w + x) * 3;
                 dark += p[0] + p[1] + p[2] < 300;

@@ -31,8 +31,11 @@ TEST_F(GuiTest, KeyFocusVisitsTheTopmostScreensEnabledButtonsAndEnterClicks) {
     });
     frame();
     EXPECT_EQ(focused(), "") << "none before a key";
-    const struct { Key key; const char* focus; } moves[] = {
-        {Key::Down, "One"}, {Key::Tab, "Switch"}, {Key::Right, "One"},  // wraps, skips the disabled one
+    const struct {
+        Key key;
+        const char* focus;
+    } moves[] = {
+        {Key::Down, "One"},  {Key::Tab, "Switch"},  {Key::Right, "One"},  // wraps, skips the disabled one
         {Key::Up, "Switch"}, {Key::BackTab, "One"}, {Key::Left, "Switch"},
     };
     for (const auto& m : moves) {
@@ -59,11 +62,17 @@ TEST_F(GuiTest, KeyFocusVisitsTheTopmostScreensEnabledButtonsAndEnterClicks) {
 TEST_F(GuiTest, KeyFocusPrefersTheLowerDepthAndGivesWayToTheGameAndThePointer) {
     bool held = false;
     int pressed = 0;
-    probe([&] { if (gui::Button({0, 0, 200, 40}, "Below")) pressed = 1; }, 0, "below");
-    probe([&] {
-        if (held) gui::holdKeyFocus();
-        if (gui::Button({0, 300, 200, 40}, "Above")) pressed = 2;
-    }, -5, "above");
+    probe(
+        [&] {
+            if (gui::Button({0, 0, 200, 40}, "Below")) pressed = 1;
+        },
+        0, "below");
+    probe(
+        [&] {
+            if (held) gui::holdKeyFocus();
+            if (gui::Button({0, 300, 200, 40}, "Above")) pressed = 2;
+        },
+        -5, "above");
     frame();
     key(Key::Down);
     EXPECT_EQ(focused(), "Above");

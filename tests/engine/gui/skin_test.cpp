@@ -55,11 +55,34 @@ TEST_F(GuiTest, SetSkinChangesTheStylesControlsUse) {
 // The shipped skins: every style the screens name, with its pictures.
 TEST_F(GuiTest, ShippedSkinsHaveEveryStyleTheScreensUse) {
     const char* names[] = {"_100p", "_150p", "_200p"};
-    const char* styles[] = {"button", "label", "box", "toggle", "window", "textField", "textArea",
-                            "horizontalSlider", "horizontalSliderThumb", "verticalScrollbar",
-                            "Players1", "Players2", "Players3", "Players4", "AlertRed", "ButtonTiny", "xButton",
-                            "Chat", "PopupWindow", "musicSlider", "musicSliderThumb", "soundSliderThumb",
-                            "onOffSlider", "onOffSliderThumb", "SliderLabel", "TextFieldWithX", "Dot", "Rating"};
+    const char* styles[] = {"button",
+                            "label",
+                            "box",
+                            "toggle",
+                            "window",
+                            "textField",
+                            "textArea",
+                            "horizontalSlider",
+                            "horizontalSliderThumb",
+                            "verticalScrollbar",
+                            "Players1",
+                            "Players2",
+                            "Players3",
+                            "Players4",
+                            "AlertRed",
+                            "ButtonTiny",
+                            "xButton",
+                            "Chat",
+                            "PopupWindow",
+                            "musicSlider",
+                            "musicSliderThumb",
+                            "soundSliderThumb",
+                            "onOffSlider",
+                            "onOffSliderThumb",
+                            "SliderLabel",
+                            "TextFieldWithX",
+                            "Dot",
+                            "Rating"};
     int previousButtonFont = 0;
     for (const char* n : names) {
         Log::clear();

@@ -42,14 +42,15 @@ TEST_F(StandIns, EmojiAreDrawnAsMonochromeStandIns) {
         const char* drawn;
     };
     const Case cases[] = {
-        {"Good luck \xF0\x9F\x98\x80", "Good luck \xE2\x98\xBA"},                 // grinning face: smile
-        {"\xF0\x9F\x98\xA2 no", "\xE2\x98\xB9 no"},                               // crying face: frown
-        {"gg \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "gg \xE2\x9C\xB1"},              // thumbs up, skin tone dropped
-        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "DE"},                               // the German flag
-        {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "\xE2\x9C\xB1"},  // a family: one picture
-        {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4"},                             // heavy heart, its selector dropped
-        {"\xF0\x9F\x92\x95", "\xE2\x99\xA5"},                                     // two hearts
-        {"\xF0\x9F\x8E\xB2 6!", "\xE2\x9A\x80 6!"},                               // game die
+        {"Good luck \xF0\x9F\x98\x80", "Good luck \xE2\x98\xBA"},    // grinning face: smile
+        {"\xF0\x9F\x98\xA2 no", "\xE2\x98\xB9 no"},                  // crying face: frown
+        {"gg \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "gg \xE2\x9C\xB1"},  // thumbs up, skin tone dropped
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "DE"},                  // the German flag
+        {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+         "\xE2\x9C\xB1"},                              // a family: one picture
+        {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4"},  // heavy heart, its selector dropped
+        {"\xF0\x9F\x92\x95", "\xE2\x99\xA5"},          // two hearts
+        {"\xF0\x9F\x8E\xB2 6!", "\xE2\x9A\x80 6!"},    // game die
         {"Ann", "Ann"},
     };
     std::string text;

@@ -102,14 +102,30 @@ int peak(const std::vector<int16_t>& s) {
 // A minimal valid file to prove the parser rejects each kind of damage.
 std::vector<uint8_t> makeWav(uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples) {
     std::vector<uint8_t> b;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    auto put16 = [&](uint16_t v) { b.push_back(v & 0xFF); b.push_back(v >> 8); };
-    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i])); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        b.push_back(v & 0xFF);
+        b.push_back(v >> 8);
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+    };
     uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-    tag("RIFF"); put32(36 + data); tag("WAVE");
-    tag("fmt "); put32(16); put16(1); put16(channels); put32(rate); put32(rate * 2 * channels);
-    put16(static_cast<uint16_t>(2 * channels)); put16(16);
-    tag("data"); put32(data);
+    tag("RIFF");
+    put32(36 + data);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(channels);
+    put32(rate);
+    put32(rate * 2 * channels);
+    put16(static_cast<uint16_t>(2 * channels));
+    put16(16);
+    tag("data");
+    put32(data);
     for (int16_t s : samples) put16(static_cast<uint16_t>(s));
     return b;
 }
@@ -121,12 +137,16 @@ TEST(WavParser, AcceptsGoodFilesAndRejectsDamagedOnes) {
     EXPECT_EQ(ok.problem, "");
     EXPECT_EQ(ok.samples, samples);
 
-    auto shortRiff = good; shortRiff[4] -= 2;
-    auto longData = good; longData[40] += 8;
-    auto truncated = good; truncated.resize(good.size() - 2);
+    auto shortRiff = good;
+    shortRiff[4] -= 2;
+    auto longData = good;
+    longData[40] += 8;
+    auto truncated = good;
+    truncated.resize(good.size() - 2);
     auto oddRate = makeWav(1, 16000, samples);
     auto stereo = makeWav(2, 22050, samples);
-    auto notPcm = good; notPcm[20] = 3;
+    auto notPcm = good;
+    notPcm[20] = 3;
     for (const auto& bad : {shortRiff, longData, truncated, oddRate, stereo, notPcm})
         EXPECT_NE(parseWav(bad).problem, "");
 }

@@ -134,7 +134,8 @@ TEST_F(LocalizationTest, MalformedSheetsAreRejectedWithAnError) {
     EXPECT_TRUE(Localization::sheetNames().empty());
     // A non-text translation spoils only that entry.
     EXPECT_FALSE(Localization::loadSheet(R"({"sheet":"X","languages":["EN"],
-        "texts":{"A":{"EN":3},"B":{"EN":"b"}}})", "mixed.json"));
+        "texts":{"A":{"EN":3},"B":{"EN":"b"}}})",
+                                         "mixed.json"));
     EXPECT_EQ(Localization::text("B", "X"), "b");
     EXPECT_EQ(Localization::text("A", "X"), "A");
 }
@@ -171,7 +172,7 @@ TEST_F(LocalizationTest, StartLanguagePrefersStoredThenSystemThenEnglish) {
         const char* expected;
     };
     const Case cases[] = {
-        {"DE", "FR", "DE"}, {"", "FR", "FR"},     {"XX", "SV", "SV"},   {"", "", "EN"},
+        {"DE", "FR", "DE"}, {"", "FR", "FR"},       {"XX", "SV", "SV"}, {"", "", "EN"},
         {"XX", "JA", "EN"}, {"keys", "FR", "keys"}, {"de", "", "EN"},
     };
     for (const auto& c : cases) {
@@ -184,8 +185,16 @@ TEST_F(LocalizationTest, StartLanguagePrefersStoredThenSystemThenEnglish) {
 
 TEST_F(LocalizationTest, LocaleNamesMapToGameCodes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "DE"}, {"nb_NO.UTF-8", "NO"}, {"nn_NO", "NO"}, {"pt-BR", "PT"}, {"sv", "SV"},
-        {"ru_RU@cyrillic", "RU"}, {"C", ""},         {"POSIX", ""},   {"", ""},      {"C.UTF-8", ""},
+        {"de_DE.UTF-8", "DE"},
+        {"nb_NO.UTF-8", "NO"},
+        {"nn_NO", "NO"},
+        {"pt-BR", "PT"},
+        {"sv", "SV"},
+        {"ru_RU@cyrillic", "RU"},
+        {"C", ""},
+        {"POSIX", ""},
+        {"", ""},
+        {"C.UTF-8", ""},
     };
     for (const auto& [locale, code] : cases) EXPECT_EQ(Localization::codeFromLocaleName(locale), code) << locale;
 }

@@ -67,19 +67,74 @@ bool decodeUtf8(const std::string& s, std::vector<char32_t>& out) {
 }
 
 TEST_F(SheetContentTest, EveryKeyTheGameUsesIsPresent) {
-    const std::vector<std::string> init = {
-        "PLAY", "SETTINGS", "MENU_INSTRUCTIONS", "SHARE", "NUM_PLAYERS", "PLAYER_NAMES", "OK", "BACK",
-        "PLAYER1", "PLAYER2", "PLAYER3", "PLAYER4", "CHAT_PHEADER", "SEND", "PROMO_TITLE", "PROMO_BODY1",
-        "PROMO_BODY2", "PROMO_BODY3", "PROMO_TEXT1", "PROMO_TEXT2_ANDROID", "IPHONE_LINK_TEXT", "ONOFFSW_TXT",
-        "ONOFFSW2_TXT", "CHANGE_BOARD", "RESUME", "MAIN_MENU", "INSTRUCTIONS_TITLE", "INSTRUCTIONS_BODY",
-        "INSTRUCTIONS_TITLE2", "INSTRUCTIONS_BODY2", "INSTRUCTIONS_TITLE3", "INSTRUCTIONS_BODY3",
-        "INSTRUCTIONS_TITLE4", "INSTRUCTIONS_BODY4"};
-    const std::vector<std::string> ludo = {
-        "RED_PLAYER", "BLUE_PLAYER", "YELLOW_PLAYER", "GREEN_PLAYER", "YOU", "ALREADYHOME", "EXACTMOVES",
-        "MUSTHAVE6", "CHIPALREADY", "SAFEPOS", "YOURTURN", "CONGRAT", "YOUWON", "WINS", "POSITION", "SAVEGAME",
-        "LOADGAME", "EASY", "MEDIUM", "HARD", "PLAYCOMPUTER", "PLAYLOCAL", "PLAYONLINE", "CHOOSECOLOR",
-        "CHOOSECOLOR2", "CHOOSECOLOR3", "ROLLDICE", "CHAT", "BACK", "ONLINE_TITLE", "ONLINE_CONNECTING",
-        "ONLINE_WAITING", "ONLINE_ROOM_STATUS", "ONLINE_FAILED"};
+    const std::vector<std::string> init = {"PLAY",
+                                           "SETTINGS",
+                                           "MENU_INSTRUCTIONS",
+                                           "SHARE",
+                                           "NUM_PLAYERS",
+                                           "PLAYER_NAMES",
+                                           "OK",
+                                           "BACK",
+                                           "PLAYER1",
+                                           "PLAYER2",
+                                           "PLAYER3",
+                                           "PLAYER4",
+                                           "CHAT_PHEADER",
+                                           "SEND",
+                                           "PROMO_TITLE",
+                                           "PROMO_BODY1",
+                                           "PROMO_BODY2",
+                                           "PROMO_BODY3",
+                                           "PROMO_TEXT1",
+                                           "PROMO_TEXT2_ANDROID",
+                                           "IPHONE_LINK_TEXT",
+                                           "ONOFFSW_TXT",
+                                           "ONOFFSW2_TXT",
+                                           "CHANGE_BOARD",
+                                           "RESUME",
+                                           "MAIN_MENU",
+                                           "INSTRUCTIONS_TITLE",
+                                           "INSTRUCTIONS_BODY",
+                                           "INSTRUCTIONS_TITLE2",
+                                           "INSTRUCTIONS_BODY2",
+                                           "INSTRUCTIONS_TITLE3",
+                                           "INSTRUCTIONS_BODY3",
+                                           "INSTRUCTIONS_TITLE4",
+                                           "INSTRUCTIONS_BODY4"};
+    const std::vector<std::string> ludo = {"RED_PLAYER",
+                                           "BLUE_PLAYER",
+                                           "YELLOW_PLAYER",
+                                           "GREEN_PLAYER",
+                                           "YOU",
+                                           "ALREADYHOME",
+                                           "EXACTMOVES",
+                                           "MUSTHAVE6",
+                                           "CHIPALREADY",
+                                           "SAFEPOS",
+                                           "YOURTURN",
+                                           "CONGRAT",
+                                           "YOUWON",
+                                           "WINS",
+                                           "POSITION",
+                                           "SAVEGAME",
+                                           "LOADGAME",
+                                           "EASY",
+                                           "MEDIUM",
+                                           "HARD",
+                                           "PLAYCOMPUTER",
+                                           "PLAYLOCAL",
+                                           "PLAYONLINE",
+                                           "CHOOSECOLOR",
+                                           "CHOOSECOLOR2",
+                                           "CHOOSECOLOR3",
+                                           "ROLLDICE",
+                                           "CHAT",
+                                           "BACK",
+                                           "ONLINE_TITLE",
+                                           "ONLINE_CONNECTING",
+                                           "ONLINE_WAITING",
+                                           "ONLINE_ROOM_STATUS",
+                                           "ONLINE_FAILED"};
     for (const auto& [sheet, wanted] : {std::pair{"INIT", init}, std::pair{"LUDO", ludo}}) {
         auto keys = Localization::keys(sheet);
         std::set<std::string> have(keys.begin(), keys.end());
@@ -101,8 +156,7 @@ TEST_F(SheetContentTest, EveryKeyHasANonEmptyTextInEveryLanguage) {
 TEST_F(SheetContentTest, PlaceholdersOfEnglishAppearInEveryLanguage) {
     // The texts that code fills in must keep their markers exactly.
     EXPECT_EQ(placeholders(text("YOURTURN", "LUDO", "EN")), (std::set<std::string>{"{N}", "{n}"}));
-    EXPECT_EQ(placeholders(text("ONLINE_ROOM_STATUS", "LUDO", "EN")),
-              (std::set<std::string>{"{players}", "{max}"}));
+    EXPECT_EQ(placeholders(text("ONLINE_ROOM_STATUS", "LUDO", "EN")), (std::set<std::string>{"{players}", "{max}"}));
     for (const auto& sheet : Localization::sheetNames())
         for (const auto& key : Localization::keys(sheet)) {
             auto expected = placeholders(text(key, sheet, "EN"));
@@ -147,8 +201,8 @@ TEST_F(SheetContentTest, TextsUseOnlyCharactersTheGameFontCovers) {
                 std::vector<char32_t> cps;
                 ASSERT_TRUE(decodeUtf8(text(key, sheet, lang), cps)) << sheet << "/" << key << " in " << lang;
                 for (char32_t c : cps)
-                    EXPECT_TRUE(covered(c)) << sheet << "/" << key << " in " << lang << " has U+" << std::hex
-                                            << static_cast<unsigned>(c);
+                    EXPECT_TRUE(covered(c))
+                        << sheet << "/" << key << " in " << lang << " has U+" << std::hex << static_cast<unsigned>(c);
             }
 }
 
@@ -157,8 +211,7 @@ TEST_F(SheetContentTest, RussianTextsAreWrittenInCyrillic) {
     for (const std::string key : {"PLAY", "SETTINGS", "INSTRUCTIONS_BODY"}) {
         std::vector<char32_t> cps;
         ASSERT_TRUE(decodeUtf8(text(key, "INIT", "RU"), cps));
-        EXPECT_TRUE(std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x400 && c <= 0x4FF; }))
-            << key;
+        EXPECT_TRUE(std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x400 && c <= 0x4FF; })) << key;
     }
     for (const auto& lang : Localization::languages()) {
         if (lang == "EN") continue;

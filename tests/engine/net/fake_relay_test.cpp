@@ -193,8 +193,7 @@ TEST(FakeRelay, BufferedCallsAreBoundedPerRoomButStillRelayed) {
         pollAll({&a});
         b->joinRoom("r");
         pollAll({&a, &b});
-        for (int i = 0; i < 10; ++i)
-            a->call("m", {i, std::string(100, 'x')}, RelayTarget::OthersBuffered);
+        for (int i = 0; i < 10; ++i) a->call("m", {i, std::string(100, 'x')}, RelayTarget::OthersBuffered);
         late->connect("", 0, "1.0", "L");
         pollAll({&late});
         late->joinRoom("r");

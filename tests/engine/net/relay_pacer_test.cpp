@@ -52,8 +52,8 @@ TEST(RelayPacer, ABurstGoesAtOnceAndTheRestLeavesInOrderAsTheBudgetRefills) {
         std::size_t sent;  // in all, by then
     };
     // 80 a second is one every 12.5 ms; a pause refills at most the burst.
-    for (Step s : {Step{100ms, 18}, Step{100ms, 18}, Step{200ms, 26}, Step{2000ms, 36}, Step{3000ms, 46},
-                   Step{4000ms, 50}}) {
+    for (Step s :
+         {Step{100ms, 18}, Step{100ms, 18}, Step{200ms, 26}, Step{2000ms, 36}, Step{3000ms, 46}, Step{4000ms, 50}}) {
         p.drain(t + s.at, w.send());
         EXPECT_EQ(w.sent.size(), s.sent) << "at " << s.at.count() << " ms";
     }
@@ -65,8 +65,8 @@ TEST(RelayPacer, ACopyOfAWaitingMessageIsNotQueuedAgain) {
     RelayPacer p;
     Wire w;
     auto t = RelayPacer::Clock::now();
-    p.setPace({10, 2}, t);  // bursts of one
-    p.push(msg(1), t, w.send());                      // goes
+    p.setPace({10, 2}, t);                                                   // bursts of one
+    p.push(msg(1), t, w.send());                                             // goes
     for (int repeat = 0; repeat < 5; ++repeat) p.push(msg(2), t, w.send());  // waits once
     p.push(msg(3), t, w.send());
     p.push(msg(2), t, w.send());

@@ -24,7 +24,8 @@ std::vector<wire::ClientMessage> clientSamples() {
         wire::SetRoomOpen{false},
         wire::SetRoomOpen{true},
         wire::Call{wire::Target::Others, "ChatMessage", {std::string("hi")}},
-        wire::Call{wire::Target::OthersBuffered, "GameMessage",
+        wire::Call{wire::Target::OthersBuffered,
+                   "GameMessage",
                    {std::string("MOVE"), std::string("60399"), INT32_MIN, INT32_MAX, -1}},
         wire::Call{wire::Target::Master, "ReceiptGameMessage", {}},
         wire::Call{wire::Target::Others, "x", {std::string(wire::kMaxTextArgBytes, 'a')}},
@@ -68,7 +69,8 @@ TEST(RelayWire, TheRelaysFastPathForCallsAgreesWithTheDecoder) {
         Bytes d(wire::kDeliveredHeaderBytes + b.size() - wire::kCallHeaderBytes);
         wire::writeDeliveredHeader(d.data(), 42);
         std::copy(b.begin() + wire::kCallHeaderBytes, b.end(), d.begin() + wire::kDeliveredHeaderBytes);
-        EXPECT_EQ(wire::decodeServer(d), std::optional<wire::ServerMessage>(wire::Delivered{42, call->method, call->args}));
+        EXPECT_EQ(wire::decodeServer(d),
+                  std::optional<wire::ServerMessage>(wire::Delivered{42, call->method, call->args}));
         for (std::size_t n = 0; n < b.size(); ++n) EXPECT_FALSE(wire::peekCall(b.data(), n)) << "cut at " << n;
     }
 }
@@ -123,7 +125,7 @@ TEST(RelayWire, FieldsOutOfRangeAreRejected) {
     b[5] = static_cast<std::uint8_t>(wire::kMaxArgs + 1);
     client.push_back({"too many arguments", b});
     b = call;
-    b[2] = 0;  // method length 0 ...
+    b[2] = 0;                // method length 0 ...
     b.erase(b.begin() + 4);  // ... and no method byte
     client.push_back({"empty method", b});
     b = create;

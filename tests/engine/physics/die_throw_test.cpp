@@ -28,9 +28,11 @@ int snapQuarter(float degrees) {
 int readFace(const Quat& rotation, int previous) {
     Vec3 e = rotation.eulerAngles();
     int x = snapQuarter(e.x), z = snapQuarter(e.z);
-    struct Row { int x, z, face; };  // z = -1: any
-    static constexpr Row rows[] = {{270, -1, 1}, {90, -1, 6}, {180, 0, 2},  {0, 180, 2}, {180, 90, 3},
-                                   {0, 90, 4},   {0, 270, 3}, {180, 270, 4}, {0, 0, 5},  {180, 180, 5}};
+    struct Row {
+        int x, z, face;
+    };  // z = -1: any
+    static constexpr Row rows[] = {{270, -1, 1}, {90, -1, 6}, {180, 0, 2},   {0, 180, 2}, {180, 90, 3},
+                                   {0, 90, 4},   {0, 270, 3}, {180, 270, 4}, {0, 0, 5},   {180, 180, 5}};
     for (const Row& r : rows)
         if (r.x == x && (r.z < 0 || r.z == z)) return r.face;
     return previous;
@@ -48,10 +50,8 @@ constexpr FaceAxis kFaces[] = {{{0, 0, 1}, 1}, {{0, -1, 0}, 2}, {{-1, 0, 0}, 3},
 Quat restingWith(Vec3 localAxis, int quarterTurns) {
     Quat align = Quat::identity();
     Vec3 axis = cross(localAxis, Vec3::up());
-    if (axis.length() > 0.5f)
-        align = Quat::angleAxis(90, axis);
-    else if (localAxis.y < 0)
-        align = Quat::angleAxis(180, {1, 0, 0});
+    if (axis.length() > 0.5f) align = Quat::angleAxis(90, axis);
+    else if (localAxis.y < 0) align = Quat::angleAxis(180, {1, 0, 0});
     return Quat::angleAxis(90.0f * quarterTurns, Vec3::up()) * align;
 }
 
@@ -64,18 +64,19 @@ TEST(DieFaceTable, EveryRestingOrientationReadsTheFaceOnTop) {
                 Quat q = Quat::euler(tilt) * restingWith(f.localAxis, turns);
                 ASSERT_LT(distance(q.rotate(f.localAxis), Vec3::up()), 0.1f);
                 Vec3 e = q.eulerAngles();
-                EXPECT_EQ(readFace(q, 0), f.face)
-                    << "angles " << e.x << " " << e.y << " " << e.z << " turns " << turns;
+                EXPECT_EQ(readFace(q, 0), f.face) << "angles " << e.x << " " << e.y << " " << e.z << " turns " << turns;
             }
         }
     }
 }
 
 TEST(DieFaceTable, CasesFromTheAngles) {
-    struct Case { Vec3 angles; int face; };
-    const Case cases[] = {{{270, 0, 0}, 1},  {{270, 123, 77}, 1}, {{0, 10, 90}, 4},  {{0, 200, 270}, 3},
-                          {{0, 0, 0}, 5},    {{0, 0, 180}, 2},    {{90, 45, 0}, 6},   {{44.9f, 0, 0}, 5},
-                          {{0, 0, 135.5f}, 2}};
+    struct Case {
+        Vec3 angles;
+        int face;
+    };
+    const Case cases[] = {{{270, 0, 0}, 1}, {{270, 123, 77}, 1}, {{0, 10, 90}, 4},   {{0, 200, 270}, 3}, {{0, 0, 0}, 5},
+                          {{0, 0, 180}, 2}, {{90, 45, 0}, 6},    {{44.9f, 0, 0}, 5}, {{0, 0, 135.5f}, 2}};
     for (const Case& c : cases)
         EXPECT_EQ(readFace(Quat::euler(c.angles), 0), c.face) << c.angles.x << " " << c.angles.y << " " << c.angles.z;
     // The bounds themselves snap to 0.
@@ -87,11 +88,11 @@ TEST(DieFaceTable, CasesFromTheAngles) {
 
 // ---- The throw
 
-constexpr float kDieHalf = 0.35f;        // edge 0.7; board squares are 0.88 apart
-constexpr float kBoardHalf = 5.0f;       // 11 squares across, walled
-const Vec3 kSpawn{0, 3, 3};              // above the board, on the near side
+constexpr float kDieHalf = 0.35f;   // edge 0.7; board squares are 0.88 apart
+constexpr float kBoardHalf = 5.0f;  // 11 squares across, walled
+const Vec3 kSpawn{0, 3, 3};         // above the board, on the near side
 constexpr float kStep = PhysicsWorld::kDefaultStep;
-constexpr int kMaxSteps = 500;           // 10 s simulated
+constexpr int kMaxSteps = 500;  // 10 s simulated
 
 struct Board {
     PhysicsWorld world;
@@ -198,15 +199,15 @@ TEST(DieThrow, ThousandSeededThrowsRestInTimeAndAreFair) {
     double expected = throws / 6.0, chi2 = 0;
     for (int f = 1; f <= 6; ++f) chi2 += (faces[f] - expected) * (faces[f] - expected) / expected;
 
-    std::printf("[ die      ] rest time s: min %.2f  p10 %.2f  median %.2f  p90 %.2f  p99 %.2f  max %.2f\n",
-                seconds(0), seconds(0.1), seconds(0.5), seconds(0.9), seconds(0.99), seconds(1.0));
+    std::printf("[ die      ] rest time s: min %.2f  p10 %.2f  median %.2f  p90 %.2f  p99 %.2f  max %.2f\n", seconds(0),
+                seconds(0.1), seconds(0.5), seconds(0.9), seconds(0.99), seconds(1.0));
     std::printf("[ die      ] rest time histogram (0.25 s buckets):");
     std::array<int, 41> buckets{};
     for (int s : restSteps) ++buckets[std::min(40, int(s * kStep / 0.25f))];
     for (int b = 0; b <= 40; ++b)
         if (buckets[b]) std::printf(" %.2f:%d", b * 0.25, buckets[b]);
-    std::printf("\n[ die      ] faces 1..6: %d %d %d %d %d %d  unread %d  tilted %d  outside %d  chi2 %.2f\n",
-                faces[1], faces[2], faces[3], faces[4], faces[5], faces[6], unread, tilted, outside, chi2);
+    std::printf("\n[ die      ] faces 1..6: %d %d %d %d %d %d  unread %d  tilted %d  outside %d  chi2 %.2f\n", faces[1],
+                faces[2], faces[3], faces[4], faces[5], faces[6], unread, tilted, outside, chi2);
 
     EXPECT_EQ(unread, 0);
     // Now and then the die ends balanced on an edge against a wall; the face

@@ -341,7 +341,7 @@ TEST_F(PhysicsRay, DestroyAndResetRemoveBodies) {
 TEST(PhysicsMirror, PosesRoundTripInGameCoordinates) {
     PhysicsWorld world;
     RigidBody* box = world.createBody(boxSettings({0, 0, 0}));
-    const Vec3 angles[] = {{0, 0, 0},   {30, 0, 0},   {0, 45, 0},  {0, 0, 60},
+    const Vec3 angles[] = {{0, 0, 0},    {30, 0, 0},  {0, 45, 0},   {0, 0, 60},
                            {10, 20, 30}, {90, 40, 0}, {270, 0, 15}, {300, 200, 100}};
     for (Vec3 e : angles) {
         Quat q = Quat::euler(e);

@@ -5,8 +5,8 @@
 
 #include "tests/engine/prefs/prefs_test_util.h"
 
-using eng::PrefType;
 using eng::Preferences;
+using eng::PrefType;
 
 namespace prefs_test {
 namespace {
@@ -61,10 +61,16 @@ TEST_F(PrefsTest, TypesDefaultsAndReplacement) {
 TEST_F(PrefsTest, ValuesSurviveARestartExactly) {
     const std::string nul("a\0b", 3);
     const std::string injection = "x'); DROP TABLE prefs; --";
-    struct IntCase { std::string key; int value; };
-    const IntCase ints[] = {{"zero", 0}, {"min", INT_MIN}, {"max", INT_MAX}, {"neg", -42},
-                            {injection, 5}, {"", 9}, {"key" + nul, 11}};
-    struct FloatCase { std::string key; float value; };
+    struct IntCase {
+        std::string key;
+        int value;
+    };
+    const IntCase ints[] = {{"zero", 0},    {"min", INT_MIN}, {"max", INT_MAX}, {"neg", -42},
+                            {injection, 5}, {"", 9},          {"key" + nul, 11}};
+    struct FloatCase {
+        std::string key;
+        float value;
+    };
     const FloatCase floats[] = {{"f.half", 0.5f},
                                 {"f.small", std::numeric_limits<float>::denorm_min()},
                                 {"f.max", std::numeric_limits<float>::max()},
@@ -72,13 +78,13 @@ TEST_F(PrefsTest, ValuesSurviveARestartExactly) {
                                 {"f.lowest", std::numeric_limits<float>::lowest()},
                                 {"f.negzero", -0.0f},
                                 {"f.one", 1.0f}};
-    struct TextCase { std::string key; std::string value; };
-    const TextCase texts[] = {{"s.empty", ""},
-                              {"s.unicode", "Français, 日本語, ✓"},
-                              {"s.nul", nul},
-                              {"s.sql", injection},
-                              {"s.lines", "Loading News...\n\n\n\n\n"},
-                              {"s.long", std::string(100000, 'z')}};
+    struct TextCase {
+        std::string key;
+        std::string value;
+    };
+    const TextCase texts[] = {
+        {"s.empty", ""},      {"s.unicode", "Français, 日本語, ✓"},     {"s.nul", nul},
+        {"s.sql", injection}, {"s.lines", "Loading News...\n\n\n\n\n"}, {"s.long", std::string(100000, 'z')}};
 
     ASSERT_TRUE(Preferences::open(dir_));
     for (const auto& c : ints) Preferences::setInt(c.key, c.value);
@@ -111,7 +117,7 @@ TEST_F(PrefsTest, OnlySavedChangesAreDurable) {
     Preferences::deleteKey("deleted");
     Preferences::setString("added", "new");
     EXPECT_EQ(Preferences::getInt("changed"), 2);  // visible before the save
-    reopen();  // closed without save
+    reopen();                                      // closed without save
     EXPECT_EQ(Preferences::getInt("kept"), 1);
     EXPECT_EQ(Preferences::getInt("changed"), 1);
     EXPECT_TRUE(Preferences::hasKey("deleted"));

@@ -28,8 +28,7 @@ void runSql(const std::string& path, const std::string& sql) {
 // Writes a valid store with `count` long string values, then closes it.
 void writeValidStore(const std::string& dir, int count) {
     ASSERT_TRUE(Preferences::open(dir));
-    for (int i = 0; i < count; ++i)
-        Preferences::setString("key" + std::to_string(i), std::string(500, 'a' + i % 26));
+    for (int i = 0; i < count; ++i) Preferences::setString("key" + std::to_string(i), std::string(500, 'a' + i % 26));
     ASSERT_TRUE(Preferences::save());
     Preferences::close();
 }
@@ -78,23 +77,24 @@ const DamageCase kDamageCases[] = {
          writeFile(path, bytes);
      }},
     {"TextFile",
-     [](const std::string&, const std::string& path) {
-         writeFile(path, "launchCount=3\nMusicLevel=0.5\n");
-     }},
+     [](const std::string&, const std::string& path) { writeFile(path, "launchCount=3\nMusicLevel=0.5\n"); }},
     {"ForeignDatabase",
      [](const std::string&, const std::string& path) {
-         runSql(path, "CREATE TABLE scores(name TEXT, points INTEGER);"
-                      "INSERT INTO scores VALUES('a', 1);");
+         runSql(path,
+                "CREATE TABLE scores(name TEXT, points INTEGER);"
+                "INSERT INTO scores VALUES('a', 1);");
      }},
     {"OurMarkWithoutTheTable",
      [](const std::string&, const std::string& path) {
-         runSql(path, "PRAGMA application_id = 1282761839; PRAGMA user_version = 1;"
-                      "CREATE TABLE other(x);");
+         runSql(path,
+                "PRAGMA application_id = 1282761839; PRAGMA user_version = 1;"
+                "CREATE TABLE other(x);");
      }},
     {"TableWithoutAUniqueKey",
      [](const std::string&, const std::string& path) {
-         runSql(path, "PRAGMA application_id = 1282761839; PRAGMA user_version = 1;"
-                      "CREATE TABLE prefs(key TEXT, type TEXT, value);");
+         runSql(path,
+                "PRAGMA application_id = 1282761839; PRAGMA user_version = 1;"
+                "CREATE TABLE prefs(key TEXT, type TEXT, value);");
      }},
     {"NewerSchemaVersion",
      [](const std::string& dir, const std::string& path) {
@@ -129,8 +129,7 @@ const DamageCase kDamageCases[] = {
     // which is said like any other damage.
     {"Empty", [](const std::string&, const std::string& path) { writeFile(path, ""); }},
     {"OneByte", [](const std::string&, const std::string& path) { writeFile(path, "S"); }},
-    {"DirectoryInItsPlace",
-     [](const std::string&, const std::string& path) { fs::create_directories(path + "/x"); }},
+    {"DirectoryInItsPlace", [](const std::string&, const std::string& path) { fs::create_directories(path + "/x"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Prefs, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
@@ -348,10 +347,11 @@ TEST_F(PrefsTest, NonFiniteFloatsAreRefused) {
     ASSERT_TRUE(Preferences::save());
     Preferences::close();
 
-    runSql(storePath(), "INSERT INTO prefs VALUES('plusInf', 'float', 9e999);"
-                        "INSERT INTO prefs VALUES('minusInf', 'float', -9e999);"
-                        "INSERT INTO prefs VALUES('nan', 'float', NULL);"
-                        "INSERT INTO prefs VALUES('SoundLevel', 'float', 0.9);");
+    runSql(storePath(),
+           "INSERT INTO prefs VALUES('plusInf', 'float', 9e999);"
+           "INSERT INTO prefs VALUES('minusInf', 'float', -9e999);"
+           "INSERT INTO prefs VALUES('nan', 'float', NULL);"
+           "INSERT INTO prefs VALUES('SoundLevel', 'float', 0.9);");
     eng::Log::clear();
     ASSERT_TRUE(Preferences::open(dir_));
     EXPECT_FALSE(fs::exists(storePath() + ".damaged-1"));

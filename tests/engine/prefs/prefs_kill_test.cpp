@@ -32,10 +32,8 @@ std::string intKey(int i) { return "counter" + std::to_string(i); }
         Preferences::setFloat("counterFloat", static_cast<float>(counter));
         Preferences::setString("counterText", "value " + std::to_string(counter));
         // Keys come and go as well, so deletions are part of the transaction.
-        if (counter % 2)
-            Preferences::setInt("odd", counter);
-        else
-            Preferences::deleteKey("odd");
+        if (counter % 2) Preferences::setInt("odd", counter);
+        else Preferences::deleteKey("odd");
         if (!Preferences::save()) _exit(3);
         if (!told) {
             char c = 1;
@@ -74,8 +72,7 @@ TEST_F(PrefsTest, KilledWhileSavingLeavesAWholeState) {
         EXPECT_FALSE(fs::exists(storePath() + ".damaged-1"));
         const int counter = Preferences::getInt(intKey(0), -1);
         EXPECT_GT(counter, previous) << "round " << round << ": a confirmed save was lost";
-        for (int i = 1; i < kIntKeys; ++i)
-            EXPECT_EQ(Preferences::getInt(intKey(i), -1), counter) << "round " << round;
+        for (int i = 1; i < kIntKeys; ++i) EXPECT_EQ(Preferences::getInt(intKey(i), -1), counter) << "round " << round;
         EXPECT_EQ(Preferences::getFloat("counterFloat", -1), static_cast<float>(counter));
         EXPECT_EQ(Preferences::getString("counterText"), "value " + std::to_string(counter));
         EXPECT_EQ(Preferences::hasKey("odd"), counter % 2 == 1) << "round " << round;

@@ -4,10 +4,10 @@
 // be written again. A lock is never taken for damage.
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -122,8 +122,7 @@ TEST_F(PrefsTest, ReadOnlyDataFolderShowsTheStoredValues) {
     writeSettings(dir_);
     ReadOnly readOnly({storePath(), dir_});
     std::string why;
-    if (!readOnly.apply(why))
-        GTEST_SKIP() << "cannot make the data folder read-only here (" << why << ")";
+    if (!readOnly.apply(why)) GTEST_SKIP() << "cannot make the data folder read-only here (" << why << ")";
     // Even root cannot write now (or the file system ignores the attribute).
     if (FILE* probe = fopen((fs::path(dir_) / "probe").c_str(), "w")) {
         fclose(probe);
@@ -161,7 +160,8 @@ public:
     void fill() {
         std::ofstream out(filler(), std::ios::binary);
         std::string block(4096, 'f');
-        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {}
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+        }
     }
     void makeRoom() { fs::remove(filler()); }
     ~SmallDisk() {

@@ -50,13 +50,17 @@ TEST_F(CameraTest, PointStraightAheadIsAtTheScreenCentre) {
 }
 
 TEST_F(CameraTest, ProjectionAndRayAreInverse) {
-    struct Pose { Vec3 pos, euler; bool ortho; float fov; };
+    struct Pose {
+        Vec3 pos, euler;
+        bool ortho;
+        float fov;
+    };
     const Pose poses[] = {
         {{0, 0, 0}, {0, 0, 0}, false, 60},
-        {{0, 9, -6}, {55, 0, 0}, false, 60},   // a board camera looking down at an angle
-        {{3, 12, 2}, {90, 0, 0}, false, 40},   // straight down
+        {{0, 9, -6}, {55, 0, 0}, false, 60},  // a board camera looking down at an angle
+        {{3, 12, 2}, {90, 0, 0}, false, 40},  // straight down
         {{-2, 1, 4}, {10, 200, 15}, false, 75},
-        {{1, 5, 1}, {90, 30, 0}, true, 60},    // orthographic
+        {{1, 5, 1}, {90, 30, 0}, true, 60},  // orthographic
     };
     const Vec2 pixels[] = {{135, 240}, {0, 0}, {269, 479}, {20, 400}, {250, 30}};
     for (const auto& pose : poses) {

@@ -87,7 +87,8 @@ TEST_F(LayerCacheTest, FilesThatDoNotFitAreNotUsed) {
     const Damage damages[] = {
         {"cut short", [](const std::string& f) { fs::resize_file(f, fs::file_size(f) - 1); }},
         {"longer", [](const std::string& f) { std::ofstream(f, std::ios::app | std::ios::binary) << 'x'; }},
-        {"another format", [](const std::string& f) {
+        {"another format",
+         [](const std::string& f) {
              std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
              io.seekp(0);
              io << "NOTLUDO!";

@@ -40,7 +40,8 @@ TEST(Meshes, ProceduralShapesFaceOutwardWithMatchingNormalsAndSize) {
         int wrong = 0, badNormals = 0;
         double volume = 0;
         for (size_t i = 0; i < m->indices.size(); i += 3) {
-            Vec3 a = m->vertices[m->indices[i]], bb = m->vertices[m->indices[i + 1]], cc = m->vertices[m->indices[i + 2]];
+            Vec3 a = m->vertices[m->indices[i]], bb = m->vertices[m->indices[i + 1]],
+                 cc = m->vertices[m->indices[i + 2]];
             Vec3 face = cross(bb - a, cc - a);  // the front side (clockwise seen from it)
             Vec3 centroid = (a + bb + cc) / 3.0f;
             // Outward winding makes the signed volume positive.

@@ -3,10 +3,10 @@
 // context can be made.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <imgui/imgui.h>
 #include <stb/stb_image.h>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
@@ -126,7 +126,8 @@ protected:
         auto* plane = object("Floor", {0, -0.5f, 0})->addComponent<MeshRenderer>(MeshShape::Plane, Vec3{6, 0, 6});
         plane->material().color = {0.6f, 0.6f, 0.6f, 1};
         plane->castShadows = false;
-        auto* marker = object("MoveStep", {-1.5f, -0.45f, 1.5f})->addComponent<MeshRenderer>(MeshShape::Box, Vec3{0.5f, 0.1f, 0.5f});
+        auto* marker = object("MoveStep", {-1.5f, -0.45f, 1.5f})
+                           ->addComponent<MeshRenderer>(MeshShape::Box, Vec3{0.5f, 0.1f, 0.5f});
         marker->material().color = {0, 1, 0, 1};
         marker->material().unlit = true;
         Light* sun = object("Sun", {}, {60, 90, 0})->addComponent<Light>();  // down and towards +X
@@ -261,7 +262,7 @@ TEST_F(RenderWindowTest, GuiDrawDataIsDrawnOverTheScene) {
     EXPECT_GE(g.r, 253);
     EXPECT_LE(g.g, 2);
     EXPECT_GE(g.b, 253);
-    EXPECT_GT(at(135, 240).r, 80);  // the scene is still there around it
+    EXPECT_GT(at(135, 240).r, 80);                    // the scene is still there around it
     EXPECT_NE(ImGui::GetIO().Fonts->TexID, nullptr);  // the font atlas went to the GPU
     stopGui(gui);
 }
@@ -375,8 +376,8 @@ TEST_F(RenderWindowTest, MeshesMovingApartRedrawOnlyTheirOwnRectangles) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (float cx : {-0.6f - 0.75f, -0.6f - 0.9f, 0.6f + 0.75f, 0.6f + 0.9f})
         for (int k = 0; k < 8; ++k) {
-            Vec3 p = cam->worldToScreenPoint({cx + (k & 1 ? 0.15f : -0.15f), k & 2 ? 0.15f : -0.15f,
-                                              -1 + (k & 4 ? 0.15f : -0.15f)});
+            Vec3 p = cam->worldToScreenPoint(
+                {cx + (k & 1 ? 0.15f : -0.15f), k & 2 ? 0.15f : -0.15f, -1 + (k & 4 ? 0.15f : -0.15f)});
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
     const double unionArea = (x1 - x0) * (y1 - y0);

@@ -99,7 +99,7 @@ TEST(Lighting, SceneLightsReplaceTheDefaults) {
     Lighting d = Lighting::fromScene();
     EXPECT_EQ(d.directionalCount, 1);
     EXPECT_EQ(d.shadowLight, 0);
-    EXPECT_LT(d.direction[0].y, -0.5f);  // the default key light shines downwards
+    EXPECT_LT(d.direction[0].y, -0.5f);     // the default key light shines downwards
     EXPECT_GT(d.color[0].r, d.color[0].b);  // and is warm
 
     GameObject* sun = Scene::current().create("Sun");

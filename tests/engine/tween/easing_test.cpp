@@ -8,9 +8,9 @@ using namespace eng;
 
 namespace {
 
-const char* const kNames[] = {"linear", "easeInQuad", "easeOutQuad", "easeInOutQuad", "easeInCubic",
-                              "easeOutCubic", "easeInOutCubic", "easeInSine", "easeOutSine", "easeInOutSine",
-                              "easeInBack", "easeOutBack", "easeInOutBack", "easeOutElastic", "easeOutBounce"};
+const char* const kNames[] = {"linear",       "easeInQuad",     "easeOutQuad",   "easeInOutQuad",  "easeInCubic",
+                              "easeOutCubic", "easeInOutCubic", "easeInSine",    "easeOutSine",    "easeInOutSine",
+                              "easeInBack",   "easeOutBack",    "easeInOutBack", "easeOutElastic", "easeOutBounce"};
 
 TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
     for (const char* name : kNames) {

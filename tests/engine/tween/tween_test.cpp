@@ -176,7 +176,7 @@ TEST_F(TweenTest, DestroyedObjectsDropTheirTweensSafely) {
     Tween::scaleTo(a, {2, 2, 2}, 0.5f, "linear", panel, "done");
     Tween::scaleTo(b, {2, 2, 2}, 0.5f, "linear", panel, "done");
     frames(5);
-    Scene::current().destroy(a);        // at the end of the frame
+    Scene::current().destroy(a);           // at the end of the frame
     Scene::current().destroyImmediate(b);  // now
     frames(40);
     EXPECT_EQ(Tween::count(), 0);

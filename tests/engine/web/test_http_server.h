@@ -40,8 +40,7 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(listener_, 64) != 0)
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener_, 64) != 0)
             std::abort();
         socklen_t len = sizeof addr;
         getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -56,9 +55,7 @@ public:
     }
 
     int port() const { return port_; }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     std::vector<SeenRequest> seen() {
         std::lock_guard<std::mutex> lock(mutex_);
         return seen_;
@@ -139,8 +136,7 @@ private:
             body = "no such page";
         }
         std::string answer = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\n" + extra +
-                             "Content-Length: " + std::to_string(body.size()) +
-                             "\r\nConnection: close\r\n\r\n" + body;
+                             "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
         close(fd);
     }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -68,8 +68,7 @@ TEST_F(WebRequestTest, GetDeliversTheBody) {
 }
 
 TEST_F(WebRequestTest, PostFormSendsTheFieldsEncodedInOrder) {
-    auto r = WebRequest::postForm(server_.url("/echo"),
-                                  {{"rating", "3"}, {"id", ""}, {"app", "Ludo & Co = 1"}});
+    auto r = WebRequest::postForm(server_.url("/echo"), {{"rating", "3"}, {"id", ""}, {"app", "Ludo & Co = 1"}});
     ASSERT_TRUE(finish(r));
     EXPECT_EQ(r->error(), "");
     EXPECT_EQ(r->text(), "rating=3&id=&app=Ludo%20%26%20Co%20%3D%201");
@@ -121,8 +120,7 @@ TEST_F(WebRequestTest, SilentServerTimesOut) {
 }
 
 TEST_F(WebRequestTest, RefusedConnectionIsAnError) {
-    auto r = WebRequest::get("http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) +
-                             "/news");
+    auto r = WebRequest::get("http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/news");
     ASSERT_TRUE(finish(r));
     EXPECT_NE(r->error(), "");
     EXPECT_EQ(r->responseCode(), 0);
@@ -191,8 +189,7 @@ TEST_F(WebRequestTest, ManyRequestsAtOnce) {
     std::vector<WebRequest::Handle> requests;
     for (int i = 0; i < 20; ++i)
         requests.push_back(i % 2 ? WebRequest::get(server_.url("/news"))
-                                 : WebRequest::postForm(server_.url("/echo"),
-                                                        {{"n", std::to_string(i)}}));
+                                 : WebRequest::postForm(server_.url("/echo"), {{"n", std::to_string(i)}}));
     ASSERT_TRUE(pollUntil([] { return WebRequest::activeCount() == 0; }));
     for (int i = 0; i < 20; ++i) {
         EXPECT_TRUE(requests[i]->isDone());
@@ -242,7 +239,10 @@ TEST_F(WebRequestTest, WaitingPollHoldsWhileARequestIsInFlight) {
     EXPECT_FALSE(hung->isDone());
 
     auto news = WebRequest::get(server_.url("/news"));
-    ASSERT_TRUE(pollUntil([&] { WebRequest::pollAll(0.02); return news->isDone(); }));
+    ASSERT_TRUE(pollUntil([&] {
+        WebRequest::pollAll(0.02);
+        return news->isDone();
+    }));
     EXPECT_EQ(news->text(), kNewsBody);
 }
 

@@ -13,17 +13,29 @@ TEST(GlobalSquare, MapsEachColoursPathOntoTheSharedTrack) {
         int colour, position, square;
     };
     const Case cases[] = {
-        {kRed, 1, 1},     {kRed, 40, 40},   {kBlue, 1, 11},   {kBlue, 30, 40},
-        {kBlue, 31, 1},   {kBlue, 40, 10},  {kYellow, 1, 21}, {kYellow, 20, 40},
-        {kYellow, 21, 1}, {kGreen, 1, 31},  {kGreen, 10, 40}, {kGreen, 11, 1},
+        {kRed, 1, 1},
+        {kRed, 40, 40},
+        {kBlue, 1, 11},
+        {kBlue, 30, 40},
+        {kBlue, 31, 1},
+        {kBlue, 40, 10},
+        {kYellow, 1, 21},
+        {kYellow, 20, 40},
+        {kYellow, 21, 1},
+        {kGreen, 1, 31},
+        {kGreen, 10, 40},
+        {kGreen, 11, 1},
         {kGreen, 40, 30},
         // Off the track nothing is shared.
-        {kRed, 0, 0},     {kBlue, 41, 0},   {kYellow, 44, 0}, {kGreen, 45, 0},
-        {kRed, -1, 0},    {4, 1, 0},
+        {kRed, 0, 0},
+        {kBlue, 41, 0},
+        {kYellow, 44, 0},
+        {kGreen, 45, 0},
+        {kRed, -1, 0},
+        {4, 1, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(globalSquare(c.colour, c.position), c.square)
-            << colourWord(c.colour) << " at " << c.position;
+        EXPECT_EQ(globalSquare(c.colour, c.position), c.square) << colourWord(c.colour) << " at " << c.position;
 }
 
 TEST(GlobalSquare, EveryColourCoversTheTrackOnceAndEndsBeforeItsStart) {
@@ -119,10 +131,13 @@ TEST(Geometry, KnownPointsAndNone) {
         float x, z;
     };
     const Case chipCases[] = {
-        {kRed, 1, 2.305f, -1.920236f},  {kBlue, 1, -1.209f, 3.337f - 6.199f},
+        {kRed, 1, 2.305f, -1.920236f},
+        {kBlue, 1, -1.209f, 3.337f - 6.199f},
         {kGreen, 11, 2.305f - 6.198f, -1.920236f},  // global 1, seen from green's frame
-        {kYellow, 45, -3.02f, -3.378f}, {kBlue, 42, 0.592f, -3.738f},
-        {kGreen, 44, -2.01f, 2.466f},   {kRed, 43, 3.177f, 0.663f},
+        {kYellow, 45, -3.02f, -3.378f},
+        {kBlue, 42, 0.592f, -3.738f},
+        {kGreen, 44, -2.01f, 2.466f},
+        {kRed, 43, 3.177f, 0.663f},
     };
     for (const Case& c : chipCases) {
         auto p = chipLocalXZ(c.colour, c.position);
@@ -153,8 +168,7 @@ TEST(Geometry, ChipScaleByPosition) {
         int position;
         float scale;
     };
-    const Case cases[] = {{0, 0.8f},  {1, 0.8f},  {40, 0.8f}, {41, 0.6f},
-                          {44, 0.6f}, {45, 0.5f}};
+    const Case cases[] = {{0, 0.8f}, {1, 0.8f}, {40, 0.8f}, {41, 0.6f}, {44, 0.6f}, {45, 0.5f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(chipScale(c.position), c.scale) << c.position;
 }
 

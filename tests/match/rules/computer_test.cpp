@@ -63,8 +63,7 @@ const ChoiceCase kCases[] = {
     {"HardYardBeforeOtherMoves", board({{kBlue, 1, 20}, {kGreen, 0, 6}}), kBlue, 6, kHard, B0, kNoChip,
      ComputerStep::LeaveYard},
     // Yard chip blocked by the own chip on the start square: the next step decides.
-    {"MediumYardBlockedLeavesStart", board({{kRed, 1, 1}}), kRed, 6, kMedium, 1, kNoChip,
-     ComputerStep::LeaveStart},
+    {"MediumYardBlockedLeavesStart", board({{kRed, 1, 1}}), kRed, 6, kMedium, 1, kNoChip, ComputerStep::LeaveStart},
 
     {"MediumPrefersCapture", kOneCapture, kRed, 3, kMedium, 0, B0, ComputerStep::Capture},
     {"HardPrefersCapture", kOneCapture, kRed, 3, kHard, 0, B0, ComputerStep::Capture},
@@ -74,25 +73,23 @@ const ChoiceCase kCases[] = {
 
     // Easy without a movable chip on its start square ignores captures.
     {"EasyNoStartNoCaptureSearch", kOneCapture, kRed, 3, kEasy, 0, B0, ComputerStep::Advance},
-    {"EasyLeastAdvancedWithoutCapture", board({{kRed, 0, 10}, {kRed, 1, 5}, {kBlue, 0, 3}}), kRed, 3,
-     kEasy, 1, kNoChip, ComputerStep::Advance},
-    // ... and captures when its least advanced move happens to land on a chip (blue 38 = global 8).
-    {"EasyCapturesByChance", board({{kRed, 0, 5}, {kRed, 1, 20}, {kBlue, 0, 38}}), kRed, 3, kEasy, 0,
-     B0, ComputerStep::Advance},
-    {"EasyBlockedStartNoCaptureSearch", kStartBlocked, kRed, 3, kEasy, 1, kNoChip,
+    {"EasyLeastAdvancedWithoutCapture", board({{kRed, 0, 10}, {kRed, 1, 5}, {kBlue, 0, 3}}), kRed, 3, kEasy, 1, kNoChip,
      ComputerStep::Advance},
+    // ... and captures when its least advanced move happens to land on a chip (blue 38 = global 8).
+    {"EasyCapturesByChance", board({{kRed, 0, 5}, {kRed, 1, 20}, {kBlue, 0, 38}}), kRed, 3, kEasy, 0, B0,
+     ComputerStep::Advance},
+    {"EasyBlockedStartNoCaptureSearch", kStartBlocked, kRed, 3, kEasy, 1, kNoChip, ComputerStep::Advance},
     // Easy with a movable chip on its start square looks for a capture first ...
     {"EasyStartEnablesCapture", kStartAndCapture, kRed, 3, kEasy, 1, B0, ComputerStep::Capture},
     // ... and otherwise moves the chip off its start square.
     {"EasyLeavesStart", kStartAndAhead, kRed, 3, kEasy, 0, kNoChip, ComputerStep::LeaveStart},
 
-    {"MediumLeavesStartBeforeAdvancing", kStartAndAhead, kRed, 3, kMedium, 0, kNoChip,
-     ComputerStep::LeaveStart},
+    {"MediumLeavesStartBeforeAdvancing", kStartAndAhead, kRed, 3, kMedium, 0, kNoChip, ComputerStep::LeaveStart},
     {"HardMovesMostAdvanced", kStartAndNearHome, kRed, 3, kHard, 1, kNoChip, ComputerStep::Advance},
-    {"MediumMostAdvanced", board({{kGreen, 0, 12}, {kGreen, 1, 30}, {kGreen, 2, 42}}), kGreen, 2,
-     kMedium, 14, kNoChip, ComputerStep::Advance},
-    {"HardSkipsBlockedMostAdvanced", board({{kGreen, 0, 12}, {kGreen, 1, 30}, {kGreen, 2, 43}}),
-     kGreen, 3, kHard, 13, kNoChip, ComputerStep::Advance},
+    {"MediumMostAdvanced", board({{kGreen, 0, 12}, {kGreen, 1, 30}, {kGreen, 2, 42}}), kGreen, 2, kMedium, 14, kNoChip,
+     ComputerStep::Advance},
+    {"HardSkipsBlockedMostAdvanced", board({{kGreen, 0, 12}, {kGreen, 1, 30}, {kGreen, 2, 43}}), kGreen, 3, kHard, 13,
+     kNoChip, ComputerStep::Advance},
     {"NothingMovable", board({{kRed, 0, 44}}), kRed, 3, kHard, kNoChip, kNoChip, ComputerStep::None},
     {"UnknownLevelPlaysEasy", kStartBlocked, kRed, 3, 7, 1, kNoChip, ComputerStep::Advance},
     {"MediumOnBlockedStartCaptures", kStartBlocked, kRed, 3, kMedium, 2, B0, ComputerStep::Capture},

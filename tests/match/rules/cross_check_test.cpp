@@ -62,8 +62,8 @@ void expectSameAnswers(const Positions& pos, int turn, int value, bool& failed) 
         ChipCheck a = checkTouchedChip(pos, turn, chip, value);
         ChipCheck b = reference::checkTouchedChip(pos, turn, chip, value);
         int capture = chipToCapture(pos, chip, value);
-        if (a.verdict != b.verdict || a.refusal != b.refusal || a.target != b.target ||
-            a.takeChip != b.takeChip || capture != reference::chipToCapture(pos, chip, value)) {
+        if (a.verdict != b.verdict || a.refusal != b.refusal || a.target != b.target || a.takeChip != b.takeChip ||
+            capture != reference::chipToCapture(pos, chip, value)) {
             ADD_FAILURE() << "chip " << chip << " differs, turn " << turn << " value " << value;
             failed = true;
         }
@@ -72,8 +72,8 @@ void expectSameAnswers(const Positions& pos, int turn, int value, bool& failed) 
         ComputerChoice a = chooseComputerMove(pos, canMove, turn, value, level);
         ComputerChoice b = reference::chooseComputerMove(pos, canMove, turn, value, level);
         if (a.brikkeSelected != b.brikkeSelected || a.takeChip != b.takeChip || a.step != b.step) {
-            ADD_FAILURE() << "level " << level << " chooses " << a.brikkeSelected << " not "
-                          << b.brikkeSelected << ", turn " << turn << " value " << value;
+            ADD_FAILURE() << "level " << level << " chooses " << a.brikkeSelected << " not " << b.brikkeSelected
+                          << ", turn " << turn << " value " << value;
             failed = true;
         }
     }
@@ -114,15 +114,12 @@ TEST(CrossCheck, AnyBoardGetsTheReferenceAnswers) {
         bool failed = false;
         expectSameAnswers(pos, turn, value, failed);
         CanMove anyMove;
-        for (int k = 0; k < kChipsPerColour; ++k)
-            anyMove[k] = rng.below(2) ? chipIndex(turn, k) : kCannotMove;
+        for (int k = 0; k < kChipsPerColour; ++k) anyMove[k] = rng.below(2) ? chipIndex(turn, k) : kCannotMove;
         for (int level : {kEasy, kMedium, kHard, 0}) {
             ComputerChoice a = chooseComputerMove(pos, anyMove, turn, value, level);
             ComputerChoice b = reference::chooseComputerMove(pos, anyMove, turn, value, level);
-            if (a.brikkeSelected != b.brikkeSelected || a.takeChip != b.takeChip ||
-                a.step != b.step) {
-                ADD_FAILURE() << "level " << level << " with a given canMove, turn " << turn
-                              << " value " << value;
+            if (a.brikkeSelected != b.brikkeSelected || a.takeChip != b.takeChip || a.step != b.step) {
+                ADD_FAILURE() << "level " << level << " with a given canMove, turn " << turn << " value " << value;
                 failed = true;
             }
         }
@@ -177,34 +174,29 @@ TEST(CrossCheck, PackedKernelGetsTheReferenceAnswers) {
                 int chip = chipIndex(s.turn, k);
                 bool movable = (chips.movable >> k) & 1u;
                 if (movable != (canMove[k] == chip)) {
-                    ADD_FAILURE() << "chip " << chip << " movable " << movable << ", value "
-                                  << value;
+                    ADD_FAILURE() << "chip " << chip << " movable " << movable << ", value " << value;
                     failed = true;
                     continue;
                 }
                 if (!movable) continue;
                 ChipCheck check = reference::checkTouchedChip(s.pos, s.turn, chip, value);
-                int victim = (chips.captures >> k) & 1u ? fast::victimAt(b, s.turn, chips.target[k])
-                                                        : kNoChip;
+                int victim = (chips.captures >> k) & 1u ? fast::victimAt(b, s.turn, chips.target[k]) : kNoChip;
                 if (chips.target[k] != check.target || victim != check.takeChip ||
                     victim != reference::chipToCapture(s.pos, chip, value)) {
-                    ADD_FAILURE() << "chip " << chip << " goes to " << chips.target[k] << " taking "
-                                  << victim << ", value " << value;
+                    ADD_FAILURE() << "chip " << chip << " goes to " << chips.target[k] << " taking " << victim
+                                  << ", value " << value;
                     failed = true;
                 }
             }
             for (int level = 0; level < 5; ++level) {
                 fast::Decision d = fast::decide(b, reach, s.turn, value, levels[level]);
-                ComputerChoice want =
-                    reference::chooseComputerMove(s.pos, canMove, s.turn, value, level);
+                ComputerChoice want = reference::chooseComputerMove(s.pos, canMove, s.turn, value, level);
                 int chip = d.k < 0 ? kNoChip : chipIndex(s.turn, d.k);
                 int take = d.k >= 0 && d.captures ? fast::victimAt(b, s.turn, d.to) : kNoChip;
-                bool sameMove =
-                    d.k < 0 || (d.from == s.pos[chip] && d.to == moveTarget(d.from, value));
-                if (chip != want.brikkeSelected || take != want.takeChip || d.step != want.step ||
-                    !sameMove) {
-                    ADD_FAILURE() << "level " << level << " chooses " << chip << " not "
-                                  << want.brikkeSelected << ", value " << value;
+                bool sameMove = d.k < 0 || (d.from == s.pos[chip] && d.to == moveTarget(d.from, value));
+                if (chip != want.brikkeSelected || take != want.takeChip || d.step != want.step || !sameMove) {
+                    ADD_FAILURE() << "level " << level << " chooses " << chip << " not " << want.brikkeSelected
+                                  << ", value " << value;
                     failed = true;
                 }
             }
@@ -236,16 +228,14 @@ TEST(CrossCheck, PackedBoardFollowsTheRulesMoveByMove) {
             fast::Decision d = fast::decide(b, fast::reachOf(b, c, value), c, value, packedLevel);
             if (canMoveChips(s, index, value)) {
                 ComputerChoice choice = chooseComputerMove(s.brikkePos, s.canMove, c, value, level);
-                ASSERT_EQ(chipIndex(c, d.k), choice.brikkeSelected)
-                    << "match " << match << " throw " << t;
+                ASSERT_EQ(chipIndex(c, d.k), choice.brikkeSelected) << "match " << match << " throw " << t;
                 s.brikkeSelected = choice.brikkeSelected;
                 s.takeChip = choice.takeChip;
                 AppliedMove move = applyMove(s, index, value);
                 fast::Moved m = fast::applyOf(b, c, d.k, d.from, d.to, d.captures);
                 ASSERT_EQ(m.to, move.to);
                 ASSERT_EQ(m.captured, move.captured);
-                ASSERT_TRUE(b.sameBoard(fast::Board::from(s.brikkePos)))
-                    << "match " << match << " throw " << t;
+                ASSERT_TRUE(b.sameBoard(fast::Board::from(s.brikkePos))) << "match " << match << " throw " << t;
             } else {
                 ASSERT_EQ(d.k, -1);
             }
@@ -271,22 +261,20 @@ TEST(CrossCheck, PackedMatchesEqualTheTurnCycleLoop) {
                     c.anchorColour = anchor;
                     c.randomPolicy = seed % 4 == 0;
                     c.AIDifficulty = {level, (level + seed) % 5, level, (level + 2 * seed) % 5};
-                    c.hash = seed % 2 ? SimulationConfig::Hash::Moves
-                                      : SimulationConfig::Hash::Positions;
+                    c.hash = seed % 2 ? SimulationConfig::Hash::Moves : SimulationConfig::Hash::Positions;
                     c.maxThrows = seed % 5 == 0 ? 150 : 4000;
                     c.seed = static_cast<std::uint64_t>(seed * 7919 + players * 31 + anchor + 1);
                     SimulationResult a = simulatePackedMatch(c);
                     SimulationResult w = simulateMatch(c, observed);
                     ++compared;
-                    ASSERT_EQ(a.hash, w.hash) << players << " players, anchor " << anchor
-                                              << ", level " << level << ", seed " << seed;
+                    ASSERT_EQ(a.hash, w.hash)
+                        << players << " players, anchor " << anchor << ", level " << level << ", seed " << seed;
                     ASSERT_EQ(a.throws, w.throws);
                     ASSERT_EQ(a.turns, w.turns);
                     ASSERT_EQ(a.moves, w.moves);
                     ASSERT_EQ(a.captures, w.captures);
                     ASSERT_EQ(a.finished, w.finished);
-                    ASSERT_TRUE(std::equal(a.ranking.begin(), a.ranking.end(), w.ranking.begin(),
-                                           w.ranking.end()));
+                    ASSERT_TRUE(std::equal(a.ranking.begin(), a.ranking.end(), w.ranking.begin(), w.ranking.end()));
                 }
     EXPECT_EQ(compared, 6 * 6 * 5 * 12);
 }

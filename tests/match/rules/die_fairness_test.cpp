@@ -9,9 +9,11 @@ namespace {
 
 TEST(DieFairness, SurvivalMatchesTheTableOfFiveDegreesOfFreedom) {
     // Critical values of the printed table and their upper-tail chances.
-    struct Row { double x, p; };
-    for (Row r : {Row{1.6103, 0.90}, Row{4.3515, 0.50}, Row{9.2364, 0.10}, Row{11.0705, 0.05},
-                  Row{15.0863, 0.01}, Row{20.515, 0.001}})
+    struct Row {
+        double x, p;
+    };
+    for (Row r : {Row{1.6103, 0.90}, Row{4.3515, 0.50}, Row{9.2364, 0.10}, Row{11.0705, 0.05}, Row{15.0863, 0.01},
+                  Row{20.515, 0.001}})
         EXPECT_NEAR(chiSquareSurvival5(r.x), r.p, r.p * 1e-4) << r.x;
     EXPECT_EQ(chiSquareSurvival5(0), 1);
     EXPECT_EQ(chiSquareSurvival5(-3), 1) << "no statistic is negative: nothing speaks against the die";

@@ -16,9 +16,7 @@ inline bool ownChipAt(const Positions& brikkePos, int colour, int position) {
     return false;
 }
 
-inline int squareOf(const Positions& brikkePos, int chip) {
-    return globalSquare(colourOf(chip), brikkePos[chip]);
-}
+inline int squareOf(const Positions& brikkePos, int chip) { return globalSquare(colourOf(chip), brikkePos[chip]); }
 
 inline CanMove movableChips(const Positions& brikkePos, int playerTurn, int value) {
     CanMove canMove{kCannotMove, kCannotMove, kCannotMove, kCannotMove};
@@ -61,8 +59,7 @@ inline ChipCheck checkTouchedChip(const Positions& brikkePos, int playerTurn, in
     if (!isChipIndex(chip) || colourOf(chip) != playerTurn || !isThrow(value)) return result;
     int position = brikkePos[chip];
     if (!isPosition(position)) return result;
-    if (position + value > kGoal)
-        return refused(position == kGoal ? Refusal::AlreadyHome : Refusal::ExactMoves);
+    if (position + value > kGoal) return refused(position == kGoal ? Refusal::AlreadyHome : Refusal::ExactMoves);
     if (position == kYard && value != 6) return refused(Refusal::MustHave6);
     int target = moveTarget(position, value);
     if (onTrack(target)) {
@@ -143,8 +140,8 @@ inline int leastAdvanced(const Seat& s) {
 
 }  // namespace detail
 
-inline ComputerChoice chooseComputerMove(const Positions& brikkePos, const CanMove& canMove,
-                                         int playerTurn, int value, int AIDifficulty) {
+inline ComputerChoice chooseComputerMove(const Positions& brikkePos, const CanMove& canMove, int playerTurn, int value,
+                                         int AIDifficulty) {
     using namespace detail;
     ComputerChoice choice;
     if (!isColour(playerTurn)) return choice;

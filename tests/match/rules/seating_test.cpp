@@ -13,13 +13,14 @@ TEST(MatchDecided, AtMostOneColourLeftUnfinished) {
         bool decided;
     };
     const Case cases[] = {
-        {1, 0, false}, {1, 1, true},                  // a lone colour ends once it is home
-        {2, 0, false}, {2, 1, true},                  //
-        {3, 1, false}, {3, 2, true},                  //
-        {4, 2, false}, {4, 3, true}, {4, 4, true},    //
+        {1, 0, false}, {1, 1, true},                // a lone colour ends once it is home
+        {2, 0, false}, {2, 1, true},                //
+        {3, 1, false}, {3, 2, true},                //
+        {4, 2, false}, {4, 3, true}, {4, 4, true},  //
     };
     for (const Case& c : cases)
-        EXPECT_EQ(matchDecided(c.players, c.completed), c.decided) << c.players << " players, " << c.completed << " home";
+        EXPECT_EQ(matchDecided(c.players, c.completed), c.decided)
+            << c.players << " players, " << c.completed << " home";
 }
 
 TEST(MatchDecided, IsWhatEndsTheMatchInCheckWinner) {
@@ -28,8 +29,14 @@ TEST(MatchDecided, IsWhatEndsTheMatchInCheckWinner) {
     MatchState s;
     s.GCPlayerStatus = {kPlaying, kPlaying, kPlaying, kNotInMatch};
     s.players = 3;
-    s.brikkePos = test::board({{kRed, 0, kGoal}, {kRed, 1, kGoal}, {kRed, 2, kGoal}, {kRed, 3, kGoal},
-                               {kBlue, 0, kGoal}, {kBlue, 1, kGoal}, {kBlue, 2, kGoal}, {kBlue, 3, kGoal}});
+    s.brikkePos = test::board({{kRed, 0, kGoal},
+                               {kRed, 1, kGoal},
+                               {kRed, 2, kGoal},
+                               {kRed, 3, kGoal},
+                               {kBlue, 0, kGoal},
+                               {kBlue, 1, kGoal},
+                               {kBlue, 2, kGoal},
+                               {kBlue, 3, kGoal}});
     s.playerTurn = kRed;
     EXPECT_FALSE(checkWinner(s).endsMatch);
     EXPECT_FALSE(s.gameOver);

@@ -30,8 +30,7 @@ void forEachMatch(int seeds, Fn&& fn) {
 // on the game's own rule functions. Both must give the stored values.
 enum class Path { Packed, GameRules };
 
-std::uint64_t combinedHash(int seeds,
-                           SimulationConfig::Hash kind = SimulationConfig::Hash::Positions,
+std::uint64_t combinedHash(int seeds, SimulationConfig::Hash kind = SimulationConfig::Hash::Positions,
                            Path path = Path::Packed) {
     std::uint64_t h = kFnvOffset;
     const ThrowObserver watch = [](const MatchState&, int) {};
@@ -76,8 +75,8 @@ TEST(Simulation, TheMoveTraceHashIsStoredToo) {
 TEST(Simulation, EveryMatchEndsWithAFullRanking) {
     forEachMatch(5, [](const SimulationConfig& c) {
         SimulationResult r = simulateMatch(c);
-        SCOPED_TRACE(::testing::Message() << c.players << " players, anchor " << c.anchorColour
-                                          << ", level " << c.AIDifficulty[0] << ", seed " << c.seed);
+        SCOPED_TRACE(::testing::Message() << c.players << " players, anchor " << c.anchorColour << ", level "
+                                          << c.AIDifficulty[0] << ", seed " << c.seed);
         ASSERT_TRUE(r.finished);
         ASSERT_LT(r.throws, c.maxThrows);
         std::array<int, 4> seats = seatsAgainstComputer(c.players, c.anchorColour);
@@ -119,12 +118,12 @@ TEST(Simulation, RulesHoldAtEveryThrow) {
                 ChipCheck check = checkTouchedChip(s.brikkePos, s.playerTurn, chip, value);
                 ASSERT_EQ(check.allowed(), s.canMove[k] == chip);
             }
-            ComputerChoice choice = chooseComputerMove(s.brikkePos, s.canMove, s.playerTurn, value,
-                                                       c.AIDifficulty[s.playerTurn]);
+            ComputerChoice choice =
+                chooseComputerMove(s.brikkePos, s.canMove, s.playerTurn, value, c.AIDifficulty[s.playerTurn]);
             ASSERT_EQ(choice.hasMove(), anyMovable(s.canMove));
             if (choice.hasMove()) {
-                MoveValidation v = validateMove(s.brikkePos, s.playerTurn, choice.brikkeSelected,
-                                                value, choice.takeChip);
+                MoveValidation v =
+                    validateMove(s.brikkePos, s.playerTurn, choice.brikkeSelected, value, choice.takeChip);
                 ASSERT_TRUE(v.ok());
                 if (choice.takeChip != kNoChip) ++captures;
             }
@@ -155,8 +154,8 @@ TEST(Simulation, StrongerLevelsWinMoreOften) {
                 ++matches;
                 if (r.ranking.front() == strongColour) ++strongWins;
             }
-        EXPECT_GT(strongWins * 100, matches * 75) << "level " << lv.strong << " won " << strongWins
-                                                  << " of " << matches;
+        EXPECT_GT(strongWins * 100, matches * 75)
+            << "level " << lv.strong << " won " << strongWins << " of " << matches;
     }
 }
 

@@ -131,8 +131,7 @@ TEST(NextPlayer, YardAndGoalOnlyGivesTriesButNotAfterEnteringTheGoal) {
 }
 
 TEST(NextPlayer, SixWithoutAMovableChipStillThrowsAgain) {
-    MatchState s =
-        match({1, 1, 0, 0}, kRed, board({{kRed, 0, 43}, {kRed, 1, 45}, {kRed, 2, 45}, {kRed, 3, 45}}));
+    MatchState s = match({1, 1, 0, 0}, kRed, board({{kRed, 0, 43}, {kRed, 1, 45}, {kRed, 2, 45}, {kRed, 3, 45}}));
     EXPECT_FALSE(canMoveChips(s, 6));
     EXPECT_EQ(nextPlayer(s, 6).outcome, TurnOutcome::SixAgain);
     EXPECT_EQ(s.playerTurn, kRed);
@@ -144,9 +143,8 @@ TEST(NextPlayer, SkipsColoursNotPlaying) {
         int from, to;
     };
     const Case cases[] = {
-        {{1, 1, 1, 1}, 3, 0},  {{1, 0, 2, 1}, 0, 3}, {{1, 0, 2, 1}, 3, 0},
-        {{0, 1, 0, 1}, 1, 3},  {{0, 1, 0, 1}, 3, 1}, {{2, 1, 1, 0}, 2, 1},
-        {{1, 0, 0, 0}, 0, 0},  // a lone colour keeps the turn
+        {{1, 1, 1, 1}, 3, 0}, {{1, 0, 2, 1}, 0, 3}, {{1, 0, 2, 1}, 3, 0}, {{0, 1, 0, 1}, 1, 3},
+        {{0, 1, 0, 1}, 3, 1}, {{2, 1, 1, 0}, 2, 1}, {{1, 0, 0, 0}, 0, 0},  // a lone colour keeps the turn
     };
     for (const Case& c : cases) {
         MatchState s = match(c.status, c.from, board({{c.from, 0, 10}}));
@@ -220,8 +218,8 @@ TEST(Finishers, ThreePlayersRankUntilOneIsLeft) {
 }
 
 TEST(Finishers, AFinisherWithASixDoesNotThrowAgain) {
-    MatchState s = match({1, 1, 1, 0}, kRed, board({{kRed, 0, 45}, {kRed, 1, 45}, {kRed, 2, 45},
-                                                   {kRed, 3, 39}, {kBlue, 0, 3}}));
+    MatchState s =
+        match({1, 1, 1, 0}, kRed, board({{kRed, 0, 45}, {kRed, 1, 45}, {kRed, 2, 45}, {kRed, 3, 39}, {kBlue, 0, 3}}));
     TurnPass p = play(s, 6, 3);
     EXPECT_TRUE(p.finisher.finished());
     EXPECT_EQ(p.outcome, TurnOutcome::Passed);
@@ -237,8 +235,7 @@ TEST(Finishers, ALoneColourEndsItsMatchWhenHome) {
 }
 
 TEST(Finishers, CountedOnceAndOnlyWhilePlaying) {
-    MatchState s = match({1, 1, 1, 0}, kRed, board({{kRed, 0, 45}, {kRed, 1, 45}, {kRed, 2, 45},
-                                                   {kRed, 3, 45}}));
+    MatchState s = match({1, 1, 1, 0}, kRed, board({{kRed, 0, 45}, {kRed, 1, 45}, {kRed, 2, 45}, {kRed, 3, 45}}));
     EXPECT_EQ(checkWinner(s).place, 1);
     EXPECT_FALSE(checkWinner(s).finished());
     EXPECT_EQ(s.playersCompleted, 1);
@@ -272,14 +269,12 @@ TEST(TurnHelpers, OnlineTurnOverWhenNothingMoves) {
     for (const Case& c : cases) {
         MatchState s = match({1, 1, 0, 0}, kRed, c.pos);
         s.playerThrows = c.playerThrows;
-        EXPECT_EQ(noMoveEndsOnlineTurn(s, c.value), c.endsTurn)
-            << "throws " << c.playerThrows << " value " << c.value;
+        EXPECT_EQ(noMoveEndsOnlineTurn(s, c.value), c.endsTurn) << "throws " << c.playerThrows << " value " << c.value;
     }
 }
 
 TEST(TurnHelpers, ChipsHomeCount) {
-    MatchState s = match({1, 1, 1, 1}, kRed,
-                         board({{kRed, 0, 45}, {kRed, 1, 44}, {kGreen, 0, 45}, {kGreen, 3, 45}}));
+    MatchState s = match({1, 1, 1, 1}, kRed, board({{kRed, 0, 45}, {kRed, 1, 44}, {kGreen, 0, 45}, {kGreen, 3, 45}}));
     countChipsHome(s);
     EXPECT_EQ(s.chipsHome, (std::array<int, 4>{1, 0, 0, 2}));
     EXPECT_EQ(chipsInYardOrGoal(s.brikkePos, kRed), 3);
@@ -291,14 +286,12 @@ TEST(SetUp, SeatsAgainstTheComputer) {
         std::array<int, 4> status;
     };
     const Case cases[] = {
-        {1, kYellow, {0, 0, 1, 0}}, {2, kRed, {1, 1, 0, 0}},    {2, kBlue, {1, 1, 0, 0}},
-        {2, kYellow, {0, 1, 1, 0}}, {2, kGreen, {0, 0, 1, 1}},  {3, kRed, {1, 1, 1, 0}},
-        {3, kYellow, {1, 1, 1, 0}}, {3, kGreen, {0, 1, 1, 1}},  {4, kBlue, {1, 1, 1, 1}},
-        {0, kRed, {0, 0, 0, 0}},
+        {1, kYellow, {0, 0, 1, 0}}, {2, kRed, {1, 1, 0, 0}}, {2, kBlue, {1, 1, 0, 0}},   {2, kYellow, {0, 1, 1, 0}},
+        {2, kGreen, {0, 0, 1, 1}},  {3, kRed, {1, 1, 1, 0}}, {3, kYellow, {1, 1, 1, 0}}, {3, kGreen, {0, 1, 1, 1}},
+        {4, kBlue, {1, 1, 1, 1}},   {0, kRed, {0, 0, 0, 0}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(seatsAgainstComputer(c.players, c.human), c.status)
-            << c.players << " players, human " << c.human;
+        EXPECT_EQ(seatsAgainstComputer(c.players, c.human), c.status) << c.players << " players, human " << c.human;
 }
 
 TEST(SetUp, FirstPlayingColourFromTheDraw) {
