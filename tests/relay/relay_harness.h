@@ -170,7 +170,9 @@ private:
 };
 
 // A raw client connected and joined to `room` as `name`, once `member` (a
-// player of that room) sees it; nullptr if either does not happen.
+// player of that room) sees it by its name; nullptr if either does not
+// happen. (Counting the member's players instead raced with other players
+// still arriving there: two arrivals seen at once never made "one more".)
 inline std::unique_ptr<RawClient> joinRaw(RelayHarness& h, Recorder& member, const std::string& name,
                                           const std::string& room) {
     auto raw = std::make_unique<RawClient>(h.server->port());
@@ -180,11 +182,15 @@ inline std::unique_ptr<RawClient> joinRaw(RelayHarness& h, Recorder& member, con
             return r.up;
         }))
         return nullptr;
-    const size_t before = member->players().size();
     r.join(name, room);
+    auto seen = [&] {
+        for (const eng::RelayPlayer& p : member->players())
+            if (p.name == name) return true;
+        return false;
+    };
     if (!h.pump([&] {
             r.poll();
-            return member->players().size() == before + 1;
+            return seen();
         }))
         return nullptr;
     return raw;
