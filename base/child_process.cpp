@@ -1,5 +1,6 @@
 #include "base/child_process.h"
 
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -47,6 +48,23 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
     }
     if (piped) close(fds[1]);
     return ChildProcess{pid, fds[0]};
+}
+
+std::string readFirstLine(int fd, std::chrono::milliseconds within) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + within;
+    std::string line;
+    while (line.find('\n') == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char c[256];
+        ssize_t n = read(fd, c, sizeof c);
+        if (n <= 0) break;
+        line.append(c, static_cast<std::size_t>(n));
+    }
+    return line;
 }
 
 std::string stopChild(ChildProcess& child) {

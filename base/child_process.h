@@ -4,6 +4,7 @@
 // and stopped with SIGTERM as a deployment's supervisor would.
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct ChildProcess {
 // prints "<who>: exec <program>: <reason>" and exits with 127.
 ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<int>& cores, ChildOutput output,
                         ProgramLookup lookup, const char* who);
+
+// The first line `fd` gives (with its newline, and whatever came in the
+// same read after it), or what came before `within` ran out or the writer
+// closed it: servers print where they listen on their first line.
+std::string readFirstLine(int fd, std::chrono::milliseconds within);
 
 // SIGTERM, then what it printed on a pipe still open until it exits, then
 // waits for it. Nothing happens to a child that did not start or was stopped.

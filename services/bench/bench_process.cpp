@@ -2,7 +2,6 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,16 +42,7 @@ Server startServer(const std::vector<std::string>& argv, const std::vector<int>&
     base::ChildProcess child =
         base::startChild(argv, cores, base::ChildOutput::Piped, base::ProgramLookup::AsGiven, "services-bench");
     if (child.pid < 0) return {};
-    std::string line;
-    auto until = Clock::now() + std::chrono::seconds(10);
-    while (line.find('\n') == std::string::npos && Clock::now() < until) {
-        pollfd p{child.out, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char c[256];
-        ssize_t n = read(child.out, c, sizeof c);
-        if (n <= 0) break;
-        line.append(c, static_cast<std::size_t>(n));
-    }
+    std::string line = base::readFirstLine(child.out, std::chrono::seconds(10));
     // The rest of what it prints is not read: the pipe closes here.
     close(child.out);
     std::size_t colon = line.rfind(':');
