@@ -22,7 +22,8 @@
 # header to the EXPORTS of its own folder), then reconfigure.
 
 # --- What the game and both servers share: the log, the command-line reader,
-# a free loopback port, the fuzz replay driver. It includes nothing of ours.
+# a free loopback port and a connection to one, the benchmarks' child processes,
+# the fuzz replay driver. It includes nothing of ours.
 ludo_boundary(base)
 
 # --- Engine modules: the platform layer. Internal headers stay behind

@@ -37,7 +37,7 @@ const gui::Style& panelText(int fontSize = 0) {
     if (s.name.empty()) {
         s.name = "RoomPanelText" + std::to_string(i);
         s.normal.textColor = eng::Color(1, 1, 1, 1);
-        s.alignment = eng::gui::Anchor::MiddleCenter;
+        s.alignment = eng::Anchor::MiddleCenter;
         s.wordWrap = true;
         s.bold = i > 0;
     }

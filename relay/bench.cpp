@@ -129,7 +129,8 @@ public:
                 argv.insert(argv.end(), {"--redis", "127.0.0.1:" + std::to_string(redisPort_), "--public",
                                          "127.0.0.1:" + std::to_string(port)});
             }
-            servers_.push_back(spawn(argv, o_.serverCores, true));
+            servers_.push_back(base::startChild(argv, o_.serverCores, base::ChildOutput::Piped,
+                                                base::ProgramLookup::OnPath, "relay-bench"));
             ports_.push_back(port);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -163,9 +164,10 @@ private:
         if (mkdtemp(dir) == nullptr) return false;
         redisDir_ = dir;
         redisPort_ = base::unusedLoopbackPort(base::Transport::Tcp);
-        redis_ = spawn({o_.redisServer, "--port", std::to_string(redisPort_), "--bind", "127.0.0.1", "--dir", redisDir_,
-                        "--save", "", "--appendonly", "no", "--logfile", redisDir_ + "/log"},
-                       o_.serverCores, false);
+        redis_ =
+            base::startChild({o_.redisServer, "--port", std::to_string(redisPort_), "--bind", "127.0.0.1", "--dir",
+                              redisDir_, "--save", "", "--appendonly", "no", "--logfile", redisDir_ + "/log"},
+                             o_.serverCores, base::ChildOutput::Inherited, base::ProgramLookup::OnPath, "relay-bench");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return redis_.pid > 0;
     }
@@ -185,7 +187,7 @@ private:
         for (ENetHost* h : hosts_) enet_host_destroy(h);
         hosts_.clear();
         for (Child& s : servers_) {
-            std::string out = stop(s);
+            std::string out = base::stopChild(s);
             std::size_t at = out.rfind("stats ");
             if (at != std::string::npos) {
                 std::string line = out.substr(at);
@@ -194,7 +196,7 @@ private:
             }
         }
         servers_.clear();
-        if (redis_.pid > 0) stop(redis_);
+        if (redis_.pid > 0) base::stopChild(redis_);
         if (!redisDir_.empty()) std::filesystem::remove_all(redisDir_);
         redisDir_.clear();
     }
@@ -288,7 +290,7 @@ private:
         std::vector<char> ok(parts.size(), 0);
         for (std::size_t t = 0; t < parts.size(); ++t)
             threads.emplace_back([&, t] {
-                pinSelf(o_.clientCores);
+                base::pinToCores(o_.clientCores);
                 ok[t] = setUpSlice(parts[t].first, parts[t].second);
             });
         for (auto& t : threads) t.join();
@@ -308,7 +310,7 @@ private:
         auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o_.pace));
         std::vector<std::atomic<pid_t>> tids(parts.size());
         auto worker = [&](std::size_t t) {
-            pinSelf(o_.clientCores);
+            base::pinToCores(o_.clientCores);
             tids[t] = threadId();
             PerHost& mine = per[t];
             mine.rtts.reserve(1 << 20);

@@ -96,7 +96,7 @@ void onMessage(mosquitto* m, void* user, const mosquitto_message* msg) {
 // waits for a byte on `go`, plays, then writes its counts and round trips.
 void workerMain(int port, std::size_t firstRoom, std::size_t lastRoom, const MqttOptions& o, int ready, int go,
                 int result) {
-    pinSelf(o.clientCores);
+    base::pinToCores(o.clientCores);
     mosquitto_lib_init();
     Worker w;
     w.rtts.reserve(1 << 18);
@@ -212,7 +212,8 @@ Figures runMqtt(const MqttOptions& o, std::size_t rooms) {
         c << "listener " << port << " 127.0.0.1\nallow_anonymous true\npersistence false\nlog_dest none\n"
           << "max_queued_messages 100000\n";
     }
-    Child broker = spawn({o.broker, "-c", conf}, o.serverCores, false);
+    Child broker = base::startChild({o.broker, "-c", conf}, o.serverCores, base::ChildOutput::Inherited,
+                                    base::ProgramLookup::OnPath, "relay-bench");
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     long before = rssKiB(broker.pid);
 
@@ -284,7 +285,7 @@ Figures runMqtt(const MqttOptions& o, std::size_t rooms) {
         close(w.go);
         close(w.result);
     }
-    stop(broker);
+    base::stopChild(broker);
     std::filesystem::remove_all(dir);
     f.relayedPerSecond = static_cast<double>(counted) / elapsed;
     f.hopP50us = percentile(rtts, 0.5) / 2;

@@ -1,9 +1,7 @@
 #include "relay/bench_support.h"
 
 #include <sched.h>
-#include <signal.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,14 +13,6 @@
 
 namespace relaybench {
 
-void pinSelf(const std::vector<int>& cores) {
-    if (cores.empty()) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int c : cores) CPU_SET(c, &set);
-    sched_setaffinity(0, sizeof set, &set);
-}
-
 std::vector<int> allowedCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -30,43 +20,6 @@ std::vector<int> allowedCores() {
     if (sched_getaffinity(0, sizeof set, &set) != 0) return out;
     for (int c = 0; c < CPU_SETSIZE; ++c)
         if (CPU_ISSET(c, &set)) out.push_back(c);
-    return out;
-}
-
-Child spawn(const std::vector<std::string>& argv, const std::vector<int>& cores, bool keepStdout) {
-    int fds[2] = {-1, -1};
-    if (keepStdout && pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        pinSelf(cores);
-        if (keepStdout) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-        }
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        std::perror(("relay-bench: exec " + argv[0]).c_str());
-        _exit(127);
-    }
-    if (keepStdout) close(fds[1]);
-    return Child{pid, keepStdout ? fds[0] : -1};
-}
-
-std::string stop(Child& c) {
-    if (c.pid <= 0) return {};
-    kill(c.pid, SIGTERM);
-    std::string out;
-    if (c.out >= 0) {
-        char buf[512];
-        ssize_t n;
-        while ((n = read(c.out, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-        close(c.out);
-    }
-    waitpid(c.pid, nullptr, 0);
-    c.pid = -1;
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/child_process.h"
+
 namespace relaybench {
 
 using Clock = std::chrono::steady_clock;
@@ -26,20 +28,12 @@ struct Figures {
     std::uint64_t repeated = 0;  // pings sent again for want of their pong
 };
 
-// A child process running `argv`, pinned to `cores` (empty: anywhere), its
-// standard output on `out`.
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-};
-Child spawn(const std::vector<std::string>& argv, const std::vector<int>& cores, bool keepStdout);
-// SIGTERM, wait, and return what it printed.
-std::string stop(Child& c);
+// The servers and brokers under measurement run as children (base/child_process.h).
+using Child = base::ChildProcess;
 long rssKiB(pid_t pid);
 double cpuSeconds(pid_t pid);        // user + system, all threads
 double threadCpuSeconds(pid_t tid);  // one thread of this process (the scheduler's nanoseconds)
 pid_t threadId();
-void pinSelf(const std::vector<int>& cores);
 std::vector<int> allowedCores();  // the cores this process may run on
 std::vector<int> parseInts(const std::string& list);
 

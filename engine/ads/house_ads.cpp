@@ -47,8 +47,8 @@ gui::Style named(const char* name) {
 }
 
 // A label drawn and recorded for the driver.
-void label(const Rect& r, const std::string& s, float size, bool bold, Color c,
-           gui::Anchor a = gui::Anchor::MiddleCenter, bool wrap = true) {
+void label(const Rect& r, const std::string& s, float size, bool bold, Color c, Anchor a = Anchor::MiddleCenter,
+           bool wrap = true) {
     gd::textPhys(r, s, size, bold, a, wrap, c);
     gd::recordLabel(s, named("HouseAdLabel"), r);
 }
@@ -69,7 +69,7 @@ bool button(const Rect& r, const std::string& s, float u, bool active) {
                      : press.held ? Color{0.1f, 0.35f, 0.7f, 1}
                                   : Color{0.13f, 0.44f, 0.84f, 1};
         gd::fillPhys(r, face, 8 * u);
-        gd::textPhys(r, s, 18 * u, true, gui::Anchor::MiddleCenter, false, Color::white());
+        gd::textPhys(r, s, 18 * u, true, Anchor::MiddleCenter, false, Color::white());
         gd::recordButton(gui::Content(s), named("HouseAdButton"), r, active);
     }
     gui::enabled = true;
@@ -332,7 +332,7 @@ void HouseAds::drawCard() {
         gd::imagePhys(fitted(logoBox, logo), logo, Color::white());
     }
     label(markRect(card.x + cw - pad, card.y + 4 * u, 18 * u, text("HOUSE_AD_MARK"), 12 * u, true),
-          text("HOUSE_AD_MARK"), 12 * u, true, {0.45f, 0.47f, 0.5f, 1}, gui::Anchor::UpperRight, false);
+          text("HOUSE_AD_MARK"), 12 * u, true, {0.45f, 0.47f, 0.5f, 1}, Anchor::UpperRight, false);
     y += logoBox.height + 6 * u;
 
     float bottomBlock = 44 * u + 40 * u + 3 * pad;  // texts and the button
@@ -378,7 +378,7 @@ void HouseAds::drawBanner() {
     const Rect mark = markRect(r.x + r.width - pad, r.y + 2 * u, 14 * u, text("HOUSE_AD_MARK"), 10 * u, false);
     Rect textBox{logoBox.x + logoBox.width + pad, r.y, mark.x - pad - (logoBox.x + logoBox.width + pad), r.height};
     label(textBox, text("HOUSE_BANNER"), 15 * u, true, Color::white());
-    label(mark, text("HOUSE_AD_MARK"), 10 * u, false, {0.8f, 0.84f, 0.9f, 1}, gui::Anchor::UpperRight, false);
+    label(mark, text("HOUSE_AD_MARK"), 10 * u, false, {0.8f, 0.84f, 0.9f, 1}, Anchor::UpperRight, false);
 }
 
 }  // namespace eng::ads

@@ -148,10 +148,7 @@ Edges parseEdges(const Json& j) {
 }
 
 Anchor parseAnchor(const std::string& s) {
-    static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
-    for (int i = 0; i < 9; ++i)
-        if (s == names[i]) return static_cast<Anchor>(i);
+    if (auto anchor = anchorFromName(s, AnchorSpelling::Capitalized)) return *anchor;
     Log::warning("Unknown text alignment in skin: " + s);
     return Anchor::UpperLeft;
 }

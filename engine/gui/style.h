@@ -8,22 +8,11 @@
 // the middle stretches.
 #include <string>
 
+#include "engine/core/anchor.h"
 #include "engine/core/math.h"
 #include "engine/res/resources.h"
 
 namespace eng::gui {
-
-enum class Anchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 
 // Where a picture sits relative to the text when a control has both.
 enum class ImagePosition { ImageLeft, ImageAbove, ImageOnly, TextOnly };

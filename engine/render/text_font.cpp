@@ -82,7 +82,7 @@ void TextFont::releaseAtlasPixels() {
     pixels_ = nullptr;
 }
 
-Vec2 TextFont::layout(const std::string& text, float lineHeight, TextAnchor anchor, std::vector<GlyphQuad>& out) const {
+Vec2 TextFont::layout(const std::string& text, float lineHeight, Anchor anchor, std::vector<GlyphQuad>& out) const {
     out.clear();
     if (!ready_ || text.empty()) return {};
     ImFont* font = impl_->font;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/anchor.h"
 #include "engine/core/math.h"
-#include "engine/render/text_mesh.h"
 
 namespace eng {
 
@@ -34,7 +34,7 @@ public:
 
     // Quads of `text` (lines split at '\n') for a line height of `lineHeight`,
     // placed so that the anchor lies at the origin. Returns the text's size.
-    Vec2 layout(const std::string& text, float lineHeight, TextAnchor anchor, std::vector<GlyphQuad>& out) const;
+    Vec2 layout(const std::string& text, float lineHeight, Anchor anchor, std::vector<GlyphQuad>& out) const;
 
     ~TextFont();
 

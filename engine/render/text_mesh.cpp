@@ -5,14 +5,6 @@
 
 namespace eng {
 
-TextAnchor textAnchorFromName(const std::string& n, TextAnchor fallback) {
-    static const char* names[] = {"upperLeft",   "upperCenter", "upperRight",  "middleLeft", "middleCenter",
-                                  "middleRight", "lowerLeft",   "lowerCenter", "lowerRight"};
-    for (int i = 0; i < 9; ++i)
-        if (n == names[i]) return static_cast<TextAnchor>(i);
-    return fallback;
-}
-
 void TextMesh::configure(const Params& v) {
     // clang-format off
     static const FieldTable<TextMesh> table = FieldTable<TextMesh>()
@@ -22,7 +14,7 @@ void TextMesh::configure(const Params& v) {
         .param("layer", &TextMesh::layer);
     // clang-format on
     table.configure(*this, v);
-    anchor = textAnchorFromName(v.getString("anchor"), anchor);
+    anchor = anchorFromName(v.getString("anchor"), AnchorSpelling::LowerCamel).value_or(anchor);
 }
 
 }  // namespace eng

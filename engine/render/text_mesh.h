@@ -13,34 +13,21 @@
 // "middleRight", "lowerLeft", "lowerCenter", "lowerRight"), "layer".
 #include <string>
 
+#include "engine/core/anchor.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace eng {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 
 class TextMesh : public Component {
 public:
     std::string text;
     float characterSize = 1.0f;
     Color color = Color::white();
-    TextAnchor anchor = TextAnchor::MiddleCenter;
+    Anchor anchor = Anchor::MiddleCenter;
     int layer = 0;
 
     void configure(const Params& values) override;
 };
-
-TextAnchor textAnchorFromName(const std::string& name, TextAnchor fallback);
 
 }  // namespace eng

@@ -61,7 +61,7 @@ void UIButton::onGUI() {
         float scale = pixelScale().y;
         detail::drawBackground(r, base, image, border, scale, 8 * scale);
         if (!text.empty())
-            gui::detail::textPhys(r, text, fontSize * scale, true, gui::Anchor::MiddleCenter, true,
+            gui::detail::textPhys(r, text, fontSize * scale, true, Anchor::MiddleCenter, true,
                                   interactable ? textColor : gui::detail::dim(textColor));
         if (interactable && gui::detail::pointerOver(r)) PointerCursor::wantHand();
         gui::Content content(displayText(), text.empty() ? image : nullptr);
@@ -122,7 +122,7 @@ void UIToggle::onGUI() {
         }
         if (!text.empty())
             gui::detail::textPhys({r.x + box + 8 * scale, r.y, r.width - box - 8 * scale, r.height}, text,
-                                  fontSize * scale, false, gui::Anchor::MiddleLeft, true, textColor);
+                                  fontSize * scale, false, Anchor::MiddleLeft, true, textColor);
         if (interactable && gui::detail::pointerOver(r)) PointerCursor::wantHand();
         gui::detail::recordButton(gui::Content(displayText()), recordStyle(gameObject()), r, interactable);
     }

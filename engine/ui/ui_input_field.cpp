@@ -72,7 +72,7 @@ void UIInputField::onGUI() {
     look.radius = 6;
     look.fontSize = static_cast<int>(fontSize + 0.5f);
     look.padding = {8, 8, 4, 4};
-    look.alignment = gui::Anchor::MiddleLeft;
+    look.alignment = Anchor::MiddleLeft;
     // The style is in GUI units; the overlay draws in physical pixels.
     look.radius *= scale;
     look.padding = {look.padding.left * scale, look.padding.right * scale, look.padding.top * scale,

@@ -94,7 +94,7 @@ float prefixWidth(const std::string& s, float size, bool bold) {
 
 // Draws a text whose colour changes along it, laid out as textPhys would.
 void drawColoured(const Rect& r, const std::string& shown, const std::vector<ColourRun>& runs, float size, bool bold,
-                  gui::Anchor align, bool wrap) {
+                  Anchor align, bool wrap) {
     auto lines = gui::detail::layoutText(shown, size, bold, wrap ? r.width : 0);
     float lh = gui::detail::lineHeight(size);
     float total = lh * static_cast<float>(lines.size());
@@ -106,21 +106,13 @@ void drawColoured(const Rect& r, const std::string& shown, const std::vector<Col
             size_t e = std::min(k + 1 < runs.size() ? runs[k + 1].begin : shown.size(), line.end);
             if (e <= b) continue;
             float off = prefixWidth(shown.substr(line.begin, b - line.begin), size, bold);
-            gui::detail::textPhys({x + off, y, r.width * 2, lh}, shown.substr(b, e - b), size, bold,
-                                  gui::Anchor::UpperLeft, false, runs[k].color);
+            gui::detail::textPhys({x + off, y, r.width * 2, lh}, shown.substr(b, e - b), size, bold, Anchor::UpperLeft,
+                                  false, runs[k].color);
         }
         y += lh;
     }
 }
 }  // namespace
-
-gui::Anchor anchorFromName(const std::string& n, gui::Anchor def) {
-    static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
-    for (int i = 0; i < 9; ++i)
-        if (n == names[i]) return static_cast<gui::Anchor>(i);
-    return def;
-}
 
 void UILabel::configure(const Params& v) {
     UIElement::configure(v);
@@ -133,7 +125,7 @@ void UILabel::configure(const Params& v) {
         .param("font", &UILabel::font);
     // clang-format on
     table.configure(*this, v);
-    alignment = anchorFromName(v.getString("alignment"), alignment);
+    alignment = anchorFromName(v.getString("alignment"), AnchorSpelling::Capitalized).value_or(alignment);
 }
 
 std::string UILabel::plainText() const { return stripRichText(text); }

@@ -18,7 +18,7 @@ public:
     UILabel() { color = Color::black(); }
     std::string text;
     float fontSize = 14;
-    gui::Anchor alignment = gui::Anchor::MiddleCenter;
+    Anchor alignment = Anchor::MiddleCenter;
     bool wrap = true;
     bool bold = false;
     std::string font;
@@ -34,6 +34,5 @@ public:
 };
 
 std::string stripRichText(const std::string& text);
-gui::Anchor anchorFromName(const std::string& name, gui::Anchor def);
 
 }  // namespace eng::ui

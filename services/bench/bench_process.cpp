@@ -1,32 +1,21 @@
 #include "services/bench/bench_process.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
-#include <sched.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-namespace servicesbench {
+#include "base/child_process.h"
+#include "base/loopback_client.h"
 
-void pinSelf(const std::vector<int>& cores) {
-    if (cores.empty()) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int c : cores) CPU_SET(c, &set);
-    sched_setaffinity(0, sizeof set, &set);
-}
+namespace servicesbench {
 
 std::vector<int> parseCores(const std::string& list) {
     std::vector<int> out;
@@ -50,42 +39,20 @@ std::string coresText(const std::vector<int>& cores) {
 }
 
 Server startServer(const std::vector<std::string>& argv, const std::vector<int>& cores) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        pinSelf(cores);
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        std::perror(("services-bench: exec " + argv[0]).c_str());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string line;
-    auto until = Clock::now() + std::chrono::seconds(10);
-    while (line.find('\n') == std::string::npos && Clock::now() < until) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char c[256];
-        ssize_t n = read(fds[0], c, sizeof c);
-        if (n <= 0) break;
-        line.append(c, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
+    base::ChildProcess child =
+        base::startChild(argv, cores, base::ChildOutput::Piped, base::ProgramLookup::AsGiven, "services-bench");
+    if (child.pid < 0) return {};
+    std::string line = base::readFirstLine(child.out, std::chrono::seconds(10));
+    // The rest of what it prints is not read: the pipe closes here.
+    close(child.out);
     std::size_t colon = line.rfind(':');
-    Server s{pid, colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1)};
+    Server s{child.pid, colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1)};
     return s;
 }
 
 void stopServer(Server& s) {
-    if (s.pid <= 0) return;
-    kill(s.pid, SIGTERM);
-    waitpid(s.pid, nullptr, 0);
+    base::ChildProcess child{s.pid, -1};  // its output was closed once the port was read
+    base::stopChild(child);
     s.pid = -1;
 }
 
@@ -140,25 +107,14 @@ long rssKiB(pid_t pid) { return statusField(pid, "VmRSS:"); }
 long peakRssKiB(pid_t pid) { return statusField(pid, "VmHWM:"); }
 
 Connection::Connection(int port, const std::string& from) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    fd_ = base::connectFromLoopback(port, from);
+    if (fd_ < 0) return;
     int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     // A server that never answers ends the connection's part in a row
     // instead of the row.
     timeval wait{2, 0};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd_);
-        fd_ = -1;
-    }
 }
 
 Connection::~Connection() {

@@ -12,7 +12,6 @@ namespace servicesbench {
 
 using Clock = std::chrono::steady_clock;
 
-void pinSelf(const std::vector<int>& cores);
 std::vector<int> parseCores(const std::string& list);  // "0,1" or "2-9"
 std::string coresText(const std::vector<int>& cores);
 

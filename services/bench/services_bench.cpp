@@ -42,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/child_process.h"
 #include "services/bench/bench_process.h"
 
 using namespace servicesbench;
@@ -81,7 +82,7 @@ Row runClients(const Options& o, const Server& s, int clients, const std::string
     std::atomic<int> ready{0};
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
-            pinSelf(o.clientCores);
+            base::pinToCores(o.clientCores);
             Connection conn(s.port, from);
             auto& lat = latencies[static_cast<std::size_t>(c)];
             // Touched before the row, so that page faults of the record do
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
     Server s = startServer(args, o.serverCores);
     dup2(savedErr, STDERR_FILENO);
     // Every thread of the bench (clients, watchers) stays off the server's cores.
-    pinSelf(o.clientCores);
+    base::pinToCores(o.clientCores);
     if (s.port == 0) {
         std::fprintf(stderr, "services-bench: the server did not start (%s)\n", o.server.c_str());
         return 1;

@@ -26,6 +26,7 @@
 #include "engine/ui/ui_element.h"
 #include "tests/support/driver_process.h"
 #include "tests/support/gui_press.h"
+#include "tests/support/screen_run.h"
 
 namespace ludo::adstest {
 
@@ -54,11 +55,7 @@ protected:
     std::string dir;
 
     void SetUp() override {
-        static bool engineReady = false;
-        if (!engineReady) {
-            engineReady = true;
-            eng::Log::setEchoToStderr(false);
-            eng::gui::init();
+        if (ludotest::firstSetUpOf<AdsRun>()) {
             eng::ui::registerTypes();
             eng::ads::install();
             registerAdsComponents();
@@ -66,14 +63,8 @@ protected:
         }
         AnswerProbe::calls.clear();
         dir = ludotest::makeTempDir("ads-unit");
-        eng::Application& app = eng::Application::get();
-        app.setBackend(&backend);
-        app.resetRun();
-        app.info.dataPath = dir;
-        eng::Preferences::open(dir);
-        eng::Localization::load(eng::Resources::root());
-        eng::Localization::setLanguage("keys");
-        eng::Log::clear();
+        eng::Application::get().info.dataPath = dir;  // a new run keeps it
+        ludotest::beginScreenRun(backend, "keys", dir);
     }
     void TearDown() override {
         eng::Application::get().resetRun();

@@ -33,6 +33,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_element.h"
 #include "tests/support/gui_press.h"
+#include "tests/support/screen_run.h"
 
 namespace dialogtest {
 
@@ -96,11 +97,7 @@ protected:
     eng::HeadlessBackend backend{{1080, 1920}, 1.0 / 60.0};
 
     void SetUp() override {
-        static bool engineReady = false;
-        if (!engineReady) {
-            engineReady = true;
-            eng::Log::setEchoToStderr(false);
-            eng::gui::init();
+        if (ludotest::firstSetUpOf<DialogRun>()) {
             eng::audio::init(true);
             eng::tween::init();
             eng::Physics::install();
@@ -109,12 +106,7 @@ protected:
             eng::ComponentFactory::add<Caller>("Caller");
         }
         ludo::registerDialogComponents();
-        eng::Application& app = eng::Application::get();
-        app.setBackend(&backend);
-        app.resetRun();
-        eng::Localization::load(eng::Resources::root());
-        eng::Localization::setLanguage("EN");
-        eng::Log::clear();
+        ludotest::beginScreenRun(backend, "EN");
         Caller::calls.clear();
     }
     void TearDown() override {

@@ -1,13 +1,13 @@
 #include "tests/services/raw_client.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+
+#include "base/loopback_client.h"
 
 namespace servicetest {
 namespace {
@@ -28,21 +28,7 @@ std::size_t wholeAnswer(const std::string& b) {
 }
 }  // namespace
 
-RawClient::RawClient(int port, const std::string& from) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd_);
-        fd_ = -1;
-    }
-}
+RawClient::RawClient(int port, const std::string& from) : fd_(base::connectFromLoopback(port, from)) {}
 
 RawClient::~RawClient() {
     if (fd_ >= 0) close(fd_);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/child_process.h"
 #include "tests/support/driver_process.h"
 
 namespace servicetest {
@@ -88,16 +89,7 @@ bool ServiceProcess::start() {
     }
     close(out[1]);
     // The first line says where it listens: "listening on 127.0.0.1:PORT".
-    std::string line;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, 200) <= 0) continue;
-        char c[256];
-        ssize_t n = read(out[0], c, sizeof c);
-        if (n <= 0) break;
-        line.append(c, static_cast<std::size_t>(n));
-    }
+    std::string line = base::readFirstLine(out[0], std::chrono::seconds(20));
     close(out[0]);
     std::size_t colon = line.rfind(':');
     port_ = line.rfind("listening on ", 0) == 0 && colon != std::string::npos ? std::atoi(line.c_str() + colon + 1) : 0;

@@ -24,6 +24,7 @@
 #include "shell/register_shell.h"
 #include "tests/support/driver_process.h"
 #include "tests/support/gui_press.h"
+#include "tests/support/screen_run.h"
 
 namespace ludo::test {
 
@@ -54,13 +55,7 @@ protected:
     std::string dir;
 
     void SetUp() override {
-        static bool engineReady = false;
-        if (!engineReady) {
-            engineReady = true;
-            eng::Log::setEchoToStderr(false);
-            eng::gui::init();
-            eng::audio::init(true);
-        }
+        if (ludotest::firstSetUpOf<ShellRun>()) eng::audio::init(true);
         registerShellComponents();
         if (!eng::ComponentFactory::has("Probe")) eng::ComponentFactory::add<Probe>("Probe");
         Probe::calls.clear();
@@ -75,15 +70,7 @@ protected:
     }
 
     // A new application run on the same data folder (a restart).
-    void fresh(const std::string& language = "keys") {
-        eng::Application& app = eng::Application::get();
-        app.setBackend(&backend);
-        app.resetRun();
-        eng::Preferences::open(dir);
-        eng::Localization::load(eng::Resources::root());
-        eng::Localization::setLanguage(language);
-        eng::Log::clear();
-    }
+    void fresh(const std::string& language = "keys") { ludotest::beginScreenRun(backend, language, dir); }
     void load(const std::string& scene = shellScene()) { ASSERT_TRUE(eng::Scene::current().loadText(scene)); }
     void frames(int n = 1) { eng::Application::get().runFrames(n); }
     _init& shell() { return *_init::instance(); }

@@ -14,7 +14,7 @@ TEST_F(GuiTest, SkinFromTextWithBasedOnStatesAndAlignment) {
     EXPECT_EQ(s->name, "Special");
     EXPECT_EQ(s->fontSize, 30);
     EXPECT_TRUE(s->bold);
-    EXPECT_EQ(s->alignment, gui::Anchor::LowerRight);
+    EXPECT_EQ(s->alignment, Anchor::LowerRight);
     EXPECT_EQ(s->padding, (gui::Edges{1, 2, 3, 4}));
     EXPECT_NEAR(s->normal.background.a, 128 / 255.0f, 1e-6);
     EXPECT_EQ(s->hover.textColor, (Color{0, 1, 0, 1}));

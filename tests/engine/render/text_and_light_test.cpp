@@ -34,7 +34,7 @@ TEST(TextFont, LayoutHonoursAnchorLineHeightAndLines) {
     ASSERT_GT(font.atlasWidth(), 0);
     std::vector<GlyphQuad> q;
 
-    Vec2 one = font.layout("4", 1.0f, TextAnchor::MiddleCenter, q);
+    Vec2 one = font.layout("4", 1.0f, Anchor::MiddleCenter, q);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_NEAR(one.y, 1.0f, 1e-5);
     Box b = extent(q);
@@ -45,21 +45,21 @@ TEST(TextFont, LayoutHonoursAnchorLineHeightAndLines) {
     EXPECT_GE(q[0].u0, 0);
     EXPECT_LE(q[0].u1, 1);
 
-    Vec2 wide = font.layout("444", 1.0f, TextAnchor::UpperLeft, q);
+    Vec2 wide = font.layout("444", 1.0f, Anchor::UpperLeft, q);
     EXPECT_EQ(q.size(), 3u);
     EXPECT_NEAR(wide.x, one.x * 3, 1e-4);
     b = extent(q);
     EXPECT_GE(b.x0, -0.05f);  // to the right of and below the origin
     EXPECT_LE(b.y1, 0.05f);
 
-    Vec2 two = font.layout("12\n3", 2.0f, TextAnchor::LowerRight, q);
+    Vec2 two = font.layout("12\n3", 2.0f, Anchor::LowerRight, q);
     EXPECT_EQ(q.size(), 3u);
     EXPECT_NEAR(two.y, 4.0f, 1e-4);  // two lines of height 2
     b = extent(q);
     EXPECT_LE(b.x1, 0.05f);  // to the left of and above the origin
     EXPECT_GE(b.y0, -0.05f);
 
-    EXPECT_EQ(font.layout("", 1.0f, TextAnchor::MiddleCenter, q).x, 0);
+    EXPECT_EQ(font.layout("", 1.0f, Anchor::MiddleCenter, q).x, 0);
     EXPECT_TRUE(q.empty());
 }
 
@@ -79,18 +79,18 @@ TEST(TextFont, PixelsGivenBackAreBakedAgainForTheSameGlyphs) {
             if (std::memcmp(&a[i], &b[i], sizeof(GlyphQuad)) != 0) return false;
         return true;
     };
-    font.layout("Ludo 46\nÄß", 1.0f, TextAnchor::MiddleCenter, q0);
+    font.layout("Ludo 46\nÄß", 1.0f, Anchor::MiddleCenter, q0);
     ASSERT_EQ(q0.size(), 8u);
 
     font.releaseAtlasPixels();
-    font.layout("Ludo 46\nÄß", 1.0f, TextAnchor::MiddleCenter, q);
+    font.layout("Ludo 46\nÄß", 1.0f, Anchor::MiddleCenter, q);
     EXPECT_TRUE(same(q0, q)) << "layout needs the glyphs only";
 
     px = font.atlasPixels();
     ASSERT_NE(px, nullptr);
     ASSERT_EQ(static_cast<size_t>(font.atlasWidth()) * font.atlasHeight(), texels);
     EXPECT_EQ(std::memcmp(px, before.data(), texels), 0);
-    font.layout("Ludo 46\nÄß", 1.0f, TextAnchor::MiddleCenter, q);
+    font.layout("Ludo 46\nÄß", 1.0f, Anchor::MiddleCenter, q);
     EXPECT_TRUE(same(q0, q));
 }
 

@@ -223,7 +223,7 @@ TEST_F(UITest, InputFieldCursorFollowsTheTextOfItsLabel) {
     field->textObject = "Text";
     auto* label = s.create("Text", fieldObj)->addComponent<UILabel>();
     label->stretch = true;
-    label->alignment = gui::Anchor::MiddleLeft;
+    label->alignment = Anchor::MiddleLeft;
     auto drawn = [] {
         std::vector<std::string> out;
         for (const auto& c : gui::detail::ctx().cmds)
