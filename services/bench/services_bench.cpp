@@ -201,8 +201,27 @@ void printRow(const char* name, const Row& r, const std::string& goal, bool met)
 Options parse(int argc, char** argv) {
     Options o;
     o.server = (fs::path(argv[0]).parent_path() / "ludo-services").string();
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string f = argv[i], v = argv[i + 1];
+    for (int i = 1; i < argc; i += 2) {
+        std::string f = argv[i];
+        if (f == "--help" || f == "-h") {
+            std::printf(
+                "services-bench: the real ludo-services under load, each figure beside its goal\n"
+                "usage: services-bench [--server PATH] [--server-cores 0,1] [--client-cores 2-9]\n"
+                "                      [--seconds 3] [--extra ARG,...]\n"
+                "  --server        the ludo-services to run (default: the one beside this program)\n"
+                "  --server-cores  the cores the server is pinned to\n"
+                "  --client-cores  the cores of the client threads\n"
+                "  --seconds       measured time per row\n"
+                "  --extra         more arguments for `ludo-services serve`, comma-separated\n"
+                "Rows: news with 1 and 32 kept-alive clients, 32 beside 64 slow and 500 idle connections,\n"
+                "ratings with 32 clients (stored rows counted); the server's peak memory.\n");
+            std::exit(0);
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "services-bench: %s needs a value (--help lists the flags)\n", f.c_str());
+            std::exit(2);
+        }
+        std::string v = argv[i + 1];
         if (f == "--server") o.server = v;
         else if (f == "--server-cores") o.serverCores = parseCores(v);
         else if (f == "--client-cores") o.clientCores = parseCores(v);
