@@ -266,6 +266,10 @@ public:
     eng::GameObject* focusObject() const;
     std::optional<eng::Rect> screenRectOf(eng::GameObject* object, eng::GameObject* cameraObject) const;
 
+    // A text of the match's sheet ("LUDO") in the current language, for the
+    // match's messages and the screens that show them.
+    static std::string text(const std::string& key);
+
 private:
     // What "Play again" repeats: taken when a match starts.
     struct SetUp {
@@ -291,7 +295,6 @@ private:
     eng::TextMesh* goalCounters_[kColours] = {};
     void setFlash(int colour, bool on);
     void placeMarker(eng::GameObject* marker, int position);
-    static std::string text(const std::string& key);
     bool keepDiceCam_ = false;
 };
 

@@ -22,7 +22,6 @@ using eng::Rect;
 using Settings = MatchSettings;
 
 namespace {
-std::string ludoText(const std::string& key) { return eng::Localization::text(key, "LUDO"); }
 std::string backText() { return eng::Localization::text("BACK", "INIT"); }
 
 struct Pictures {
@@ -176,13 +175,13 @@ void MatchScreen::draw(LudoGameLogic& game) {
         gui::DrawTexture(Rect(0, 0, W, kLogoHeight * u), pic.logo, gui::ScaleMode::ScaleToFit);
 
     if (state == kStateModeChoice && Settings::gameIsPlaying) {
-        if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 70 * u, 300 * u, 40 * u), ludoText("PLAYCOMPUTER")))
+        if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 70 * u, 300 * u, 40 * u), LudoGameLogic::text("PLAYCOMPUTER")))
             game.playComputer();
-        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 20 * u, 300 * u, 40 * u), ludoText("PLAYLOCAL")))
+        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 - 20 * u, 300 * u, 40 * u), LudoGameLogic::text("PLAYLOCAL")))
             game.playLocal();
-        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 + 30 * u, 300 * u, 40 * u), ludoText("PLAYONLINE")))
+        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 + 30 * u, 300 * u, 40 * u), LudoGameLogic::text("PLAYONLINE")))
             enterRoomPlay(game, false);
-        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 + 80 * u, 300 * u, 40 * u), ludoText("PLAYFRIEND")))
+        else if (gui::Button(Rect(W / 2 - 150 * u, H / 2 + 80 * u, 300 * u, 40 * u), LudoGameLogic::text("PLAYFRIEND")))
             enterRoomPlay(game, true);
         else if (backPressed(W, H, u)) {
             game.back();
@@ -195,12 +194,14 @@ void MatchScreen::draw(LudoGameLogic& game) {
     if (!overlay && Settings::gameIsPlaying) drawFocusRing(game, pic.focusRing);
 
     if (state == kStateColourVsComputer && Settings::gameIsPlaying && !overlay) {
-        gui::Label(Rect(W / 2 - 128 * u, colourLabelTop(W, H, u), 256 * u, kLabelHeight * u), ludoText("CHOOSECOLOR"));
+        gui::Label(Rect(W / 2 - 128 * u, colourLabelTop(W, H, u), 256 * u, kLabelHeight * u),
+                   LudoGameLogic::text("CHOOSECOLOR"));
         if (backPressed(W, H, u)) game.back();
     } else if (state == kStateLevelChoice && Settings::gameIsPlaying && !overlay) {
         const char* levels[] = {"EASY", "MEDIUM", "HARD"};
         for (int k = 0; k < 3; ++k)
-            if (gui::Button(Rect(W / 2 - 128 * u, H / 2 - 90 * u + 50 * u * k, 256 * u, 40 * u), ludoText(levels[k]))) {
+            if (gui::Button(Rect(W / 2 - 128 * u, H / 2 - 90 * u + 50 * u * k, 256 * u, 40 * u),
+                            LudoGameLogic::text(levels[k]))) {
                 game.chooseLevel(k + 1);
                 return;
             }
@@ -209,7 +210,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
         int who = game.selectColorPlayerNum + 1;
         std::string name = who >= 1 && who <= 4 ? Settings::playerName[who] : std::string();
         gui::Label(Rect(W / 2 - 160 * u, colourLabelTop(W, H, u), 320 * u, kLabelHeight * u),
-                   name + ludoText("CHOOSECOLOR2"));
+                   name + LudoGameLogic::text("CHOOSECOLOR2"));
         if (backPressed(W, H, u)) game.back();
     } else if ((state == kStateRoomConnecting || state == kStateRoomWaiting) && Settings::gameIsPlaying &&
                mode == kModeRoom && !overlay) {
@@ -240,7 +241,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
         const Rect buttonRow(10 * u, top + 35 * u, 140 * u, 40 * u);
         bool mayThrow = game.localMayThrow() && !(mode == kModeComputer && game.computersTurn());
         if (state == kStateWaitingForThrow && mayThrow && !game.gameOver &&
-            (mode == kModeComputer || isOnlineMode(mode)) && gui::Button(buttonRow, ludoText("ROLLDICE")))
+            (mode == kModeComputer || isOnlineMode(mode)) && gui::Button(buttonRow, LudoGameLogic::text("ROLLDICE")))
             game.rollDicePressed();
         // A match over without its standings (one loaded from a store
         // that was already decided): the way back, as the pause screen's.
@@ -248,7 +249,7 @@ void MatchScreen::draw(LudoGameLogic& game) {
                                          eng::Localization::text("MAIN_MENU", "INIT")))
             if (Settings::leaveMatchToMainMenu) Settings::leaveMatchToMainMenu();
         if (state == kStateWaitingForThrow && isOnlineMode(mode) && Settings::showChatMessage == 0 &&
-            gui::Button(Rect(W - 160 * u, top + 35 * u, 100 * u, 40 * u), ludoText("CHAT")))
+            gui::Button(Rect(W - 160 * u, top + 35 * u, 100 * u, 40 * u), LudoGameLogic::text("CHAT")))
             Settings::openChatInput();
         if (state != kStateDieRolling) {
             std::string value = valueLabel();

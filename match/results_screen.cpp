@@ -16,7 +16,6 @@ using eng::Rect;
 using Settings = MatchSettings;
 
 namespace {
-std::string ludoText(const std::string& key) { return eng::Localization::text(key, "LUDO"); }
 
 // Units at scale 1.
 constexpr float kLogoBand = 48;  // the logo stays visible above the panel
@@ -121,7 +120,7 @@ void ResultsScreen::draw(LudoGameLogic& game, const ScreenArea& a) {
 
     // Opaque: the board's squares must not show through the figures.
     gui::DrawTexture(l.panel, pic.shade);
-    gui::Label(l.title, ludoText("RESULTS"));
+    gui::Label(l.title, LudoGameLogic::text("RESULTS"));
     for (size_t i = 0; i < order.size(); ++i) {
         const int c = order[i];
         const Rect& row = l.rows[i];
@@ -136,23 +135,25 @@ void ResultsScreen::draw(LudoGameLogic& game, const ScreenArea& a) {
         const float half = row.width / 2, lineH = 18 * u, y1 = row.y + 28 * u;
         auto figure = [&](int k, const char* key, int value) {
             Rect cell(row.x + (k % 2) * half + 4 * u, y1 + (k / 2) * lineH, half - 8 * u, lineH);
-            gui::Label(cell, ludoText(key) + " " + std::to_string(value), "SliderLabel");
+            gui::Label(cell, LudoGameLogic::text(key) + " " + std::to_string(value), "SliderLabel");
         };
         figure(0, "RESULT_THROWS", t.throws);
         figure(1, "RESULT_SIXES", t.sixes);
         figure(2, "RESULT_CAPTURES", t.captures);
         figure(3, "RESULT_LOST", t.chipsLost);
     }
-    gui::Label(l.length, ludoText("MATCH_LENGTH") + " " + lengthText(r.seconds));
-    if (again && gui::Button(l.playAgain, ludoText("PLAY_AGAIN"))) {
+    gui::Label(l.length, LudoGameLogic::text("MATCH_LENGTH") + " " + lengthText(r.seconds));
+    if (again && gui::Button(l.playAgain, LudoGameLogic::text("PLAY_AGAIN"))) {
         game.playAgain();
         return;
     }
     if (online) {
         MatchOnline::Rematch m = LudoGameLogic::online ? LudoGameLogic::online->rematch(game) : MatchOnline::Rematch{};
-        std::string status = m.mine ? ludoText("REMATCH_WAITING") : m.theirs ? ludoText("REMATCH_OFFERED") : "";
+        std::string status = m.mine     ? LudoGameLogic::text("REMATCH_WAITING")
+                             : m.theirs ? LudoGameLogic::text("REMATCH_OFFERED")
+                                        : "";
         if (!status.empty()) gui::Label(l.status, status, "ButtonTiny");
-        if (chat && gui::Button(l.chat, ludoText("CHAT"))) Settings::openChatInput();
+        if (chat && gui::Button(l.chat, LudoGameLogic::text("CHAT"))) Settings::openChatInput();
     }
     if (gui::Button(l.mainMenu, eng::Localization::text("MAIN_MENU", "INIT")))
         if (Settings::leaveMatchToMainMenu) Settings::leaveMatchToMainMenu();

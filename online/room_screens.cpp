@@ -21,8 +21,6 @@ using G = LudoGameLogic;
 
 namespace {
 
-std::string ludoText(const std::string& key) { return eng::Localization::text(key, "LUDO"); }
-
 std::string withValue(std::string text, const std::string& key, const std::string& value) {
     for (size_t p = text.find(key); p != std::string::npos; p = text.find(key, p + value.size()))
         text.replace(p, key.size(), value);
@@ -64,7 +62,7 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
     std::string status;
     if (state == kStateRoomWaiting && MatchScreen::roomStatus)
         if (auto view = MatchScreen::roomStatus())
-            status = MatchScreen::roomStatusText(ludoText("ONLINE_ROOM_STATUS"), view->players, view->max);
+            status = MatchScreen::roomStatusText(G::text("ONLINE_ROOM_STATUS"), view->players, view->max);
 
     // As wide as the screen allows, at most 340 units at scale 1.
     const float bw = std::min(340 * u, W - 20);
@@ -72,7 +70,7 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         Rect box(W / 2 - bw / 2, H / 2 - 120 * u, bw, 140 * u);
         panel(box);
         gui::Label(Rect(box.x + 10 * u, box.y + 15 * u, box.width - 20 * u, 60 * u),
-                   ludoText(state == kStateRoomConnecting ? "ONLINE_CONNECTING" : "ONLINE_WAITING"), panelText());
+                   G::text(state == kStateRoomConnecting ? "ONLINE_CONNECTING" : "ONLINE_WAITING"), panelText());
         if (!status.empty())
             gui::Label(Rect(box.x + 10 * u, box.y + 80 * u, box.width - 20 * u, 40 * u), status, panelText());
         return;
@@ -83,10 +81,10 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
         Rect box(W / 2 - bw / 2, H / 2 - 150 * u, bw, 230 * u);
         panel(box);
         float x = box.x + 10 * u, w = box.width - 20 * u;
-        gui::Label(Rect(x, box.y + 10 * u, w, 40 * u), ludoText("FRIEND_SIZE_TITLE"), panelText());
+        gui::Label(Rect(x, box.y + 10 * u, w, 40 * u), G::text("FRIEND_SIZE_TITLE"), panelText());
         for (int n = RoomPicture::kTwoPlayers; n <= RoomPicture::kMostPlayers; ++n) {
             Rect b(x + w / 2 - 110 * u, box.y + (60 + 55 * (n - RoomPicture::kTwoPlayers)) * u, 220 * u, 44 * u);
-            if (gui::Button(b, ludoText("FRIEND_SIZE_" + std::to_string(n)))) {
+            if (gui::Button(b, G::text("FRIEND_SIZE_" + std::to_string(n)))) {
                 playSound(kSoundButton);
                 chooseFriendSize(n);
             }
@@ -105,7 +103,7 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
     panel(box);
     float x = box.x + 10 * u, w = box.width - 20 * u, y = box.y + 10 * u;
     auto row = [&](float offset) { return y + offset * u * k; };
-    gui::Label(Rect(x, y, w, 40 * u), ludoText("FRIEND_SHARE"), panelText());
+    gui::Label(Rect(x, y, w, 40 * u), G::text("FRIEND_SHARE"), panelText());
     // Only a code whose room the relay has made is shown (and offered): one
     // shown earlier could be typed on another device before it names a room.
     const std::string shown = codeShown() ? friendCode : std::string();
@@ -119,23 +117,23 @@ void OnlineCoupling::drawRoomScreen(LudoGameLogic&, const ScreenArea& a) {
     // The room's size (a friend who joined has the size of that room) and
     // how many are in it.
     int size = OnlineState::game().room.maxPlayersPerRoom;
-    gui::Label(Rect(x, row(100), w, 30 * u), withValue(ludoText("FRIEND_ROOM_SIZE"), "{max}", std::to_string(size)),
+    gui::Label(Rect(x, row(100), w, 30 * u), withValue(G::text("FRIEND_ROOM_SIZE"), "{max}", std::to_string(size)),
                panelText());
     gui::Label(Rect(x, row(130), w, 35 * u),
-               refused          ? ludoText("ONLINE_FAILED")
-               : status.empty() ? ludoText("ONLINE_CONNECTING")
+               refused          ? G::text("ONLINE_FAILED")
+               : status.empty() ? G::text("ONLINE_CONNECTING")
                                 : status,
                panelText());
 
     y += 35 * u * k;
-    gui::Label(Rect(x, row(150), w, 35 * u), ludoText("FRIEND_ENTER"), panelText());
+    gui::Label(Rect(x, row(150), w, 35 * u), G::text("FRIEND_ENTER"), panelText());
     gui::SetNextControlName("friendCode");
     codeTyped = gui::TextField(Rect(x + 20 * u, row(190), w - 40 * u, 44 * u), codeTyped, kCodeLength + 2);
-    if (gui::Button(Rect(x + w / 2 - 80 * u, row(242), 160 * u, 40 * u), ludoText("FRIEND_JOIN"))) {
+    if (gui::Button(Rect(x + w / 2 - 80 * u, row(242), 160 * u, 40 * u), G::text("FRIEND_JOIN"))) {
         playSound(kSoundButton);
         joinFriend(codeTyped);
     }
-    if (wrongCode) gui::Label(Rect(x, row(290), w, 40 * u), ludoText("FRIEND_WRONG"), panelText());
+    if (wrongCode) gui::Label(Rect(x, row(290), w, 40 * u), G::text("FRIEND_WRONG"), panelText());
 }
 
 void OnlineCoupling::drawMatchOverlay(LudoGameLogic&, const ScreenArea& a) {
@@ -150,7 +148,7 @@ void OnlineCoupling::drawMatchOverlay(LudoGameLogic&, const ScreenArea& a) {
         static eng::TextureRef plates[4];
         if (!plates[seat]) plates[seat] = eng::Resources::loadTexture(MatchScreen::namePlatePaths[seat]);
         if (plates[seat]) gui::DrawTexture(plate, plates[seat], gui::ScaleMode::ScaleToFit);
-        gui::Label(plate, withValue(ludoText("ONLINE_YOU"), "{colour}", ludoText(colourKeys[seat])), panelText());
+        gui::Label(plate, withValue(G::text("ONLINE_YOU"), "{colour}", G::text(colourKeys[seat])), panelText());
     }
     // The other device does not answer: the relay is deciding whether it is gone.
     if (unansweredFor > kSilentPeerSeconds && r.players > 1) {
@@ -159,7 +157,7 @@ void OnlineCoupling::drawMatchOverlay(LudoGameLogic&, const ScreenArea& a) {
             if (r.gamePlayers[i].id != r.myID) name = r.gamePlayers[i].name;
         Rect box(W / 2 - std::min(170 * u, W / 2 - 10), 95 * u, std::min(340 * u, W - 20), 50 * u);
         panel(box);
-        gui::Label(box, withValue(ludoText("ONLINE_PEER_SILENT"), "{name}", name), panelText());
+        gui::Label(box, withValue(G::text("ONLINE_PEER_SILENT"), "{name}", name), panelText());
     }
 }
 
